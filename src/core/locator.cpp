@@ -1,0 +1,19 @@
+#include "core/locator.h"
+
+#include "build_settings.h"
+#include "core/locator_config.h"
+
+namespace siteshell {
+
+platform::ServiceRegistry &locator()
+{
+    static platform::ServiceRegistry registry(QString::fromUtf8(build_settings::kEnvironment));
+    return registry;
+}
+
+QCoro::Task<> configureDependencies()
+{
+    co_await init(&locator());
+}
+
+} // namespace siteshell

@@ -1,0 +1,67 @@
+#include "core/locator_config.h"
+
+#include "core/presentation/build_context_service.h"
+#include "features/analytics/data/analytics_repository.h"
+#include "features/firebase/data/firebase_repository_stub.h"
+#include "features/firebase/domain/firebase_usecase.h"
+#include "features/javascript_channel/data/js_channel_repository_stub.h"
+#include "features/javascript_channel/orchestrator/device_preview_orchestrator.h"
+#include "features/preview/presentation/preview_repository_impl.h"
+#include "platform/preferences/shared_preferences.h"
+
+#include <memory>
+
+namespace siteshell {
+namespace {
+
+class SharedPreferencesExportModule {
+public:
+    QCoro::Task<std::shared_ptr<platform::SharedPreferences>> sharedPreferences()
+    {
+        return platform::SharedPreferences::getInstance();
+    }
+};
+
+const platform::Environments kDesktopAndWeb{QStringLiteral("web"), QStringLiteral("windows"), QStringLiteral("linux")};
+const platform::Environments kWithAnalyticsClient{QStringLiteral("ios"), QStringLiteral("android"),
+                                                  QStringLiteral("macos")};
+
+} // namespace
+
+// Every eager singleton is registered after everything that its construction looks up.
+QCoro::Task<platform::ServiceRegistry *> init(platform::ServiceRegistry *registry)
+{
+    using platform::PosthogClient;
+    using platform::SharedPreferences;
+
+    SharedPreferencesExportModule sharedPreferencesModule;
+    FirebaseModule firebaseModule;
+    PosthogModule posthogModule;
+    RepositoryExportModule repositoryModule;
+
+    co_await registry->registerSingletonAsync<SharedPreferences>(
+        [&sharedPreferencesModule] { return sharedPreferencesModule.sharedPreferences(); });
+    registry->registerSingleton<IFirebaseRepository>(
+        [&firebaseModule] { return firebaseModule.firebaseRepository(); });
+    registry->registerSingleton<BuildContextService>([] { return std::make_shared<BuildContextService>(); });
+    registry->registerSingleton<IAnalyticsRepository>([] { return std::make_shared<StubAnalyticsRepository>(); },
+                                                      kDesktopAndWeb);
+    co_await registry->registerSingletonAsync<PosthogClient>([&posthogModule] { return posthogModule.posthog(); },
+                                                             kWithAnalyticsClient);
+    registry->registerFactory<IAnalyticsRepository>(
+        [registry] { return std::make_shared<AnalyticsRepository>(registry->get<PosthogClient>()); },
+        kWithAnalyticsClient);
+    registry->registerFactory<FirebaseUsecase>(
+        [registry] { return std::make_shared<FirebaseUsecase>(registry->get<IFirebaseRepository>()); });
+    registry->registerFactory<PreviewRepository>(
+        [registry] { return std::make_shared<PreviewRepositoryImpl>(registry->get<BuildContextService>()); });
+    registry->registerFactory<DevicePreviewOrchestrator>(
+        [registry] { return std::make_shared<DevicePreviewOrchestrator>(registry->get<PreviewRepository>()); });
+    registry->registerSingleton<IJsChannelRepository>([registry, &repositoryModule] {
+        return repositoryModule.getJsChannelRepository(registry->get<DevicePreviewOrchestrator>());
+    });
+
+    co_return registry;
+}
+
+} // namespace siteshell

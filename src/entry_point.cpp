@@ -1,0 +1,59 @@
+#include "entry_point.h"
+
+#include "build_settings.h"
+#include "core/locator_config.h"
+#include "features/firebase/domain/firebase_usecase.h"
+#include "main_app.h"
+#include "platform/web_window/title_bar.h"
+
+#include <QApplication>
+
+namespace siteshell {
+
+QCoro::Task<> runEntryPoint(QStringList arguments, EntryPointSteps steps)
+{
+    steps.bindToolkit();
+    if (steps.titleBarCheck(arguments)) {
+        co_return;
+    }
+    co_await steps.configureDependencies();
+    co_await steps.pushStartUp();
+    steps.mountRoot();
+}
+
+void bindToolkit()
+{
+    Q_ASSERT_X(QCoreApplication::instance() != nullptr, "bindToolkit", "the application object must exist");
+    QApplication::setApplicationDisplayName(QString::fromUtf8(build_settings::kAppName));
+}
+
+namespace {
+
+QCoro::Task<> fillRegistry(platform::ServiceRegistry *registry)
+{
+    co_await init(registry);
+}
+
+QCoro::Task<> runPushStep(platform::ServiceRegistry *registry)
+{
+    const std::shared_ptr<FirebaseUsecase> usecase = registry->get<FirebaseUsecase>();
+    co_await usecase->init();
+}
+
+} // namespace
+
+EntryPointSteps programEntryPointSteps(platform::ServiceRegistry *registry, std::unique_ptr<QWidget> *rootSlot)
+{
+    return {
+        &bindToolkit,
+        &platform::runTitleBarIfRequested,
+        [registry] { return fillRegistry(registry); },
+        [registry] { return runPushStep(registry); },
+        [registry, rootSlot] {
+            *rootSlot = std::make_unique<MainApp>(registry);
+            (*rootSlot)->show();
+        },
+    };
+}
+
+} // namespace siteshell

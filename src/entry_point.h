@@ -1,0 +1,36 @@
+#pragma once
+// The program's start-up sequence, from the bound toolkit to the mounted root.
+
+#include "platform/registry/service_registry.h"
+
+#include <QCoro/QCoroTask>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace siteshell {
+
+/// The steps of start-up, in the order they run. The program uses programEntryPointSteps();
+/// each step is a seam so that the sequence itself can be checked.
+struct EntryPointSteps {
+    std::function<void()> bindToolkit;
+    /// Answers true when this process is a separate web window's title bar (which it then runs).
+    std::function<bool(const QStringList &arguments)> titleBarCheck;
+    std::function<QCoro::Task<>()> configureDependencies;
+    std::function<QCoro::Task<>()> pushStartUp;
+    std::function<void()> mountRoot;
+};
+
+/// Binds the toolkit, runs the title-bar check and, unless this is a title-bar process, fills the
+/// registry, awaits the push step and mounts the root. A failing step ends the sequence with its error.
+QCoro::Task<> runEntryPoint(QStringList arguments, EntryPointSteps steps);
+
+/// Gives the application its identity; harmless when called again.
+void bindToolkit();
+
+/// The real steps: fill `registry`, run its push step, and mount a MainApp into `rootSlot`.
+EntryPointSteps programEntryPointSteps(platform::ServiceRegistry *registry, std::unique_ptr<QWidget> *rootSlot);
+
+} // namespace siteshell

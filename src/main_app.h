@@ -1,0 +1,33 @@
+#pragma once
+// The root component: the device-preview wrapper, the state-holder scopes and the application shell.
+
+#include "core/presentation/build_context_service.h"
+#include "platform/preview/device_preview.h"
+#include "platform/registry/service_registry.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <memory>
+
+namespace siteshell {
+
+class MainApp : public QWidget {
+    Q_OBJECT
+public:
+    /// The shell's colours for text buttons that set none of their own.
+    static constexpr QRgb kTextButtonBackground = 0xFF0D8E6A;
+
+    explicit MainApp(platform::ServiceRegistry *registry, QWidget *parent = nullptr);
+
+    /// The devices offered by the preview tool: its catalogue, then the minimal-border desktops.
+    const QList<platform::DeviceInfo> &devices() const { return _devices; }
+
+private:
+    QWidget *build(platform::ServiceRegistry *registry);
+
+    std::shared_ptr<BuildContextService> _buildContextService;
+    QList<platform::DeviceInfo> _devices;
+};
+
+} // namespace siteshell

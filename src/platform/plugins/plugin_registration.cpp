@@ -1,0 +1,26 @@
+#include "platform/plugins/plugin_registration.h"
+
+#include "platform/async/detached.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace siteshell::platform {
+
+void registerPlugins(const std::vector<PluginRegistration> &registrations, const QString &buildManifest)
+{
+    for (const PluginRegistration &registration : registrations) {
+        try {
+            registration.registerWith();
+        } catch (...) {
+            const QString line = u'`' + registration.packageName + u"` threw an error: " +
+                                 describeError(std::current_exception()) +
+                                 u". The app may not function as expected until you remove this plugin from " +
+                                 buildManifest + u'\n';
+            std::fputs(line.toUtf8().constData(), stdout);
+            std::fflush(stdout);
+        }
+    }
+}
+
+} // namespace siteshell::platform

@@ -1,0 +1,69 @@
+#pragma once
+// The key-value preference store: one shared instance, synchronous reads, writes that complete
+// only once the value is on disk.
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace siteshell::platform {
+
+class PreferenceWriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// The platform side of the store: where entries live between runs.
+class PreferenceStorePlatform {
+public:
+    virtual ~PreferenceStorePlatform() = default;
+    virtual QCoro::Task<QVariantMap> loadAll() = 0;
+    /// Completes once the value is on disk; throws PreferenceWriteError when it could not be stored.
+    virtual QCoro::Task<> write(QString key, QVariant value) = 0;
+};
+
+/// Keeps the entries in an INI file (QSettings), written atomically.
+class IniPreferenceStore final : public PreferenceStorePlatform {
+public:
+    /// `locateFile` is asked for the file's path at each use, so that it may depend on settings
+    /// (application name, folders) that are only known once the application object exists.
+    explicit IniPreferenceStore(std::function<QString()> locateFile);
+
+    QCoro::Task<QVariantMap> loadAll() override;
+    QCoro::Task<> write(QString key, QVariant value) override;
+
+private:
+    std::function<QString()> _locateFile;
+};
+
+/// Installs the INI store in the per-user application data folder as the active implementation.
+void registerIniPreferenceStore();
+
+/// The program-facing store: a cache of the stored entries, filled once when it is obtained.
+class SharedPreferences {
+public:
+    /// The one shared instance, over the active platform store; loads the entries on first use.
+    static QCoro::Task<std::shared_ptr<SharedPreferences>> getInstance();
+
+    /// A store over `platform`, with its entries loaded.
+    static QCoro::Task<std::shared_ptr<SharedPreferences>> load(std::shared_ptr<PreferenceStorePlatform> platform);
+
+    std::optional<bool> getBool(const QString &key) const;
+
+    /// Stores the value; the cache changes only once the platform store has written it.
+    QCoro::Task<> setBool(QString key, bool value);
+
+private:
+    SharedPreferences(std::shared_ptr<PreferenceStorePlatform> platform, QVariantMap entries);
+
+    std::shared_ptr<PreferenceStorePlatform> _platform;
+    QVariantMap _entries;
+};
+
+} // namespace siteshell::platform

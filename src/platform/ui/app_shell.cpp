@@ -1,0 +1,56 @@
+#include "platform/ui/app_shell.h"
+
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace siteshell::platform {
+
+QLocale resolveLocale(const QLocale &requested, const QList<QLocale> &supported)
+{
+    if (supported.isEmpty()) {
+        return requested;
+    }
+    for (const QLocale &locale : supported) {
+        if (locale.language() == requested.language() && locale.territory() == requested.territory()) {
+            return locale;
+        }
+    }
+    for (const QLocale &locale : supported) {
+        if (locale.language() == requested.language()) {
+            return locale;
+        }
+    }
+    return supported.first();
+}
+
+const Theme &Theme::of(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w != nullptr; w = w->parentWidget()) {
+        if (const auto *shell = qobject_cast<const AppShell *>(w)) {
+            return shell->theme();
+        }
+    }
+    static const Theme defaultTheme;
+    return defaultTheme;
+}
+
+AppShell::AppShell(AppShellSettings settings, QWidget *home, QWidget *parent)
+    : QWidget(parent), _settings(std::move(settings)), _home(home)
+{
+    setObjectName(QStringLiteral("appShell"));
+    const QLocale locale = resolveLocale(_settings.locale.value_or(QLocale::system()), _settings.supportedLocales);
+    QLocale::setDefault(locale);
+    setLocale(locale);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(_settings.builder ? _settings.builder(home) : home);
+
+    for (const auto &observe : _settings.routeObservers) {
+        observe(QString::fromUtf16(kHomeRoute));
+    }
+}
+
+} // namespace siteshell::platform

@@ -1,0 +1,62 @@
+#include "platform/ui/text_button.h"
+
+#include "platform/ui/theme.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace siteshell::platform {
+namespace {
+constexpr int kCornerRadius = 4;
+constexpr int kHorizontalPadding = 12;
+constexpr int kMinimumHeight = 36;
+constexpr int kMinimumWidth = 64;
+} // namespace
+
+TextButton::TextButton(const QString &text, QWidget *parent) : QPushButton(text, parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFlat(true);
+}
+
+void TextButton::setColors(QColor foreground, QColor background)
+{
+    _foreground = foreground;
+    _background = background;
+    update();
+}
+
+QColor TextButton::foregroundColor() const { return _foreground.value_or(Theme::of(this).textButtonForeground); }
+QColor TextButton::backgroundColor() const { return _background.value_or(Theme::of(this).textButtonBackground); }
+
+QSize TextButton::sizeHint() const
+{
+    const QSize textSize = fontMetrics().size(Qt::TextSingleLine, text());
+    return {qMax(kMinimumWidth, textSize.width() + 2 * kHorizontalPadding), qMax(kMinimumHeight, textSize.height() + 16)};
+}
+
+void TextButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    painter.fillPath(shape, backgroundColor());
+    if (isDown() || underMouse()) {
+        QColor overlay = foregroundColor();
+        overlay.setAlphaF(isDown() ? 0.12F : 0.08F);
+        painter.fillPath(shape, overlay);
+    }
+    QColor foreground = foregroundColor();
+    if (!isEnabled()) {
+        foreground.setAlphaF(0.38F);
+    }
+    painter.setPen(foreground);
+    painter.drawText(rect().adjusted(kHorizontalPadding, 0, -kHorizontalPadding, 0), Qt::AlignCenter, text());
+    if (hasFocus()) {
+        painter.setPen(QPen(foreground, 1, Qt::DotLine));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), kCornerRadius, kCornerRadius);
+    }
+}
+
+} // namespace siteshell::platform

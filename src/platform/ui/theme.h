@@ -1,0 +1,20 @@
+#pragma once
+// The application's theme, reachable from any widget below the application shell.
+
+#include <QColor>
+
+class QWidget;
+
+namespace siteshell::platform {
+
+struct Theme {
+    /// Text buttons that do not set their own colours are drawn with these.
+    QColor textButtonForeground = QColor(0x67, 0x50, 0xA4);
+    QColor textButtonBackground = Qt::transparent;
+    int animationDurationMs = 200;
+
+    /// The theme of the nearest application shell above `widget`, or the default theme.
+    static const Theme &of(const QWidget *widget);
+};
+
+} // namespace siteshell::platform
