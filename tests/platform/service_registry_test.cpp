@@ -1,5 +1,7 @@
 #include "platform/registry/service_registry.h"
 
+#include "support/await.h"
+
 #include <QCoro/QCoroTask>
 #include <QTest>
 
@@ -25,7 +27,7 @@ void registerWidget(ServiceRegistry &registry, Lifetime lifetime, const Environm
     case Lifetime::lazy: registry.registerLazySingleton<Widget>(make, environments); break;
     case Lifetime::factory: registry.registerFactory<Widget>(make, environments); break;
     case Lifetime::async:
-        QCoro::waitFor(registry.registerSingletonAsync<Widget>(
+        siteshell::testing::await(registry.registerSingletonAsync<Widget>(
             [] { return siteshell::platform::completeLater(std::make_shared<Widget>()); }, environments));
         break;
     }
@@ -96,7 +98,7 @@ private Q_SLOTS:
         auto task = registry.registerSingletonAsync<Widget>(
             [] { return siteshell::platform::completeLater(std::make_shared<Widget>()); }, {QStringLiteral("ios")});
         QVERIFY(!task.isReady());
-        QCoro::waitFor(std::move(task));
+        siteshell::testing::await(std::move(task));
         QCOMPARE(Widget::constructed, 0);
     }
 

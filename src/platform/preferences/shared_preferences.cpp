@@ -45,7 +45,7 @@ QCoro::Task<> IniPreferenceStore::write(QString key, QVariant value)
 
 void registerIniPreferenceStore()
 {
-    ActiveImplementation<PreferenceStorePlatform>::install(std::make_shared<IniPreferenceStore>([] {
+    ActiveImplementation<PreferenceStorePlatform>::install(std::make_shared<IniPreferenceStore>([]() -> QString {
         return ActiveImplementation<PlatformFolders>::get().applicationDataFolder() + u"/preferences.ini";
     }));
 }

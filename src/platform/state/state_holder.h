@@ -60,7 +60,10 @@ private:
 
 /// An event-less holder: its own operations emit new states.
 template <typename State>
-using Cubit = StateHolder<State>;
+class Cubit : public StateHolder<State> {
+public:
+    using StateHolder<State>::StateHolder;
+};
 
 /// An event-driven holder. `Event` is a std::variant of small event structs; every alternative
 /// gets a handler through on<E>(). Each added event starts its handler at once, so a slow step

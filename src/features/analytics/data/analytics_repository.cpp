@@ -19,8 +19,9 @@ QCoro::Task<std::shared_ptr<platform::PosthogClient>> PosthogModule::posthog()
     // The registry keeps the client for the whole run; the process-wide instance outlives it.
     std::shared_ptr<platform::PosthogClient> client(&platform::PosthogClient::shared(),
                                                     [](platform::PosthogClient *) {});
-    co_await client->setup({QString::fromUtf8(build_settings::kPosthogApiKey),
-                            QString::fromUtf8(build_settings::kPosthogHost)});
+    platform::PosthogConfig config{QString::fromUtf8(build_settings::kPosthogApiKey),
+                                   QString::fromUtf8(build_settings::kPosthogHost)};
+    co_await client->setup(std::move(config));
     co_await client->registerProperty(QStringLiteral("app"), QString::fromUtf8(build_settings::kAppName));
     co_return client;
 }
