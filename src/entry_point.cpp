@@ -4,9 +4,12 @@
 #include "core/locator_config.h"
 #include "features/firebase/domain/firebase_usecase.h"
 #include "main_app.h"
+#include "platform/async/detached.h"
 #include "platform/web_window/title_bar.h"
 
 #include <QApplication>
+
+#include <cstdio>
 
 namespace siteshell {
 
@@ -19,6 +22,18 @@ QCoro::Task<> runEntryPoint(QStringList arguments, EntryPointSteps steps)
     co_await steps.configureDependencies();
     co_await steps.pushStartUp();
     steps.mountRoot();
+}
+
+void startEntryPoint(QStringList arguments, EntryPointSteps steps)
+{
+    platform::startDetached(runEntryPoint(std::move(arguments), std::move(steps)), [](std::exception_ptr error) {
+        const QByteArray line = "Start-up failed: " + platform::describeError(std::move(error)).toUtf8() + '\n';
+        std::fputs(line.constData(), stderr);
+        std::fflush(stderr);
+        // Queued, so that it also ends a loop that has not started yet when start-up fails at once.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    });
 }
 
 void bindToolkit()

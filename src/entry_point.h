@@ -27,6 +27,11 @@ struct EntryPointSteps {
 /// registry, awaits the push step and mounts the root. A failing step ends the sequence with its error.
 QCoro::Task<> runEntryPoint(QStringList arguments, EntryPointSteps steps);
 
+/// Starts the entry point inside the event loop. When start-up fails, its error is reported on
+/// standard error and the event loop exits with status 1, so that no process is left running
+/// without a window.
+void startEntryPoint(QStringList arguments, EntryPointSteps steps);
+
 /// Gives the application its identity; harmless when called again.
 void bindToolkit();
 

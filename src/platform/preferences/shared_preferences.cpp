@@ -55,16 +55,25 @@ SharedPreferences::SharedPreferences(std::shared_ptr<PreferenceStorePlatform> pl
 {
 }
 
+namespace {
+
+std::shared_ptr<SharedPreferences> &sharedInstance()
+{
+    static std::shared_ptr<SharedPreferences> instance;
+    return instance;
+}
+
+} // namespace
+
 QCoro::Task<std::shared_ptr<SharedPreferences>> SharedPreferences::getInstance()
 {
-    static std::shared_ptr<SharedPreferences> shared;
-    if (!shared) {
-        std::shared_ptr<SharedPreferences> loaded = co_await load(ActiveImplementation<PreferenceStorePlatform>::shared());
-        if (!shared) {
-            shared = std::move(loaded);
-        }
+    std::shared_ptr<PreferenceStorePlatform> platform = ActiveImplementation<PreferenceStorePlatform>::shared();
+    if (!sharedInstance() || sharedInstance()->_platform != platform) {
+        std::shared_ptr<SharedPreferences> loaded = co_await load(std::move(platform));
+        sharedInstance() = std::move(loaded);
     }
-    co_return shared;
+    // A copy: QCoro moves from a non-const lvalue given to co_return.
+    co_return std::shared_ptr<SharedPreferences>(sharedInstance());
 }
 
 QCoro::Task<std::shared_ptr<SharedPreferences>> SharedPreferences::load(std::shared_ptr<PreferenceStorePlatform> platform)

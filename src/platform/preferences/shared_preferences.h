@@ -48,7 +48,8 @@ void registerIniPreferenceStore();
 /// The program-facing store: a cache of the stored entries, filled once when it is obtained.
 class SharedPreferences {
 public:
-    /// The one shared instance, over the active platform store; loads the entries on first use.
+    /// The one shared instance over the active platform store; loads the entries on first use
+    /// (and again should another platform store become the active one).
     static QCoro::Task<std::shared_ptr<SharedPreferences>> getInstance();
 
     /// A store over `platform`, with its entries loaded.

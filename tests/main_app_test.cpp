@@ -1,0 +1,127 @@
+#include "core/locator_config.h"
+#include "features/preview/presentation/minimal_border_device_list.h"
+#include "main_app.h"
+#include "platform/preview/device_preview.h"
+#include "platform/ui/app_shell.h"
+#include "platform/ui/text_button.h"
+#include "support/await.h"
+#include "support/test_platform.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace siteshell {
+namespace {
+
+/// The colour at the centre of a button's left padding, away from its text.
+QColor paddingColor(QWidget *button)
+{
+    const QImage image = button->grab().toImage();
+    return image.pixelColor(4, image.height() / 2);
+}
+
+} // namespace
+
+class MainAppTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        testing::installTestPlatform();
+        _registry = std::make_unique<platform::ServiceRegistry>(QStringLiteral("windows"));
+        testing::await(init(_registry.get()));
+    }
+
+    void devicesAreTheCatalogueFollowedByTheSixMinimalBorderDesktops()
+    {
+        MainApp app(_registry.get());
+        const QList<platform::DeviceInfo> catalogue = platform::builtInDeviceCatalogue();
+        const QList<platform::DeviceInfo> devices = app.devices();
+        QCOMPARE(devices.size(), catalogue.size() + 6);
+        for (qsizetype i = 0; i < catalogue.size(); ++i) {
+            QCOMPARE(devices.at(i).name, catalogue.at(i).name);
+        }
+        const QList<platform::DeviceInfo> minimal = minimalBorderDeviceList();
+        for (qsizetype i = 0; i < 6; ++i) {
+            QCOMPARE(devices.at(catalogue.size() + i).name, minimal.at(i).name);
+        }
+    }
+
+    void localeIsEnglishUnitedStatesWhateverTheSystemLocale()
+    {
+        // The test runs with a German system locale (see tests/CMakeLists.txt).
+        QCOMPARE(QLocale::system().language(), QLocale::German);
+        MainApp app(_registry.get());
+        auto *shell = app.findChild<platform::AppShell *>();
+        QVERIFY(shell != nullptr);
+        QCOMPARE(shell->locale().name(), QStringLiteral("en_US"));
+        QCOMPARE(QLocale().name(), QStringLiteral("en_US"));
+    }
+
+    void localeResolution_data()
+    {
+        QTest::addColumn<QString>("requested");
+        QTest::addColumn<QStringList>("supported");
+        QTest::addColumn<QString>("resolved");
+        QTest::newRow("only one supported") << "de_DE" << QStringList{"en_US"} << "en_US";
+        QTest::newRow("exact match") << "fr_CA" << QStringList{"fr_FR", "fr_CA"} << "fr_CA";
+        QTest::newRow("same language") << "fr_BE" << QStringList{"en_US", "fr_FR"} << "fr_FR";
+        QTest::newRow("nothing matches") << "ja_JP" << QStringList{"en_US", "fr_FR"} << "en_US";
+    }
+
+    void localeResolution()
+    {
+        QFETCH(QString, requested);
+        QFETCH(QStringList, supported);
+        QFETCH(QString, resolved);
+        QList<QLocale> locales;
+        for (const QString &name : supported) {
+            locales.append(QLocale(name));
+        }
+        QCOMPARE(platform::resolveLocale(QLocale(requested), locales).name(), resolved);
+    }
+
+    void textButtonsAreWhiteOnGreenUnlessTheySetTheirOwnColours()
+    {
+        MainApp app(_registry.get());
+        auto *home = app.findChild<QWidget *>(QStringLiteral("homeScreen"));
+        QVERIFY(home != nullptr);
+        auto *themed = new platform::TextButton(QStringLiteral("Accept"), home);
+        auto *ownColours = new platform::TextButton(QStringLiteral("Other"), home);
+        ownColours->setColors(Qt::black, Qt::yellow);
+        themed->resize(120, 40);
+        ownColours->resize(120, 40);
+
+        QCOMPARE(themed->foregroundColor(), QColor(Qt::white));
+        QCOMPARE(paddingColor(themed), QColor::fromRgba(MainApp::kTextButtonBackground));
+        QCOMPARE(paddingColor(ownColours), QColor(Qt::yellow));
+
+        // Outside the application shell a text button keeps the toolkit's default look.
+        platform::TextButton outside(QStringLiteral("Outside"));
+        QVERIFY(outside.backgroundColor() != QColor::fromRgba(MainApp::kTextButtonBackground));
+    }
+
+    void switchedOffPreviewLetsTheContentFillTheWindow()
+    {
+        MainApp app(_registry.get());
+        app.resize(900, 600);
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        auto *preview = app.findChild<platform::DevicePreview *>();
+        QVERIFY(preview != nullptr);
+        QVERIFY(!preview->settings().enabled);
+        QVERIFY(!preview->settings().toolbarVisible);
+        auto *home = app.findChild<QWidget *>(QStringLiteral("homeScreen"));
+        QCOMPARE(home->size(), app.size());
+        QCOMPARE(home->mapTo(&app, QPoint(0, 0)), QPoint(0, 0));
+    }
+
+private:
+    std::unique_ptr<platform::ServiceRegistry> _registry;
+};
+
+} // namespace siteshell
+
+QTEST_MAIN(siteshell::MainAppTest)
+#include "main_app_test.moc"
