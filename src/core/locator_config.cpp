@@ -2,10 +2,12 @@
 
 #include "core/presentation/build_context_service.h"
 #include "features/analytics/data/analytics_repository.h"
+#include "features/config/data/config_repository.h"
 #include "features/firebase/data/firebase_repository_stub.h"
 #include "features/firebase/domain/firebase_usecase.h"
 #include "features/javascript_channel/data/js_channel_repository_stub.h"
 #include "features/javascript_channel/orchestrator/device_preview_orchestrator.h"
+#include "features/javascript_channel/orchestrator/js_channel_orchestrator.h"
 #include "features/preview/presentation/preview_repository_impl.h"
 #include "platform/preferences/shared_preferences.h"
 
@@ -48,6 +50,7 @@ QCoro::Task<platform::ServiceRegistry *> init(platform::ServiceRegistry *registr
                                                       kDesktopAndWeb);
     co_await registry->registerSingletonAsync<PosthogClient>([&posthogModule] { return posthogModule.posthog(); },
                                                              kWithAnalyticsClient);
+    registry->registerLazySingleton<IConfigRepository>([] { return std::make_shared<ConfigRepository>(); });
     registry->registerFactory<IAnalyticsRepository>(
         [registry] { return std::make_shared<AnalyticsRepository>(registry->get<PosthogClient>()); },
         kWithAnalyticsClient);
@@ -60,6 +63,12 @@ QCoro::Task<platform::ServiceRegistry *> init(platform::ServiceRegistry *registr
     registry->registerSingleton<IJsChannelRepository>([registry, &repositoryModule] {
         return repositoryModule.getJsChannelRepository(registry->get<DevicePreviewOrchestrator>());
     });
+    registry->registerSingleton<JsChannelOrchestrator>(
+        [registry] {
+            return std::make_shared<JsChannelOrchestrator>(registry->get<IJsChannelRepository>(),
+                                                           registry->get<IConfigRepository>());
+        },
+        {QStringLiteral("web")});
 
     co_return registry;
 }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include <stdexcept>
+
+namespace siteshell {
+
+/// A colour text that is neither RRGGBB nor AARRGGBB (with an optional leading "#").
+class ColorFormatError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+/// The right length, but not a hexadecimal number.
+class HexNumberFormatError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+class ColorConverter {
+public:
+    /// Turns "#RRGGBB" or "#AARRGGBB" (the "#" optional, any letter case, surrounding blanks
+    /// allowed) into an sRGB colour. Short forms are refused.
+    static QColor converter(const QString &text);
+};
+
+} // namespace siteshell

@@ -1,0 +1,16 @@
+#include "features/config/domain/admob.h"
+#include "features/config/domain/json_reading.h"
+
+namespace siteshell {
+
+AdMob AdMob::fromJson(const QJsonObject &json, const QString &path)
+{
+    const JsonFields fields(json, path);
+    AdMob admob;
+    admob.enabled = fields.boolean(QStringLiteral("enabled"));
+    admob.app_id = fields.text(QStringLiteral("app_id"));
+    admob.ad_units = fields.list<AdUnit>(QStringLiteral("ad_units"));
+    return admob;
+}
+
+} // namespace siteshell
