@@ -1,0 +1,57 @@
+#include "core/presentation/color_converter.h"
+
+#include <QTest>
+
+using namespace siteshell;
+
+class ColorConverterTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void colourTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("outcome"); // "#AARRGGBB", or the error's message
+
+        QTest::newRow("lower case with #") << "#ff0000" << "#FFFF0000";
+        QTest::newRow("upper case without #") << "FF0000" << "#FFFF0000";
+        QTest::newRow("surrounding blanks") << "  #FF0000\t" << "#FFFF0000";
+        QTest::newRow("with alpha") << "#80FF0000" << "#80FF0000";
+        QTest::newRow("mixed case with alpha") << "0d8E6aFf" << "#0D8E6AFF";
+        QTest::newRow("short form") << "#F00" << "Invalid HEX color format: #F00";
+        QTest::newRow("empty") << "" << "Invalid HEX color format: ";
+        QTest::newRow("second # stays") << "##FF0000" << "Invalid HEX color format: ##FF0000";
+        QTest::newRow("original text in message") << " #abc " << "Invalid HEX color format:  #abc ";
+        QTest::newRow("non-hex digits") << "#GG0000" << "Invalid hexadecimal number: FFGG0000";
+        QTest::newRow("sign is no digit") << "+FFFFFFF" << "Invalid hexadecimal number: +FFFFFFF";
+        QTest::newRow("blank inside") << "FF 00 00" << "Invalid hexadecimal number: FF 00 00";
+    }
+
+    void colourTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, outcome);
+        QString actual;
+        try {
+            const QColor color = ColorConverter::converter(text);
+            QCOMPARE(color.spec(), QColor::Rgb); // sRGB
+            actual = u'#' + QStringLiteral("%1").arg(color.rgba(), 8, 16, QLatin1Char('0')).toUpper();
+        } catch (const ColorFormatError &error) {
+            actual = QString::fromUtf8(error.what());
+        } catch (const HexNumberFormatError &error) {
+            actual = QString::fromUtf8(error.what());
+        }
+        QCOMPARE(actual, outcome);
+    }
+
+    void channelsAreBytesOver255()
+    {
+        const QColor red = ColorConverter::converter(QStringLiteral("#80FF0000"));
+        QCOMPARE(red.alphaF(), 128.0F / 255.0F);
+        QCOMPARE(red.redF(), 1.0F);
+        QCOMPARE(red.greenF(), 0.0F);
+        QCOMPARE(red.blueF(), 0.0F);
+    }
+};
+
+QTEST_GUILESS_MAIN(ColorConverterTest)
+#include "color_converter_test.moc"
