@@ -1,6 +1,8 @@
 #include "core/locator_config.h"
 #include "core/presentation/build_context_service.h"
 #include "features/analytics/data/analytics_repository.h"
+#include "features/config/data/config_repository.h"
+#include "features/javascript_channel/orchestrator/js_channel_orchestrator.h"
 #include "features/firebase/domain/firebase_usecase.h"
 #include "features/firebase/domain/i_firebase_repository.h"
 #include "features/javascript_channel/domain/i_js_channel_repository.h"
@@ -91,6 +93,26 @@ private Q_SLOTS:
         QCOMPARE(registry.get<IFirebaseRepository>(), registry.get<IFirebaseRepository>());
         QCOMPARE(registry.get<BuildContextService>(), registry.get<BuildContextService>());
         QCOMPARE(registry.get<platform::SharedPreferences>(), registry.get<platform::SharedPreferences>());
+    }
+
+    void configurationSourceIsOneLazyInstance()
+    {
+        ServiceRegistry registry(QStringLiteral("windows"));
+        testing::await(init(&registry));
+        const auto source = registry.get<IConfigRepository>();
+        QVERIFY(dynamic_cast<ConfigRepository *>(source.get()) != nullptr);
+        QCOMPARE(registry.get<IConfigRepository>(), source);
+    }
+
+    void scriptChannelOrchestratorOnlyOnTheWeb()
+    {
+        ServiceRegistry windows(QStringLiteral("windows"));
+        testing::await(init(&windows));
+        QVERIFY_THROWS_EXCEPTION(ServiceNotRegistered, windows.get<JsChannelOrchestrator>());
+
+        ServiceRegistry web(QStringLiteral("web"));
+        testing::await(init(&web));
+        QCOMPARE(web.get<JsChannelOrchestrator>(), web.get<JsChannelOrchestrator>());
     }
 
     void pushStepCompletesWithoutDoingAnything()

@@ -1,0 +1,26 @@
+#pragma once
+// The commands of siteshell-config, over a document's bytes.
+
+#include <QByteArray>
+#include <QJsonObject>
+
+namespace siteshell::tool {
+
+enum ExitStatus { kOk = 0, kDocumentError = 1, kUsageOrFileError = 2 };
+
+struct CommandResult {
+    int status = kOk;
+    QByteArray standardOutput;
+    QByteArray standardError;
+};
+
+/// "ok" when the document reads and maps; "error: MESSAGE" otherwise.
+CommandResult checkDocument(const QByteArray &document);
+
+/// The records as read, their text form, and the presentation colours (or the mapping error).
+CommandResult dumpDocument(const QByteArray &document);
+
+/// Runs the tool with its arguments (without the program's name).
+CommandResult runTool(const QStringList &arguments);
+
+} // namespace siteshell::tool
