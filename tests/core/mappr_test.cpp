@@ -1,5 +1,5 @@
 #include "core/mappr.h"
-#include "features/config/data/config_repository.h"
+#include "features/config/data/config_document.h"
 #include "features/config/presentation/p_config_json.h"
 
 #include <QJsonDocument>

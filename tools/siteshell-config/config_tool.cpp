@@ -1,7 +1,7 @@
 #include "config_tool.h"
 
 #include "core/mappr.h"
-#include "features/config/data/config_repository.h"
+#include "features/config/data/config_document.h"
 #include "features/config/domain/config_json.h"
 #include "features/config/presentation/p_config_json.h"
 

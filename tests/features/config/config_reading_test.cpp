@@ -1,4 +1,4 @@
-#include "features/config/data/config_repository.h"
+#include "features/config/data/config_document.h"
 #include "features/config/domain/config_json.h"
 #include "features/config/domain/json_reading.h"
 

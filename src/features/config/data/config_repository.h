@@ -1,26 +1,11 @@
 #pragma once
 
+#include "features/config/data/config_document.h"
 #include "features/config/domain/i_config_repository.h"
 
 #include <QByteArray>
-#include <QByteArrayView>
-
-#include <stdexcept>
 
 namespace siteshell {
-
-/// A document that is not well-formed JSON.
-class ConfigFormatError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-/// The configuration document compiled into the program, byte for byte.
-QByteArrayView builtInConfigDocument();
-
-/// Decodes and reads `document` into a Config. Throws ConfigFormatError for malformed JSON,
-/// ConfigTypeError when the top level is not an object, and the readers' errors.
-Config readConfigDocument(QByteArrayView document);
 
 /// Serves the built-in document: decoded at the first call, then the same Config for every caller.
 class ConfigRepository final : public IConfigRepository {
