@@ -4,9 +4,12 @@
 #include "features/javascript_channel/domain/i_js_channel_repository.h"
 #include "features/preview/presentation/minimal_border_device_list.h"
 #include "platform/analytics/posthog_client.h"
+#include "features/webview/domain/webview_bloc.h"
+#include "features/webview/presentation/webview_widget.h"
+#include "features/webview_header/domain/webview_header_bloc.h"
+#include "platform/state/state_holder_scope.h"
 #include "platform/ui/app_shell.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace siteshell {
@@ -19,16 +22,6 @@ platform::Theme applicationTheme()
     theme.textButtonBackground = QColor::fromRgba(MainApp::kTextButtonBackground);
     theme.animationDurationMs = 200;
     return theme;
-}
-
-/// Stands in for the web view screen as the home route.
-QWidget *makeHomeScreen()
-{
-    auto *home = new QLabel(QString::fromUtf8(build_settings::kAppName));
-    home->setObjectName(QStringLiteral("homeScreen"));
-    home->setAlignment(Qt::AlignCenter);
-    home->setAutoFillBackground(true);
-    return home;
 }
 
 } // namespace
@@ -49,8 +42,27 @@ MainApp::MainApp(platform::ServiceRegistry *registry, QWidget *parent)
     layout->addWidget(build(registry));
 }
 
-QWidget *MainApp::build(platform::ServiceRegistry *)
+QWidget *MainApp::build(platform::ServiceRegistry *registry)
 {
+    platform::DevicePreviewSettings preview;
+    preview.enabled = false;
+    preview.toolbarVisible = false;
+    preview.devices = _devices;
+    preview.storage = platform::PreviewStorage::none;
+    preview.backgroundColor = Qt::white;
+    auto *devicePreview = new platform::DevicePreview(std::move(preview));
+
+    // The state holders shared by the screen, each obtained at its first lookup from below.
+    auto *headerScope = new platform::StateHolderScope<WebviewHeaderBloc>([registry] {
+        auto bloc = registry->get<WebviewHeaderBloc>();
+        bloc->add(WebviewHeaderInit{});
+        return bloc;
+    });
+    devicePreview->setContent(headerScope);
+    auto *webviewScope =
+        new platform::StateHolderScope<WebviewBloc>([registry] { return registry->get<WebviewBloc>(); });
+    headerScope->setChild(webviewScope);
+
     platform::AppShellSettings shell;
     shell.theme = applicationTheme();
     shell.supportedLocales = {QLocale(QLocale::English, QLocale::UnitedStates)};
@@ -59,15 +71,11 @@ QWidget *MainApp::build(platform::ServiceRegistry *)
         observer.didShowRoute(route);
     });
     shell.builder = &platform::DevicePreview::appBuilder;
-    auto *appShell = new platform::AppShell(std::move(shell), makeHomeScreen());
-
-    platform::DevicePreviewSettings preview;
-    preview.enabled = false;
-    preview.toolbarVisible = false;
-    preview.devices = _devices;
-    preview.storage = platform::PreviewStorage::none;
-    preview.backgroundColor = Qt::white;
-    return new platform::DevicePreview(std::move(preview), appShell);
+    // The shell is placed before its home screen is built, so that the screen finds its scopes.
+    auto *appShell = new platform::AppShell(
+        std::move(shell), [](QWidget *parent) -> QWidget * { return new WebviewWidget(parent); }, webviewScope);
+    webviewScope->setChild(appShell);
+    return devicePreview;
 }
 
 } // namespace siteshell

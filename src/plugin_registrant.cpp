@@ -4,6 +4,8 @@
 #include "platform/folders/platform_folders.h"
 #include "platform/plugins/plugin_registration.h"
 #include "platform/preferences/shared_preferences.h"
+#include "platform/url_launcher/url_launcher.h"
+#include "platform/web_view/web_view.h"
 
 namespace siteshell {
 
@@ -11,8 +13,10 @@ void registerPlatformPlugins()
 {
     platform::registerPlugins(
         {
+            {QStringLiteral("web_view"), &platform::registerWebViewPlatform},
             {QStringLiteral("platform_folders"), &platform::registerPlatformFolders},
             {QStringLiteral("shared_preferences"), &platform::registerIniPreferenceStore},
+            {QStringLiteral("url_launcher"), &platform::registerUrlLauncher},
         },
         QString::fromUtf8(build_settings::kBuildManifest));
 }

@@ -98,7 +98,7 @@ private Q_SLOTS:
 
     void programStepsMountTheRootOnceTheRegistryIsFilled()
     {
-        testing::installTestPlatform();
+        platform::registerIniPreferenceStore();
         platform::ServiceRegistry registry(QStringLiteral("windows"));
         std::unique_ptr<QWidget> root;
         testing::await(runEntryPoint({QStringLiteral("--unknown"), QStringLiteral("1")},
@@ -110,7 +110,7 @@ private Q_SLOTS:
 
     void programStepsOnATitleBarProcessLeaveTheRegistryEmpty()
     {
-        testing::installTestPlatform();
+        platform::registerIniPreferenceStore();
         platform::ServiceRegistry registry(QStringLiteral("windows"));
         std::unique_ptr<QWidget> root;
         testing::await(runEntryPoint(kTitleBarArguments, programEntryPointSteps(&registry, &root)));
@@ -129,7 +129,7 @@ private Q_SLOTS:
 
     void programStepsWithoutAPreferenceStoreMountNothing()
     {
-        testing::installTestPlatform();
+        platform::registerIniPreferenceStore();
         platform::ActiveImplementation<platform::PreferenceStorePlatform>::install(nullptr);
         platform::ServiceRegistry registry(QStringLiteral("windows"));
         std::unique_ptr<QWidget> root;
@@ -177,5 +177,5 @@ private Q_SLOTS:
 
 } // namespace siteshell
 
-QTEST_MAIN(siteshell::EntryPointTest)
+SITESHELL_TEST_MAIN(siteshell::EntryPointTest)
 #include "entry_point_test.moc"

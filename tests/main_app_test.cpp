@@ -28,7 +28,6 @@ class MainAppTest : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        testing::installTestPlatform();
         _registry = std::make_unique<platform::ServiceRegistry>(QStringLiteral("windows"));
         testing::await(init(_registry.get()));
     }
@@ -85,7 +84,7 @@ private Q_SLOTS:
     void textButtonsAreWhiteOnGreenUnlessTheySetTheirOwnColours()
     {
         MainApp app(_registry.get());
-        auto *home = app.findChild<QWidget *>(QStringLiteral("homeScreen"));
+        auto *home = app.findChild<QWidget *>(QStringLiteral("webviewScreen"));
         QVERIFY(home != nullptr);
         auto *themed = new platform::TextButton(QStringLiteral("Accept"), home);
         auto *ownColours = new platform::TextButton(QStringLiteral("Other"), home);
@@ -112,7 +111,7 @@ private Q_SLOTS:
         QVERIFY(preview != nullptr);
         QVERIFY(!preview->settings().enabled);
         QVERIFY(!preview->settings().toolbarVisible);
-        auto *home = app.findChild<QWidget *>(QStringLiteral("homeScreen"));
+        auto *home = app.findChild<QWidget *>(QStringLiteral("webviewScreen"));
         QCOMPARE(home->size(), app.size());
         QCOMPARE(home->mapTo(&app, QPoint(0, 0)), QPoint(0, 0));
     }
@@ -123,5 +122,5 @@ private:
 
 } // namespace siteshell
 
-QTEST_MAIN(siteshell::MainAppTest)
+SITESHELL_TEST_MAIN(siteshell::MainAppTest)
 #include "main_app_test.moc"

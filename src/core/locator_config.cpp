@@ -9,6 +9,8 @@
 #include "features/javascript_channel/orchestrator/device_preview_orchestrator.h"
 #include "features/javascript_channel/orchestrator/js_channel_orchestrator.h"
 #include "features/preview/presentation/preview_repository_impl.h"
+#include "features/webview/domain/webview_bloc.h"
+#include "features/webview_header/domain/webview_header_bloc.h"
 #include "platform/preferences/shared_preferences.h"
 
 #include <memory>
@@ -62,6 +64,15 @@ QCoro::Task<platform::ServiceRegistry *> init(platform::ServiceRegistry *registr
         [registry] { return std::make_shared<DevicePreviewOrchestrator>(registry->get<PreviewRepository>()); });
     registry->registerSingleton<IJsChannelRepository>([registry, &repositoryModule] {
         return repositoryModule.getJsChannelRepository(registry->get<DevicePreviewOrchestrator>());
+    });
+    registry->registerFactory<WebviewHeaderBloc>([registry] {
+        registry->get<IJsChannelRepository>();
+        return std::make_shared<WebviewHeaderBloc>(registry->get<IConfigRepository>());
+    });
+    registry->registerSingleton<WebviewBloc>([registry] {
+        registry->get<IJsChannelRepository>();
+        auto configRepository = registry->get<IConfigRepository>();
+        return std::make_shared<WebviewBloc>(std::move(configRepository), registry->get<IAnalyticsRepository>());
     });
     registry->registerSingleton<JsChannelOrchestrator>(
         [registry] {

@@ -26,8 +26,6 @@ namespace siteshell {
 class LocatorConfigTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { testing::installTestPlatform(); }
-
     void fillingCompletesWithTheSameRegistry()
     {
         ServiceRegistry registry(QStringLiteral("windows"));
@@ -132,5 +130,5 @@ private Q_SLOTS:
 
 } // namespace siteshell
 
-QTEST_GUILESS_MAIN(siteshell::LocatorConfigTest)
+SITESHELL_TEST_MAIN(siteshell::LocatorConfigTest)
 #include "locator_config_test.moc"

@@ -1,18 +1,47 @@
 #pragma once
-// Installs the real platform implementations, with per-user folders redirected to test locations.
+// Installs the real platform implementations, with the per-user folders of the test process
+// moved into a scratch folder, and the test main function that does so before the application exists.
 
 #include "platform/folders/platform_folders.h"
 #include "platform/preferences/shared_preferences.h"
+#include "platform/url_launcher/url_launcher.h"
+#include "platform/web_view/web_view.h"
 
-#include <QStandardPaths>
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
 
 namespace siteshell::testing {
 
+/// Per-user data, configuration and cache folders of this test process, removed at its end.
+inline void useScratchHome()
+{
+    static QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
+}
+
+/// Every platform registration of the program (the web view's must run before the application object exists).
 inline void installTestPlatform()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    platform::registerWebViewPlatform();
     platform::registerPlatformFolders();
     platform::registerIniPreferenceStore();
+    platform::registerUrlLauncher();
 }
 
 } // namespace siteshell::testing
+
+/// QTEST_MAIN with the program's platform installed and a scratch home.
+#define SITESHELL_TEST_MAIN(TestObject)                                                                    \
+    int main(int argc, char *argv[])                                                                       \
+    {                                                                                                      \
+        siteshell::testing::useScratchHome();                                                              \
+        siteshell::testing::installTestPlatform();                                                         \
+        QApplication app(argc, argv);                                                                      \
+        QApplication::setApplicationName(QStringLiteral("siteshell-test"));                                \
+        TestObject test;                                                                                   \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                         \
+        return QTest::qExec(&test, argc, argv);                                                            \
+    }

@@ -1,8 +1,8 @@
 #include "platform/plugins/plugin_registration.h"
 
 #include "platform/async/detached.h"
+#include "platform/console.h"
 
-#include <cstdio>
 #include <exception>
 
 namespace siteshell::platform {
@@ -16,9 +16,8 @@ void registerPlugins(const std::vector<PluginRegistration> &registrations, const
             const QString line = u'`' + registration.packageName + u"` threw an error: " +
                                  describeError(std::current_exception()) +
                                  u". The app may not function as expected until you remove this plugin from " +
-                                 buildManifest + u'\n';
-            std::fputs(line.toUtf8().constData(), stdout);
-            std::fflush(stdout);
+                                 buildManifest;
+            printLine(line);
         }
     }
 }

@@ -162,19 +162,26 @@ QList<DeviceInfo> builtInDeviceCatalogue()
     };
 }
 
-DevicePreview::DevicePreview(DevicePreviewSettings settings, QWidget *content, QWidget *parent)
-    : QWidget(parent), _settings(std::move(settings)), _content(content)
+DevicePreview::DevicePreview(DevicePreviewSettings settings, QWidget *parent)
+    : QWidget(parent), _settings(std::move(settings))
 {
     setObjectName(QStringLiteral("devicePreview"));
-    if (!_settings.enabled || _settings.devices.isEmpty()) {
+    if (!isShowingFrame()) {
         // Switched off: the content fills the wrapper, as if the wrapper were not there.
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
-        layout->addWidget(content);
-        return;
     }
-    content->setParent(this);
+}
+
+void DevicePreview::setContent(QWidget *content)
+{
+    _content = content;
+    if (isShowingFrame()) {
+        content->setParent(this);
+    } else {
+        layout()->addWidget(content);
+    }
 }
 
 QRectF DevicePreview::frameRect() const
@@ -187,7 +194,7 @@ QRectF DevicePreview::frameRect() const
 void DevicePreview::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (!_settings.enabled || _settings.devices.isEmpty()) {
+    if (!isShowingFrame() || !_content) {
         return;
     }
     const DeviceInfo &device = _settings.devices.first();
@@ -199,7 +206,7 @@ void DevicePreview::resizeEvent(QResizeEvent *event)
 
 void DevicePreview::paintEvent(QPaintEvent *)
 {
-    if (!_settings.enabled || _settings.devices.isEmpty()) {
+    if (!isShowingFrame()) {
         return;
     }
     QPainter painter(this);

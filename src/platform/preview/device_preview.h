@@ -114,7 +114,10 @@ struct DevicePreviewSettings {
 class DevicePreview : public QWidget {
     Q_OBJECT
 public:
-    DevicePreview(DevicePreviewSettings settings, QWidget *content, QWidget *parent = nullptr);
+    explicit DevicePreview(DevicePreviewSettings settings, QWidget *parent = nullptr);
+
+    /// Places the content (once).
+    void setContent(QWidget *content);
 
     const DevicePreviewSettings &settings() const { return _settings; }
     QWidget *content() const { return _content; }
@@ -129,8 +132,10 @@ protected:
 private:
     QRectF frameRect() const;
 
+    bool isShowingFrame() const { return _settings.enabled && !_settings.devices.isEmpty(); }
+
     DevicePreviewSettings _settings;
-    QWidget *_content;
+    QWidget *_content = nullptr;
 };
 
 } // namespace siteshell::platform

@@ -35,8 +35,9 @@ const Theme &Theme::of(const QWidget *widget)
     return defaultTheme;
 }
 
-AppShell::AppShell(AppShellSettings settings, QWidget *home, QWidget *parent)
-    : QWidget(parent), _settings(std::move(settings)), _home(home)
+AppShell::AppShell(AppShellSettings settings, const std::function<QWidget *(QWidget *parent)> &makeHome,
+                   QWidget *parent)
+    : QWidget(parent), _settings(std::move(settings))
 {
     setObjectName(QStringLiteral("appShell"));
     const QLocale locale = resolveLocale(_settings.locale.value_or(QLocale::system()), _settings.supportedLocales);
@@ -46,7 +47,8 @@ AppShell::AppShell(AppShellSettings settings, QWidget *home, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(_settings.builder ? _settings.builder(home) : home);
+    _home = makeHome(this);
+    layout->addWidget(_settings.builder ? _settings.builder(_home) : _home);
 
     for (const auto &observe : _settings.routeObservers) {
         observe(QString::fromUtf16(kHomeRoute));

@@ -33,7 +33,10 @@ class AppShell : public QWidget {
 public:
     static constexpr char16_t kHomeRoute[] = u"/";
 
-    AppShell(AppShellSettings settings, QWidget *home, QWidget *parent = nullptr);
+    /// `makeHome` builds the home screen as a child of the shell, so that the home screen can
+    /// find what the widgets above it provide while it is being built.
+    AppShell(AppShellSettings settings, const std::function<QWidget *(QWidget *parent)> &makeHome,
+             QWidget *parent = nullptr);
 
     const Theme &theme() const { return _settings.theme; }
     QWidget *home() const { return _home; }

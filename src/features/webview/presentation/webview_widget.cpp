@@ -1,0 +1,243 @@
+#include "features/webview/presentation/webview_widget.h"
+
+#include "core/mappr.h"
+#include "features/admob/presentation/admob_widget_stub.h"
+#include "features/webview/domain/link_routing.h"
+#include "features/webview/domain/webview_bloc.h"
+#include "features/webview_header/domain/webview_header_bloc.h"
+#include "platform/async/detached.h"
+#include "platform/async/later_turn.h"
+#include "platform/console.h"
+#include "platform/plugins/active_implementation.h"
+#include "platform/state/state_holder_scope.h"
+#include "platform/type_name.h"
+#include "platform/ui/progress_indicator.h"
+#include "platform/url_launcher/url_launcher.h"
+
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+namespace siteshell {
+namespace {
+
+/// The web view with its overlays stacked above it, each filling the area (the indicator centred).
+class WebViewArea final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (qobject_cast<platform::CircularProgressIndicator *>(child)) {
+                const QSize size = child->sizeHint();
+                child->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+            } else {
+                child->setGeometry(rect());
+            }
+        }
+    }
+};
+
+QString textOf(const std::optional<QUrl> &url)
+{
+    return url ? url->toString() : QString();
+}
+
+} // namespace
+
+WebviewWidget::WebviewWidget(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("webviewScreen"));
+    initState();
+
+    _column = new QVBoxLayout(this);
+    _column->setContentsMargins(0, 0, 0, 0);
+    _column->setSpacing(0);
+    _webViewArea = new WebViewArea;
+    _webViewArea->setObjectName(QStringLiteral("webViewArea"));
+    _column->addWidget(new AdmobWidget(_webViewArea), 1);
+
+    _loadingIndicator = new platform::CircularProgressIndicator(_webViewArea);
+    const std::shared_ptr<WebviewBloc> bloc = _webviewBloc();
+    _lastBlocUrl = bloc->state().url;
+    createWebView(bloc->state().url);
+    _loadingIndicator->raise();
+
+    connect(bloc.get(), &platform::StateHolderBase::stateChanged, this, &WebviewWidget::onWebviewState);
+    _headerBloc = platform::lookUpStateHolder<WebviewHeaderBloc>(this);
+    connect(_headerBloc.get(), &platform::StateHolderBase::stateChanged, this, &WebviewWidget::onHeaderState);
+    onHeaderState();
+}
+
+WebviewWidget::~WebviewWidget()
+{
+    if (_controller) {
+        _controller->dispose();
+    }
+}
+
+std::shared_ptr<WebviewBloc> WebviewWidget::_webviewBloc()
+{
+    return platform::lookUpStateHolder<WebviewBloc>(this);
+}
+
+void WebviewWidget::initState()
+{
+    // Without an address the current address is the empty text, which the chrome treats as none.
+    _currentUrl = textOf(_webviewBloc()->state().url);
+}
+
+void WebviewWidget::createWebView(const std::optional<QUrl> &initialUrl)
+{
+    platform::WebViewCallbacks callbacks;
+    callbacks.onWebViewCreated = [this](platform::WebViewController *controller) {
+        _controller = controller;
+        redraw();
+    };
+    callbacks.onLoadStart = [this](platform::WebViewController *controller, std::optional<platform::WebUri> url) {
+        platform::startDetached(_onLoadStart(controller, std::move(url)));
+    };
+    callbacks.onLoadStop = [this](platform::WebViewController *, std::optional<platform::WebUri> url) {
+        markLoaded();
+        _webviewBloc()->add(OnLoadStopped{std::move(url)});
+    };
+    callbacks.onReceivedError = [this](platform::WebViewController *, platform::WebResourceRequest,
+                                       platform::WebResourceError) { markLoaded(); };
+    callbacks.onPageCommitVisible = [this](platform::WebViewController *, std::optional<platform::WebUri>) {
+        markLoaded();
+    };
+    callbacks.onReceivedServerTrustAuthRequest = [](platform::WebViewController *,
+                                                    platform::ServerTrustChallenge challenge) {
+        platform::printLine(u"onReceivedServerTrustAuthRequest: " + challenge.toString());
+        return platform::completeLater(platform::ServerTrustAuthResponseAction::cancel);
+    };
+    callbacks.shouldOverrideUrlLoading = [this](platform::WebViewController *controller,
+                                                platform::NavigationAction action) {
+        return _shouldOverrideUrlLoading(controller, std::move(action));
+    };
+    // A request with only the address set; an empty address loads nothing.
+    std::optional<QUrl> initial = initialUrl && !initialUrl->isEmpty() ? initialUrl : std::nullopt;
+    _webView = platform::ActiveImplementation<platform::WebViewPlatform>::get().createWebView(
+        std::move(initial), std::move(callbacks), _webViewArea);
+}
+
+void WebviewWidget::onWebviewState()
+{
+    const std::optional<QUrl> url = _webviewBloc()->state().url;
+    if (url != _lastBlocUrl) {
+        _lastBlocUrl = url;
+        const QString text = textOf(url);
+        if (!text.isEmpty() && _controller) {
+            platform::startDetached(_controller->loadUrl(*url));
+        }
+        _currentUrl = text;
+    }
+    redraw();
+}
+
+void WebviewWidget::onHeaderState()
+{
+    try {
+        _presentation = Mappr().convert<Config, PConfig>(_headerBloc->state().config);
+    } catch (...) {
+        // A colour that does not parse keeps the chrome as it was; the build refuses such a
+        // document, so this only happens with a document checked by nothing.
+        platform::reportUnhandledError(std::current_exception());
+        return;
+    }
+    _allowedPermissions = _presentation->permissions ? *_presentation->permissions : QList<AppPermission>();
+    const bool popupSwitch = _presentation->navPopupMenus && _presentation->navPopupMenus->enable_popup_menus.value_or(false);
+    const bool headerSwitch = _presentation->design && _presentation->design->show_app_header.value_or(false);
+    _showsHeader = headerSwitch || popupSwitch;
+    _hasDrawer = popupSwitch;
+    redraw();
+}
+
+void WebviewWidget::redraw()
+{
+    _loadingIndicator->setVisible(!_isLoaded);
+    update();
+}
+
+void WebviewWidget::markLoaded()
+{
+    _isLoaded = true;
+    redraw();
+}
+
+QCoro::Task<> WebviewWidget::_onLoadStart(platform::WebViewController *controller, std::optional<platform::WebUri> url)
+{
+    const QPointer<WebviewWidget> self(this);
+    platform::printLine(_history.loadStartLine(url));
+    _webviewBloc()->add(OnLoadStarted{url});
+    for (const QString &line : _history.record(url)) {
+        platform::printLine(line);
+    }
+    _currentUrl = url ? url->toString() : QString();
+    redraw();
+    std::optional<QString> title = co_await controller->getTitle();
+    if (!self) {
+        co_return;
+    }
+    _currentTitle = std::move(title);
+    redraw();
+}
+
+QCoro::Task<> WebviewWidget::_onBackPressed()
+{
+    const QPointer<WebviewWidget> self(this);
+    _history.setNavigatedBack();
+    if (_controller && co_await _controller->canGoBack() && self) {
+        platform::startDetached(_controller->goBack());
+    }
+}
+
+QCoro::Task<> WebviewWidget::_onForwardPressed()
+{
+    const QPointer<WebviewWidget> self(this);
+    _history.setNavigatedBack();
+    if (_controller && co_await _controller->canGoForward() && self) {
+        platform::startDetached(_controller->goForward());
+    }
+}
+
+QCoro::Task<> WebviewWidget::_onReloadPressed()
+{
+    if (_controller) {
+        co_await _controller->reload();
+    }
+}
+
+QCoro::Task<platform::NavigationActionPolicy> WebviewWidget::_shouldOverrideUrlLoading(platform::WebViewController *,
+                                                                                      platform::NavigationAction action)
+{
+    using platform::NavigationActionPolicy;
+    const LinkRoute route = routeNavigation(action);
+    switch (route.kind) {
+    case LinkRoute::Kind::allow:
+        co_return NavigationActionPolicy::allow;
+    case LinkRoute::Kind::block:
+        platform::printLine(route.blockedLine);
+        co_return NavigationActionPolicy::cancel;
+    case LinkRoute::Kind::launchExternally:
+        break;
+    }
+    const QUrl uri = parseUri(action.url->toString());
+    const QString text = uri.toString();
+    platform::printLine(u"uri: " + text);
+    try {
+        co_await platform::ActiveImplementation<platform::UrlLauncher>::get().launchUrl(
+            uri, platform::LaunchMode::externalApplication);
+        platform::printLine(u"launchUrl: " + text);
+    } catch (const std::exception &error) {
+        // No stack trace exists for a C++ exception; its type stands in for it.
+        platform::printLine(u"error: " + QString::fromUtf8(error.what()) + u", " +
+                            QString::fromStdString(platform::readableTypeName(typeid(error))));
+        co_return NavigationActionPolicy::allow;
+    }
+    co_return NavigationActionPolicy::cancel;
+}
+
+} // namespace siteshell

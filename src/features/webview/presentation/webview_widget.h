@@ -1,0 +1,81 @@
+#pragma once
+// The program's one screen: the site's web view with the configured chrome around it.
+
+#include "features/config/domain/app_permission.h"
+#include "features/config/presentation/p_config.h"
+#include "features/webview/domain/page_history.h"
+#include "features/webview/domain/webview_state.h"
+#include "platform/web_view/web_view.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QVBoxLayout;
+
+namespace siteshell {
+
+class WebviewBloc;
+class WebviewHeaderBloc;
+
+namespace platform {
+class CircularProgressIndicator;
+}
+
+/// Must be created inside the state-holder scopes of WebviewBloc and WebviewHeaderBloc.
+class WebviewWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit WebviewWidget(QWidget *parent);
+    ~WebviewWidget() override;
+
+    bool isLoaded() const { return _isLoaded; }
+    const QString &currentUrl() const { return _currentUrl; }
+    const std::optional<QString> &currentTitle() const { return _currentTitle; }
+    const PageHistory &pageHistory() const { return _history; }
+    const QList<AppPermission> &allowedPermissions() const { return _allowedPermissions; }
+    /// The configuration as last mapped for the chrome; nothing before the first mapping.
+    const std::shared_ptr<const PConfig> &presentation() const { return _presentation; }
+    bool showsHeader() const { return _showsHeader; }
+    bool hasDrawer() const { return _hasDrawer; }
+
+    QCoro::Task<> _onBackPressed();
+    QCoro::Task<> _onForwardPressed();
+    QCoro::Task<> _onReloadPressed();
+
+private:
+    std::shared_ptr<WebviewBloc> _webviewBloc();
+    void initState();
+    void createWebView(const std::optional<QUrl> &initialUrl);
+    void onWebviewState();
+    void onHeaderState();
+    void redraw();
+
+    QCoro::Task<> _onLoadStart(platform::WebViewController *controller, std::optional<platform::WebUri> url);
+    QCoro::Task<platform::NavigationActionPolicy> _shouldOverrideUrlLoading(platform::WebViewController *controller,
+                                                                          platform::NavigationAction action);
+    void markLoaded();
+
+    platform::WebViewController *_controller = nullptr;
+    bool _isLoaded = false;
+    QString _currentUrl;
+    std::optional<QString> _currentTitle;
+    PageHistory _history;
+    QList<AppPermission> _allowedPermissions;
+    /// The address of the last WebviewBloc state seen, to load only addresses that change.
+    std::optional<QUrl> _lastBlocUrl;
+
+    std::shared_ptr<WebviewHeaderBloc> _headerBloc;
+    std::shared_ptr<const PConfig> _presentation;
+    bool _showsHeader = false;
+    bool _hasDrawer = false;
+
+    QVBoxLayout *_column = nullptr;
+    QWidget *_webViewArea = nullptr;
+    QWidget *_webView = nullptr;
+    platform::CircularProgressIndicator *_loadingIndicator = nullptr;
+};
+
+} // namespace siteshell

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <variant>
+
+namespace siteshell {
+
+/// Load the configuration.
+struct WebviewHeaderInit {};
+
+using WebviewHeaderEvent = std::variant<WebviewHeaderInit>;
+
+} // namespace siteshell

@@ -1,0 +1,289 @@
+#include "platform/web_view/qt_web_view.h"
+
+#include "platform/async/detached.h"
+#include "platform/folders/platform_folders.h"
+#include "platform/plugins/active_implementation.h"
+
+#include <QCoreApplication>
+#include <QVBoxLayout>
+#include <QWebEngineCertificateError>
+#include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+namespace siteshell::platform {
+namespace {
+
+NavigationAction::Kind kindOf(QWebEnginePage::NavigationType type)
+{
+    switch (type) {
+    case QWebEnginePage::NavigationTypeLinkClicked: return NavigationAction::Kind::linkClicked;
+    case QWebEnginePage::NavigationTypeTyped: return NavigationAction::Kind::typed;
+    case QWebEnginePage::NavigationTypeFormSubmitted: return NavigationAction::Kind::formSubmitted;
+    case QWebEnginePage::NavigationTypeBackForward: return NavigationAction::Kind::backForward;
+    case QWebEnginePage::NavigationTypeReload: return NavigationAction::Kind::reload;
+    case QWebEnginePage::NavigationTypeRedirect: return NavigationAction::Kind::redirect;
+    case QWebEnginePage::NavigationTypeOther: break;
+    }
+    return NavigationAction::Kind::other;
+}
+
+std::optional<WebUri> addressOf(const QUrl &url)
+{
+    return url.isEmpty() ? std::nullopt : std::optional(WebUri(url));
+}
+
+} // namespace
+
+QWebEngineProfile *persistentProfile()
+{
+    static QPointer<QWebEngineProfile> profile;
+    if (!profile) {
+        // Owned by the application object, so that it outlives every page.
+        const QString name = QCoreApplication::applicationName();
+        profile = new QWebEngineProfile(name, QCoreApplication::instance());
+        const QString folder = ActiveImplementation<PlatformFolders>::get().applicationDataFolder();
+        profile->setPersistentStoragePath(folder + u"/web/storage");
+        profile->setCachePath(folder + u"/web/cache");
+        profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+        profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
+    }
+    return profile;
+}
+
+InterceptingPage::InterceptingPage(QWebEngineProfile *profile, Decide decide, QObject *parent)
+    : QWebEnginePage(profile, parent), _decide(std::move(decide))
+{
+}
+
+bool InterceptingPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
+{
+    if (!_decide || _approved.remove(url.toString())) {
+        return true;
+    }
+    NavigationAction action{addressOf(url), isMainFrame, kindOf(type)};
+    auto pending = std::make_shared<PendingDecision>();
+    // Runs the decision up to its first suspension: a decision that needs no waiting is known now.
+    startDetached(resolve(QPointer(this), _decide(std::move(action)), pending, url, isMainFrame));
+    if (pending->allow) {
+        return *pending->allow;
+    }
+    pending->callerWaiting = false;
+    return false;
+}
+
+QCoro::Task<> InterceptingPage::resolve(QPointer<InterceptingPage> page, QCoro::Task<NavigationActionPolicy> decision,
+                                        std::shared_ptr<PendingDecision> pending, QUrl url, bool isMainFrame)
+{
+    const NavigationActionPolicy policy = co_await std::move(decision);
+    const bool allow = policy == NavigationActionPolicy::allow;
+    if (pending->callerWaiting) {
+        pending->allow = allow;
+        co_return;
+    }
+    // Held back and now allowed: issue it again. A sub-frame navigation cannot be re-issued from
+    // here, so it stays cancelled.
+    if (allow && page && isMainFrame) {
+        page->_approved.insert(url.toString());
+        page->load(url);
+    }
+}
+
+QtWebView::QtWebView(std::optional<QUrl> initialUrl, WebViewCallbacks callbacks, QWidget *parent)
+    : QWidget(parent), _callbacks(std::move(callbacks))
+{
+    setObjectName(QStringLiteral("webView"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _view = new QWebEngineView(this);
+    InterceptingPage::Decide decide;
+    if (_callbacks.shouldOverrideUrlLoading) {
+        decide = [this](NavigationAction action) { return _callbacks.shouldOverrideUrlLoading(this, std::move(action)); };
+    }
+    _page = new InterceptingPage(persistentProfile(), std::move(decide), _view);
+    _view->setPage(_page);
+    layout->addWidget(_view);
+
+    connect(_page, &QWebEnginePage::loadingChanged, this, &QtWebView::onLoadingChanged);
+    connect(_page, &QWebEnginePage::certificateError, this, &QtWebView::onCertificateError);
+    connect(_page, &QWebEnginePage::featurePermissionRequested, this, &QtWebView::onFeaturePermissionRequested);
+    connect(_page, &QWebEnginePage::contentsSizeChanged, this, [this](const QSizeF &size) {
+        if (!_contentVisibleReported && !size.isEmpty() && _callbacks.onPageCommitVisible) {
+            _contentVisibleReported = true;
+            _callbacks.onPageCommitVisible(this, addressOf(_page->url()));
+        }
+    });
+
+    if (_callbacks.onWebViewCreated) {
+        _callbacks.onWebViewCreated(this);
+    }
+    if (initialUrl && !initialUrl->isEmpty()) {
+        _page->load(*initialUrl);
+    }
+}
+
+void QtWebView::onLoadingChanged(const QWebEngineLoadingInfo &info)
+{
+    const std::optional<WebUri> url = addressOf(info.url());
+    _isLoading = info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
+    switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        _contentVisibleReported = false;
+        if (_callbacks.onLoadStart) {
+            _callbacks.onLoadStart(this, url);
+        }
+        break;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+        if (_callbacks.onLoadStop) {
+            _callbacks.onLoadStop(this, url);
+        }
+        break;
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        if (_callbacks.onReceivedError) {
+            _callbacks.onReceivedError(this, {info.url(), true}, {info.errorCode(), info.errorString()});
+        }
+        break;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+        break;
+    }
+}
+
+void QtWebView::onCertificateError(const QWebEngineCertificateError &error)
+{
+    if (!_callbacks.onReceivedServerTrustAuthRequest) {
+        return; // the engine refuses the certificate by default
+    }
+    QWebEngineCertificateError deferred = error;
+    deferred.defer();
+    startDetached(answerCertificate(QPointer(this), deferred));
+}
+
+QCoro::Task<> QtWebView::answerCertificate(QPointer<QtWebView> self, QWebEngineCertificateError error)
+{
+    ServerTrustChallenge challenge{error.url(), error.description()};
+    ServerTrustAuthResponseAction action = ServerTrustAuthResponseAction::cancel;
+    try {
+        action = co_await self->_callbacks.onReceivedServerTrustAuthRequest(self, std::move(challenge));
+    } catch (...) {
+        error.rejectCertificate();
+        throw;
+    }
+    if (action == ServerTrustAuthResponseAction::proceed && self) {
+        error.acceptCertificate();
+    } else {
+        error.rejectCertificate();
+    }
+}
+
+void QtWebView::onFeaturePermissionRequested(const QUrl &origin, QWebEnginePage::Feature feature)
+{
+    startDetached(answerPermission(QPointer(this), origin, feature));
+}
+
+QCoro::Task<> QtWebView::answerPermission(QPointer<QtWebView> self, QUrl origin, QWebEnginePage::Feature feature)
+{
+    bool grant = false;
+    if (feature == QWebEnginePage::Geolocation) {
+        if (self->_callbacks.onGeolocationPermissionsShowPrompt) {
+            const GeolocationPermissionShowPromptResponse response =
+                co_await self->_callbacks.onGeolocationPermissionsShowPrompt(self, origin);
+            grant = response.allow;
+        }
+    } else if (feature == QWebEnginePage::MediaAudioCapture || feature == QWebEnginePage::MediaVideoCapture ||
+               feature == QWebEnginePage::MediaAudioVideoCapture) {
+        if (self->_callbacks.onPermissionRequest) {
+            const PermissionResourceType resource =
+                feature == QWebEnginePage::MediaAudioCapture   ? PermissionResourceType::microphone
+                : feature == QWebEnginePage::MediaVideoCapture ? PermissionResourceType::camera
+                                                               : PermissionResourceType::cameraAndMicrophone;
+            PermissionRequest request{origin, resource};
+            grant = co_await self->_callbacks.onPermissionRequest(self, std::move(request)) == PermissionResponseAction::grant;
+        }
+    }
+    if (self && self->_page) {
+        self->_page->setFeaturePermission(origin, feature,
+                                          grant ? QWebEnginePage::PermissionGrantedByUser
+                                                : QWebEnginePage::PermissionDeniedByUser);
+    }
+}
+
+QCoro::Task<> QtWebView::loadUrl(QUrl url)
+{
+    if (!_disposed) {
+        _page->load(url);
+    }
+    co_return;
+}
+
+QCoro::Task<> QtWebView::reload()
+{
+    if (!_disposed) {
+        _page->triggerAction(QWebEnginePage::Reload);
+    }
+    co_return;
+}
+
+QCoro::Task<> QtWebView::goBack()
+{
+    if (!_disposed) {
+        _page->triggerAction(QWebEnginePage::Back);
+    }
+    co_return;
+}
+
+QCoro::Task<> QtWebView::goForward()
+{
+    if (!_disposed) {
+        _page->triggerAction(QWebEnginePage::Forward);
+    }
+    co_return;
+}
+
+QCoro::Task<bool> QtWebView::canGoBack()
+{
+    co_return !_disposed && _page->history()->canGoBack();
+}
+
+QCoro::Task<bool> QtWebView::canGoForward()
+{
+    co_return !_disposed && _page->history()->canGoForward();
+}
+
+QCoro::Task<std::optional<QString>> QtWebView::getTitle()
+{
+    const QString title = _disposed ? QString() : _page->title();
+    co_return title.isEmpty() ? std::nullopt : std::optional(title);
+}
+
+void QtWebView::dispose()
+{
+    // Stopping a page that never started loading would make the engine set the page up first,
+    // which must not happen while the window is being torn down.
+    if (!_disposed && _isLoading) {
+        _page->triggerAction(QWebEnginePage::Stop);
+    }
+    _disposed = true;
+}
+
+namespace {
+
+class QtWebViewPlatform final : public WebViewPlatform {
+public:
+    QWidget *createWebView(std::optional<QUrl> initialUrl, WebViewCallbacks callbacks, QWidget *parent) override
+    {
+        return new QtWebView(std::move(initialUrl), std::move(callbacks), parent);
+    }
+};
+
+} // namespace
+
+void registerWebViewPlatform()
+{
+    // Qt WebEngine shares its OpenGL contexts with the widgets; this must be set before the
+    // application object exists, which is when plug-ins are registered.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    ActiveImplementation<WebViewPlatform>::install(std::make_shared<QtWebViewPlatform>());
+}
+
+} // namespace siteshell::platform

@@ -1,0 +1,73 @@
+#pragma once
+// The web view component over Qt WebEngine.
+
+#include "platform/web_view/web_view.h"
+
+#include <QSet>
+#include <QWebEnginePage>
+
+class QWebEngineCertificateError;
+class QWebEngineLoadingInfo;
+
+namespace siteshell::platform {
+
+/// A page that asks the URL-loading decision before each navigation. The engine asks
+/// synchronously; the decision may take longer. A decision known at once answers at once;
+/// otherwise the navigation is held back and issued again once it is allowed.
+class InterceptingPage : public QWebEnginePage {
+    Q_OBJECT
+public:
+    using Decide = std::function<QCoro::Task<NavigationActionPolicy>(NavigationAction action)>;
+
+    InterceptingPage(QWebEngineProfile *profile, Decide decide, QObject *parent);
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+
+private:
+    struct PendingDecision {
+        bool callerWaiting = true;
+        std::optional<bool> allow;
+    };
+    static QCoro::Task<> resolve(QPointer<InterceptingPage> page, QCoro::Task<NavigationActionPolicy> decision,
+                                 std::shared_ptr<PendingDecision> pending, QUrl url, bool isMainFrame);
+
+    Decide _decide;
+    /// Navigations allowed after they were held back, let through when the engine asks again.
+    QSet<QString> _approved;
+};
+
+class QtWebView final : public QWidget, private WebViewController {
+    Q_OBJECT
+public:
+    QtWebView(std::optional<QUrl> initialUrl, WebViewCallbacks callbacks, QWidget *parent);
+
+    QWebEngineView *view() const { return _view; }
+    WebViewController *controller() { return this; }
+
+private:
+    // WebViewController
+    QCoro::Task<> loadUrl(QUrl url) override;
+    QCoro::Task<> reload() override;
+    QCoro::Task<> goBack() override;
+    QCoro::Task<> goForward() override;
+    QCoro::Task<bool> canGoBack() override;
+    QCoro::Task<bool> canGoForward() override;
+    QCoro::Task<std::optional<QString>> getTitle() override;
+    void dispose() override;
+
+    void onLoadingChanged(const QWebEngineLoadingInfo &info);
+    void onCertificateError(const QWebEngineCertificateError &error);
+    void onFeaturePermissionRequested(const QUrl &origin, QWebEnginePage::Feature feature);
+    static QCoro::Task<> answerCertificate(QPointer<QtWebView> self, QWebEngineCertificateError error);
+    static QCoro::Task<> answerPermission(QPointer<QtWebView> self, QUrl origin, QWebEnginePage::Feature feature);
+
+    WebViewCallbacks _callbacks;
+    QWebEngineView *_view = nullptr;
+    InterceptingPage *_page = nullptr;
+    bool _disposed = false;
+    bool _isLoading = false;
+    bool _contentVisibleReported = false;
+};
+
+} // namespace siteshell::platform

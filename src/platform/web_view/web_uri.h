@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+#include <utility>
+
+namespace siteshell::platform {
+
+/// The web view component's address value: compared by its text.
+class WebUri {
+public:
+    WebUri() = default;
+    explicit WebUri(QUrl url) : _url(std::move(url)) {}
+
+    const QUrl &url() const { return _url; }
+    QString scheme() const { return _url.scheme(); }
+    QString toString() const { return _url.toString(); }
+
+    friend bool operator==(const WebUri &a, const WebUri &b) { return a.toString() == b.toString(); }
+
+private:
+    QUrl _url;
+};
+
+/// What the page asks to navigate to, as the component reports it to the URL-loading decision.
+struct NavigationAction {
+    enum class Kind { linkClicked, typed, formSubmitted, backForward, reload, redirect, other };
+
+    /// Absent when the engine reports no address.
+    std::optional<WebUri> url;
+    bool isForMainFrame = true;
+    Kind kind = Kind::other;
+};
+
+enum class NavigationActionPolicy { cancel, allow };
+
+/// A server certificate that the engine did not accept.
+struct ServerTrustChallenge {
+    QUrl url;
+    QString error;
+
+    /// "ServerTrustChallenge(url: https://127.0.0.1:8443/, error: The certificate authority is invalid.)".
+    QString toString() const
+    {
+        return QStringLiteral("ServerTrustChallenge(url: %1, error: %2)").arg(url.toString(), error);
+    }
+};
+
+enum class ServerTrustAuthResponseAction { cancel, proceed };
+
+/// A failed load, as reported to the error callback.
+struct WebResourceRequest {
+    QUrl url;
+    bool isForMainFrame = true;
+};
+struct WebResourceError {
+    int code = 0;
+    QString description;
+};
+
+} // namespace siteshell::platform

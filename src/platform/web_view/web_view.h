@@ -1,0 +1,89 @@
+#pragma once
+// The embedded web view component: creation with an initial request, a URL-loading decision,
+// the callbacks that the screen handles, and a controller.
+
+#include "platform/web_view/web_uri.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWebEngineProfile;
+class QWebEngineView;
+
+namespace siteshell::platform {
+
+class WebViewController;
+
+/// A web page resource the component may ask for by permission.
+enum class PermissionResourceType { camera, microphone, cameraAndMicrophone };
+
+struct PermissionRequest {
+    QUrl origin;
+    PermissionResourceType resource;
+};
+
+enum class PermissionResponseAction { deny, grant };
+
+struct GeolocationPermissionShowPromptResponse {
+    QUrl origin;
+    bool allow = false;
+    bool retain = false;
+};
+
+/// The callbacks the web view reports to. Every one is optional; an absent callback means the
+/// component's default (allow navigations, refuse untrusted certificates and permissions).
+struct WebViewCallbacks {
+    std::function<void(WebViewController *controller)> onWebViewCreated;
+    std::function<void(WebViewController *controller, std::optional<WebUri> url)> onLoadStart;
+    std::function<void(WebViewController *controller, std::optional<WebUri> url)> onLoadStop;
+    std::function<void(WebViewController *controller, WebResourceRequest request, WebResourceError error)> onReceivedError;
+    std::function<void(WebViewController *controller, std::optional<WebUri> url)> onPageCommitVisible;
+    std::function<QCoro::Task<ServerTrustAuthResponseAction>(WebViewController *controller, ServerTrustChallenge challenge)>
+        onReceivedServerTrustAuthRequest;
+    std::function<QCoro::Task<PermissionResponseAction>(WebViewController *controller, PermissionRequest request)>
+        onPermissionRequest;
+    std::function<QCoro::Task<GeolocationPermissionShowPromptResponse>(WebViewController *controller, QUrl origin)>
+        onGeolocationPermissionsShowPrompt;
+    /// Asked before every navigation when set (the URL-loading interception).
+    std::function<QCoro::Task<NavigationActionPolicy>(WebViewController *controller, NavigationAction action)>
+        shouldOverrideUrlLoading;
+};
+
+/// Commands to one web view.
+class WebViewController {
+public:
+    virtual ~WebViewController() = default;
+    virtual QCoro::Task<> loadUrl(QUrl url) = 0;
+    virtual QCoro::Task<> reload() = 0;
+    virtual QCoro::Task<> goBack() = 0;
+    virtual QCoro::Task<> goForward() = 0;
+    virtual QCoro::Task<bool> canGoBack() = 0;
+    virtual QCoro::Task<bool> canGoForward() = 0;
+    /// The page title; nothing when the page has none.
+    virtual QCoro::Task<std::optional<QString>> getTitle() = 0;
+    /// Stops the view; later commands do nothing.
+    virtual void dispose() = 0;
+};
+
+/// The platform side: makes web view widgets.
+class WebViewPlatform {
+public:
+    virtual ~WebViewPlatform() = default;
+    /// A new web view; `initialUrl` (when present) is loaded at once. The creation callback runs
+    /// before this returns.
+    virtual QWidget *createWebView(std::optional<QUrl> initialUrl, WebViewCallbacks callbacks, QWidget *parent) = 0;
+};
+
+/// Installs the Qt WebEngine implementation as the active one.
+void registerWebViewPlatform();
+
+/// The program's persistent browser profile: named after the application and stored in the
+/// per-user application data folder, so that logins, cookies, storage and the cache survive a restart.
+QWebEngineProfile *persistentProfile();
+
+} // namespace siteshell::platform
