@@ -2,6 +2,7 @@
 // Captures what the process writes to standard output or standard error while it is alive.
 
 #include <QByteArray>
+#include <QFile>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -31,6 +32,14 @@ public:
     }
 
     ~CapturedOutput() { restore(); }
+
+    /// Everything written so far, while capturing goes on.
+    QByteArray peek()
+    {
+        std::fflush(_stream);
+        QFile file(_file.fileName());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
     /// Stops capturing and returns everything written meanwhile.
     QByteArray text()

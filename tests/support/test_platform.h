@@ -31,9 +31,25 @@ inline void installTestPlatform()
     platform::registerUrlLauncher();
 }
 
+/// The test's arguments, with the test log sent to standard error unless the caller chose an
+/// output: the program's console lines go to standard output, where tests capture them.
+inline QStringList testArguments(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+#ifndef _WIN32
+    if (!arguments.contains(QStringLiteral("-o"))) {
+        arguments << QStringLiteral("-o") << QStringLiteral("/dev/stderr,txt");
+    }
+#endif
+    return arguments;
+}
+
 } // namespace siteshell::testing
 
-/// QTEST_MAIN with the program's platform installed and a scratch home.
+/// QTEST_MAIN with the program's platform installed, a scratch home, and the log on standard error.
 #define SITESHELL_TEST_MAIN(TestObject)                                                                    \
     int main(int argc, char *argv[])                                                                       \
     {                                                                                                      \
@@ -43,5 +59,5 @@ inline void installTestPlatform()
         QApplication::setApplicationName(QStringLiteral("siteshell-test"));                                \
         TestObject test;                                                                                   \
         QTEST_SET_MAIN_SOURCE_PATH                                                                         \
-        return QTest::qExec(&test, argc, argv);                                                            \
+        return QTest::qExec(&test, siteshell::testing::testArguments(argc, argv));                         \
     }

@@ -59,18 +59,24 @@ InterceptingPage::InterceptingPage(QWebEngineProfile *profile, Decide decide, QO
 
 bool InterceptingPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
-    if (!_decide || _approved.remove(url.toString())) {
-        return true;
+    const bool allowed = [&] {
+        if (!_decide || _approved.remove(url.toString())) {
+            return true;
+        }
+        NavigationAction action{addressOf(url), isMainFrame, kindOf(type)};
+        auto pending = std::make_shared<PendingDecision>();
+        // Runs the decision up to its first suspension: a decision that needs no waiting is known now.
+        startDetached(resolve(QPointer(this), _decide(std::move(action)), pending, url, isMainFrame));
+        if (pending->allow) {
+            return *pending->allow;
+        }
+        pending->callerWaiting = false;
+        return false;
+    }();
+    if (isMainFrame) {
+        Q_EMIT mainFrameNavigationAnswered(url, allowed);
     }
-    NavigationAction action{addressOf(url), isMainFrame, kindOf(type)};
-    auto pending = std::make_shared<PendingDecision>();
-    // Runs the decision up to its first suspension: a decision that needs no waiting is known now.
-    startDetached(resolve(QPointer(this), _decide(std::move(action)), pending, url, isMainFrame));
-    if (pending->allow) {
-        return *pending->allow;
-    }
-    pending->callerWaiting = false;
-    return false;
+    return allowed;
 }
 
 QCoro::Task<> InterceptingPage::resolve(QPointer<InterceptingPage> page, QCoro::Task<NavigationActionPolicy> decision,
@@ -106,6 +112,7 @@ QtWebView::QtWebView(std::optional<QUrl> initialUrl, WebViewCallbacks callbacks,
     layout->addWidget(_view);
 
     connect(_page, &QWebEnginePage::loadingChanged, this, &QtWebView::onLoadingChanged);
+    connect(_page, &InterceptingPage::mainFrameNavigationAnswered, this, &QtWebView::onMainFrameNavigationAnswered);
     connect(_page, &QWebEnginePage::certificateError, this, &QtWebView::onCertificateError);
     connect(_page, &QWebEnginePage::featurePermissionRequested, this, &QtWebView::onFeaturePermissionRequested);
     connect(_page, &QWebEnginePage::contentsSizeChanged, this, [this](const QSizeF &size) {
@@ -123,16 +130,50 @@ QtWebView::QtWebView(std::optional<QUrl> initialUrl, WebViewCallbacks callbacks,
     }
 }
 
+void QtWebView::reportLoadStart(const QUrl &url)
+{
+    _contentVisibleReported = false;
+    if (_callbacks.onLoadStart) {
+        _callbacks.onLoadStart(this, addressOf(url));
+    }
+}
+
+void QtWebView::onMainFrameNavigationAnswered(const QUrl &url, bool allowed)
+{
+    if (_undecidedStart != url) {
+        return;
+    }
+    _undecidedStart.reset();
+    if (allowed) {
+        reportLoadStart(url);
+    } else {
+        _refusedLoad = url;
+    }
+}
+
 void QtWebView::onLoadingChanged(const QWebEngineLoadingInfo &info)
 {
     const std::optional<WebUri> url = addressOf(info.url());
     _isLoading = info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+        _refusedLoad.reset();
+        if (_callbacks.shouldOverrideUrlLoading) {
+            _undecidedStart = info.url();
+        } else {
+            reportLoadStart(info.url());
+        }
+        return;
+    }
+    // The end of a load the engine never asked about still reports its start first.
+    if (_undecidedStart) {
+        reportLoadStart(*std::exchange(_undecidedStart, std::nullopt));
+    }
+    if (_refusedLoad == info.url()) {
+        _refusedLoad.reset();
+        return;
+    }
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
-        _contentVisibleReported = false;
-        if (_callbacks.onLoadStart) {
-            _callbacks.onLoadStart(this, url);
-        }
         break;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
         if (_callbacks.onLoadStop) {

@@ -21,6 +21,10 @@ public:
 
     InterceptingPage(QWebEngineProfile *profile, Decide decide, QObject *parent);
 
+Q_SIGNALS:
+    /// The engine's answer for a main-frame navigation, as given.
+    void mainFrameNavigationAnswered(const QUrl &url, bool allowed);
+
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
 
@@ -57,6 +61,8 @@ private:
     void dispose() override;
 
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
+    void onMainFrameNavigationAnswered(const QUrl &url, bool allowed);
+    void reportLoadStart(const QUrl &url);
     void onCertificateError(const QWebEngineCertificateError &error);
     void onFeaturePermissionRequested(const QUrl &origin, QWebEnginePage::Feature feature);
     static QCoro::Task<> answerCertificate(QPointer<QtWebView> self, QWebEngineCertificateError error);
@@ -67,6 +73,10 @@ private:
     InterceptingPage *_page = nullptr;
     bool _disposed = false;
     bool _isLoading = false;
+    /// The engine reports a load start before it asks whether the navigation may happen; the
+    /// start is reported only once the navigation is allowed, and a refused one is not reported.
+    std::optional<QUrl> _undecidedStart;
+    std::optional<QUrl> _refusedLoad;
     bool _contentVisibleReported = false;
 };
 

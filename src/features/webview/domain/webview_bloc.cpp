@@ -16,6 +16,9 @@ QString textForm(const std::optional<platform::WebUri> &url)
 
 QUrl parseUri(const QString &text)
 {
+    if (text.isEmpty()) {
+        return {};
+    }
     const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid()) {
         throw UriFormatError("Invalid URI \"" + text.toStdString() + "\": " + url.errorString().toStdString());

@@ -99,9 +99,12 @@ void WebviewWidget::createWebView(const std::optional<QUrl> &initialUrl)
     callbacks.onLoadStart = [this](platform::WebViewController *controller, std::optional<platform::WebUri> url) {
         platform::startDetached(_onLoadStart(controller, std::move(url)));
     };
-    callbacks.onLoadStop = [this](platform::WebViewController *, std::optional<platform::WebUri> url) {
+    callbacks.onLoadStop = [this](platform::WebViewController *controller, std::optional<platform::WebUri> url) {
         markLoaded();
         _webviewBloc()->add(OnLoadStopped{std::move(url)});
+        // At a load start the engine still has the previous page's title; read it again now that
+        // the page is there, so the header does not keep showing the title of the page before.
+        platform::startDetached(refreshTitle(controller));
     };
     callbacks.onReceivedError = [this](platform::WebViewController *, platform::WebResourceRequest,
                                        platform::WebResourceError) { markLoaded(); };
@@ -169,7 +172,6 @@ void WebviewWidget::markLoaded()
 
 QCoro::Task<> WebviewWidget::_onLoadStart(platform::WebViewController *controller, std::optional<platform::WebUri> url)
 {
-    const QPointer<WebviewWidget> self(this);
     platform::printLine(_history.loadStartLine(url));
     _webviewBloc()->add(OnLoadStarted{url});
     for (const QString &line : _history.record(url)) {
@@ -177,6 +179,12 @@ QCoro::Task<> WebviewWidget::_onLoadStart(platform::WebViewController *controlle
     }
     _currentUrl = url ? url->toString() : QString();
     redraw();
+    co_await refreshTitle(controller);
+}
+
+QCoro::Task<> WebviewWidget::refreshTitle(platform::WebViewController *controller)
+{
+    const QPointer<WebviewWidget> self(this);
     std::optional<QString> title = co_await controller->getTitle();
     if (!self) {
         co_return;

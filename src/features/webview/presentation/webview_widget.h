@@ -56,6 +56,8 @@ private:
     QCoro::Task<> _onLoadStart(platform::WebViewController *controller, std::optional<platform::WebUri> url);
     QCoro::Task<platform::NavigationActionPolicy> _shouldOverrideUrlLoading(platform::WebViewController *controller,
                                                                           platform::NavigationAction action);
+    /// Reads the page title and shows it.
+    QCoro::Task<> refreshTitle(platform::WebViewController *controller);
     void markLoaded();
 
     platform::WebViewController *_controller = nullptr;

@@ -1,0 +1,236 @@
+// The screen on the real engine, against pages served on 127.0.0.1.
+
+#include "features/analytics/data/analytics_repository.h"
+#include "features/config/data/config_repository.h"
+#include "features/webview/domain/webview_bloc.h"
+#include "features/webview/presentation/webview_widget.h"
+#include "features/webview_header/domain/webview_header_bloc.h"
+#include "platform/state/state_holder_scope.h"
+#include "platform/ui/progress_indicator.h"
+#include "support/captured_output.h"
+#include "support/fixture_server.h"
+#include "support/test_platform.h"
+
+#include <QDesktopServices>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+using namespace siteshell;
+using testing::FixtureServer;
+
+namespace {
+
+/// Stands in for the operating system's handlers of non-web addresses.
+class OperatingSystemHandler : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void openUrl(const QUrl &url) { opened.append(url); }
+};
+
+const QByteArray kPageA = "<html><head><title>Page A</title></head><body>"
+                          "<a id='mail' href='mailto:someone@example.com' style='position:absolute;left:0;top:160px;"
+                          "width:200px;height:100px;display:block'>mail</a> "
+                          "<a id='b' href='/b.html' style='position:absolute;left:0;top:40px;"
+                          "width:200px;height:100px;display:block'>b</a> "
+                          "<a id='file' href='file:///etc/hostname'>file</a></body></html>";
+const QByteArray kPageB = "<html><head><title>Page B</title></head><body>B</body></html>";
+const QByteArray kFramePage = "<html><head><title>Frame</title></head><body>"
+                              "<iframe src='myapp://inside'></iframe></body></html>";
+
+/// A window with the screen inside its two state-holder scopes, started at `start`.
+class ScreenWindow {
+public:
+    explicit ScreenWindow(const QUrl &start)
+    {
+        const QByteArray document = "{\"nav_bottom_bar\": {\"enable_bottom_bar\": true, \"menu\": "
+                                    "[{\"is_default\": true, \"link\": \"" + start.toString().toUtf8() + "\"}]}}";
+        auto config = std::make_shared<ConfigRepository>(document);
+        bloc = std::make_shared<WebviewBloc>(config, std::make_shared<StubAnalyticsRepository>());
+        QTRY_VERIFY(bloc->state().url.has_value()); // as at start-up: the address is there before the screen
+
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *headerScope = new platform::StateHolderScope<WebviewHeaderBloc>([config] {
+            auto header = std::make_shared<WebviewHeaderBloc>(config);
+            header->add(WebviewHeaderInit{});
+            return header;
+        });
+        layout->addWidget(headerScope);
+        auto *webviewScope = new platform::StateHolderScope<WebviewBloc>([this] { return bloc; });
+        headerScope->setChild(webviewScope);
+        screen = new WebviewWidget(webviewScope);
+        webviewScope->setChild(screen);
+        window.resize(800, 600);
+        window.show();
+    }
+
+    QWebEnginePage *page() const { return screen->findChild<QWebEngineView *>()->page(); }
+
+    void click(const QString &id) const
+    {
+        page()->runJavaScript(QStringLiteral("document.getElementById('%1').click()").arg(id));
+    }
+
+    /// A real click, with the user activation that the engine wants before it keeps a page in
+    /// the back history.
+    void clickAt(QPoint position) const
+    {
+        QWidget *renderer = screen->findChild<QWebEngineView *>()->focusProxy();
+        QTest::mouseClick(renderer, Qt::LeftButton, {}, position);
+    }
+
+    std::shared_ptr<WebviewBloc> bloc;
+    QWidget window;
+    WebviewWidget *screen = nullptr;
+};
+
+} // namespace
+
+class WebviewScreenTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        _server = std::make_unique<FixtureServer>();
+        _server->addPage(QStringLiteral("/a.html"), kPageA);
+        _server->addPage(QStringLiteral("/b.html"), kPageB);
+        _server->addPage(QStringLiteral("/frame.html"), kFramePage);
+        for (const char *scheme : {"mailto", "file", "myapp"}) {
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &_system, "openUrl");
+        }
+        _system.opened.clear();
+    }
+
+    void cleanup()
+    {
+        for (const char *scheme : {"mailto", "file", "myapp"}) {
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        }
+    }
+
+    void startAddressLoadsAndTheIndicatorGoes()
+    {
+        testing::CapturedOutput output(stdout);
+        const QUrl a = _server->url(QStringLiteral("/a.html"));
+        ScreenWindow s(a);
+        auto *indicator = s.screen->findChild<platform::CircularProgressIndicator *>();
+        QVERIFY(indicator->isVisible());
+        QTRY_VERIFY(s.screen->isLoaded());
+        QVERIFY(!indicator->isVisible());
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page A")));
+        QCOMPARE(s.screen->currentUrl(), a.toString());
+        QCOMPARE(QString::fromUtf8(output.text()),
+                 u"onLoadStart: " + a.toString() + u", -1, 0\n"
+                 u"onLoadStart: not in history\n"
+                 u"history: " + a.toString() + u"\n");
+    }
+
+    void setUrlLoadsANewAddressOnlyOnce()
+    {
+        ScreenWindow s(_server->url(QStringLiteral("/a.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page A")));
+        const QUrl b = _server->url(QStringLiteral("/b.html"));
+        s.bloc->add(SetUrl{b});
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page B")));
+        QCOMPARE(_server->requests().count(QStringLiteral("/b.html")), 1);
+
+        s.bloc->add(SetUrl{b}); // the address already shown: redrawn, not reloaded
+        QTest::qWait(500);
+        QCOMPARE(_server->requests().count(QStringLiteral("/b.html")), 1);
+        QCOMPARE(s.screen->pageHistory().entries().size(), 2);
+    }
+
+    void mailLinkGoesToTheOperatingSystemAndThePageStays()
+    {
+        ScreenWindow s(_server->url(QStringLiteral("/a.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page A")));
+        testing::CapturedOutput output(stdout);
+        s.clickAt(QPoint(50, 200)); // on the mail link
+        const QUrl mail(QStringLiteral("mailto:someone@example.com"));
+        QTRY_COMPARE(_system.opened, QList<QUrl>{mail});
+        QTRY_COMPARE(QString::fromUtf8(output.peek()),
+                     QStringLiteral("uri: mailto:someone@example.com\nlaunchUrl: mailto:someone@example.com\n"));
+        QTest::qWait(200);
+        QCOMPARE(s.page()->url(), _server->url(QStringLiteral("/a.html")));
+        // A refused navigation is no page load: history and address stay as they were.
+        QCOMPARE(s.screen->pageHistory().entries().size(), 1);
+        QCOMPARE(s.screen->currentUrl(), _server->url(QStringLiteral("/a.html")).toString());
+    }
+
+    void backStepLoadsThePreviousPageAsANewEntry()
+    {
+        const QUrl a = _server->url(QStringLiteral("/a.html"));
+        const QUrl b = _server->url(QStringLiteral("/b.html"));
+        ScreenWindow s(a);
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page A")));
+        s.clickAt(QPoint(50, 80)); // on link b
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page B")));
+
+        testing::CapturedOutput output(stdout);
+        startDetachedBack(s.screen);
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page A")));
+        QCOMPARE(QString::fromUtf8(output.text()),
+                 u"onLoadStart: " + a.toString() + u", 1, 2\n"
+                 u"onLoadStart: not in history\n"
+                 u"history: " + a.toString() + u", " + b.toString() + u", " + a.toString() + u"\n");
+        QCOMPARE(s.screen->pageHistory().index(), 2);
+    }
+
+    void backOnTheFirstPageDoesNothing()
+    {
+        ScreenWindow s(_server->url(QStringLiteral("/a.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page A")));
+        testing::CapturedOutput output(stdout);
+        startDetachedBack(s.screen);
+        QTest::qWait(300);
+        QCOMPARE(output.text(), QByteArray());
+        QVERIFY(s.screen->pageHistory().isNavigatedBack());
+    }
+
+    // The engine itself refuses these before it asks the screen (local files from a web page,
+    // external schemes in frames without a gesture); the routing table covers the screen's own
+    // refusal. What matters here is that nothing reaches the operating system.
+    void localFileLinkIsNeverHandedOn()
+    {
+        ScreenWindow s(_server->url(QStringLiteral("/a.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page A")));
+        s.click(QStringLiteral("file"));
+        QTest::qWait(500);
+        QVERIFY(_system.opened.isEmpty());
+        QCOMPARE(s.page()->url(), _server->url(QStringLiteral("/a.html")));
+    }
+
+    void subFrameLaunchesNothingWithoutAClick()
+    {
+        ScreenWindow s(_server->url(QStringLiteral("/frame.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Frame")));
+        QTest::qWait(500);
+        QVERIFY(_system.opened.isEmpty());
+    }
+
+    void untrustedCertificateIsRefused()
+    {
+        FixtureServer secure(FixtureServer::Scheme::https);
+        secure.addPage(QStringLiteral("/a.html"), kPageA);
+        testing::CapturedOutput output(stdout);
+        ScreenWindow s(secure.url(QStringLiteral("/a.html")));
+        const QByteArray expected = "onReceivedServerTrustAuthRequest: ServerTrustChallenge(url: " +
+                                    secure.url(QStringLiteral("/a.html")).toString().toUtf8();
+        QTRY_VERIFY(output.peek().contains(expected));
+        QTRY_VERIFY(s.screen->isLoaded()); // the failure ends the loading indicator too
+        QVERIFY(secure.requests().isEmpty());
+        QVERIFY(s.screen->currentTitle() != std::optional(QStringLiteral("Page A")));
+    }
+
+private:
+    static void startDetachedBack(WebviewWidget *screen) { platform::startDetached(screen->_onBackPressed()); }
+
+    std::unique_ptr<FixtureServer> _server;
+    OperatingSystemHandler _system;
+};
+
+SITESHELL_TEST_MAIN(WebviewScreenTest)
+#include "webview_screen_test.moc"

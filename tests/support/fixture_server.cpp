@@ -1,0 +1,93 @@
+#include "support/fixture_server.h"
+
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTcpSocket>
+
+namespace siteshell::testing {
+namespace {
+
+QByteArray readFixture(const char *name)
+{
+    QFile file(QStringLiteral(SITESHELL_TEST_FIXTURES) + u'/' + QString::fromUtf8(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray contentType(const QString &path)
+{
+    if (path.endsWith(u".png")) {
+        return "image/png";
+    }
+    if (path.endsWith(u".js")) {
+        return "text/javascript";
+    }
+    return "text/html; charset=utf-8";
+}
+
+} // namespace
+
+FixtureServer::FixtureServer(Scheme scheme, QObject *parent) : QObject(parent), _scheme(scheme)
+{
+    if (scheme == Scheme::https) {
+        auto server = std::make_unique<QSslServer>();
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setLocalCertificate(QSslCertificate(readFixture("loopback-cert.pem")));
+        configuration.setPrivateKey(QSslKey(readFixture("loopback-key.pem"), QSsl::Rsa));
+        configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+        server->setSslConfiguration(configuration);
+        _server = std::move(server);
+    } else {
+        _server = std::make_unique<QTcpServer>();
+    }
+    _server->listen(QHostAddress::LocalHost, 0);
+    connect(_server.get(), &QTcpServer::pendingConnectionAvailable, this, &FixtureServer::onConnection);
+}
+
+FixtureServer::~FixtureServer() = default;
+
+void FixtureServer::addPage(const QString &path, const QByteArray &body)
+{
+    _pages.insert(path, body);
+}
+
+QUrl FixtureServer::url(const QString &path) const
+{
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3")
+                    .arg(_scheme == Scheme::https ? QStringLiteral("https") : QStringLiteral("http"))
+                    .arg(_server->serverPort())
+                    .arg(path));
+}
+
+void FixtureServer::onConnection()
+{
+    while (QTcpSocket *socket = _server->nextPendingConnection()) {
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { respond(socket); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+void FixtureServer::respond(QTcpSocket *socket)
+{
+    // Requests of the tests are small GETs that arrive whole; read the request line and headers.
+    const QByteArray request = socket->readAll();
+    const QList<QByteArray> requestLine = request.left(request.indexOf("\r\n")).split(' ');
+    if (requestLine.size() < 2) {
+        socket->disconnectFromHost();
+        return;
+    }
+    const QString path = QUrl(QString::fromLatin1(requestLine.at(1))).path();
+    _requests.append(path);
+    const auto page = _pages.constFind(path);
+    const QByteArray status = page != _pages.cend() ? "200 OK" : "404 Not Found";
+    const QByteArray body = page != _pages.cend() ? *page : QByteArray("<html><body>not found</body></html>");
+    socket->write("HTTP/1.1 " + status + "\r\nContent-Type: " + contentType(path) +
+                  "\r\nCache-Control: no-store\r\nConnection: close\r\nContent-Length: " +
+                  QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    socket->disconnectFromHost();
+}
+
+} // namespace siteshell::testing

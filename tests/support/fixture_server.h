@@ -1,0 +1,43 @@
+#pragma once
+// A small HTTP (or HTTPS) server on 127.0.0.1 that serves the pages a test gives it.
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <QTcpServer>
+#include <QUrl>
+
+#include <memory>
+
+namespace siteshell::testing {
+
+class FixtureServer : public QObject {
+    Q_OBJECT
+public:
+    enum class Scheme { http, https };
+
+    /// Listens on a free loopback port; HTTPS uses the self-signed certificate in tests/fixtures.
+    explicit FixtureServer(Scheme scheme = Scheme::http, QObject *parent = nullptr);
+    ~FixtureServer() override;
+
+    /// Serves `body` at `path` ("/a.html"); the content type follows the extension.
+    void addPage(const QString &path, const QByteArray &body);
+
+    /// The address of `path` on this server.
+    QUrl url(const QString &path) const;
+
+    /// Paths requested so far, in order.
+    const QStringList &requests() const { return _requests; }
+
+private:
+    void onConnection();
+    void respond(QTcpSocket *socket);
+
+    std::unique_ptr<QTcpServer> _server;
+    Scheme _scheme;
+    QHash<QString, QByteArray> _pages;
+    QStringList _requests;
+};
+
+} // namespace siteshell::testing
