@@ -1,13 +1,16 @@
 #include "core/locator_config.h"
 #include "features/preview/presentation/minimal_border_device_list.h"
+#include "features/webview/domain/webview_bloc.h"
+#include "features/webview_header/domain/webview_header_bloc.h"
 #include "main_app.h"
+#include "platform/state/state_holder_scope.h"
 #include "platform/preview/device_preview.h"
 #include "platform/ui/app_shell.h"
 #include "platform/ui/text_button.h"
 #include "support/await.h"
 #include "support/test_platform.h"
 
-#include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -45,6 +48,25 @@ private Q_SLOTS:
         for (qsizetype i = 0; i < 6; ++i) {
             QCOMPARE(devices.at(catalogue.size() + i).name, minimal.at(i).name);
         }
+    }
+
+    void scopesHandOutANewHeaderHolderAndTheRegistrysPageAddressHolder()
+    {
+        MainApp first(_registry.get());
+        MainApp second(_registry.get());
+        auto *firstScreen = first.findChild<QWidget *>(QStringLiteral("webviewScreen"));
+        auto *secondScreen = second.findChild<QWidget *>(QStringLiteral("webviewScreen"));
+        const auto firstHeader = platform::lookUpStateHolder<WebviewHeaderBloc>(firstScreen);
+        const auto secondHeader = platform::lookUpStateHolder<WebviewHeaderBloc>(secondScreen);
+        QVERIFY(firstHeader != secondHeader);
+        // Each header holder got exactly one WebviewHeaderInit: one state with the configuration.
+        QSignalSpy states(firstHeader.get(), &platform::StateHolderBase::stateChanged);
+        QVERIFY(states.wait());
+        QVERIFY(!states.wait(200));
+        QCOMPARE(firstHeader->state().config, testing::await(_registry->get<IConfigRepository>()->getConfig()));
+
+        QCOMPARE(platform::lookUpStateHolder<WebviewBloc>(firstScreen), _registry->get<WebviewBloc>());
+        QCOMPARE(platform::lookUpStateHolder<WebviewBloc>(secondScreen), _registry->get<WebviewBloc>());
     }
 
     void localeIsEnglishUnitedStatesWhateverTheSystemLocale()

@@ -3,6 +3,8 @@
 #include "features/analytics/data/analytics_repository.h"
 #include "features/config/data/config_repository.h"
 #include "features/javascript_channel/orchestrator/js_channel_orchestrator.h"
+#include "features/webview/domain/webview_bloc.h"
+#include "features/webview_header/domain/webview_header_bloc.h"
 #include "features/firebase/domain/firebase_usecase.h"
 #include "features/firebase/domain/i_firebase_repository.h"
 #include "features/javascript_channel/domain/i_js_channel_repository.h"
@@ -91,6 +93,14 @@ private Q_SLOTS:
         QCOMPARE(registry.get<IFirebaseRepository>(), registry.get<IFirebaseRepository>());
         QCOMPARE(registry.get<BuildContextService>(), registry.get<BuildContextService>());
         QCOMPARE(registry.get<platform::SharedPreferences>(), registry.get<platform::SharedPreferences>());
+    }
+
+    void stateHoldersOfTheScreen()
+    {
+        ServiceRegistry registry(QStringLiteral("windows"));
+        testing::await(init(&registry));
+        QVERIFY(registry.get<WebviewHeaderBloc>() != registry.get<WebviewHeaderBloc>());
+        QCOMPARE(registry.get<WebviewBloc>(), registry.get<WebviewBloc>());
     }
 
     void configurationSourceIsOneLazyInstance()
