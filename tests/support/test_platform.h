@@ -4,6 +4,7 @@
 
 #include "platform/folders/platform_folders.h"
 #include "platform/preferences/shared_preferences.h"
+#include "platform/share/share_sheet.h"
 #include "platform/url_launcher/url_launcher.h"
 #include "platform/web_view/web_view.h"
 
@@ -27,6 +28,7 @@ inline void installTestPlatform()
 {
     platform::registerWebViewPlatform();
     platform::registerPlatformFolders();
+    platform::registerShareSheet();
     platform::registerIniPreferenceStore();
     platform::registerUrlLauncher();
 }

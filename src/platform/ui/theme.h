@@ -8,6 +8,9 @@ class QWidget;
 namespace siteshell::platform {
 
 struct Theme {
+    QColor primaryColor = QColor(0xFF2196F3);
+    /// The colour of icons that set none of their own.
+    QColor iconColor = QColor(0x8A000000);
     /// Text buttons that do not set their own colours are drawn with these.
     QColor textButtonForeground = QColor(0x67, 0x50, 0xA4);
     QColor textButtonBackground = Qt::transparent;

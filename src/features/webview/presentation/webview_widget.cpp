@@ -2,6 +2,10 @@
 
 #include "core/mappr.h"
 #include "features/admob/presentation/admob_widget_stub.h"
+#include "features/bottom_navigation_bar/presentation/app_bottom_navigation_bar.h"
+#include "features/popup_menu/presentation/popup_menu_drawer.h"
+#include "features/webview_header/presentation/webview_header_widget.h"
+#include "platform/ui/overlays.h"
 #include "features/webview/domain/link_routing.h"
 #include "features/webview/domain/webview_bloc.h"
 #include "features/webview_header/domain/webview_header_bloc.h"
@@ -52,12 +56,25 @@ WebviewWidget::WebviewWidget(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("webviewScreen"));
     initState();
 
-    _column = new QVBoxLayout(this);
-    _column->setContentsMargins(0, 0, 0, 0);
-    _column->setSpacing(0);
+    // The page frame holds the bottom bar, which frames the content column: the header bar
+    // above the advertising slot around the web view area.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    _frame = new platform::PageFrame;
+    outer->addWidget(_frame);
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("contentColumn"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _header = new AppHeaderWidget;
+    _header->hide();
+    column->addWidget(_header);
     _webViewArea = new WebViewArea;
     _webViewArea->setObjectName(QStringLiteral("webViewArea"));
-    _column->addWidget(new AdmobWidget(_webViewArea), 1);
+    column->addWidget(new AdmobWidget(_webViewArea), 1);
+    _bottomBar = new AppBottomNavigationBar(content);
+    _frame->setBody(_bottomBar);
 
     _loadingIndicator = new platform::CircularProgressIndicator(_webViewArea);
     const std::shared_ptr<WebviewBloc> bloc = _webviewBloc();
@@ -155,12 +172,40 @@ void WebviewWidget::onHeaderState()
     const bool headerSwitch = _presentation->design && _presentation->design->show_app_header.value_or(false);
     _showsHeader = headerSwitch || popupSwitch;
     _hasDrawer = popupSwitch;
+    if (_hasDrawer && !_drawer) {
+        _drawer = new PopupMenuDrawer;
+        _frame->setEndDrawer(_drawer);
+    } else if (!_hasDrawer && _drawer) {
+        _frame->setEndDrawer(nullptr);
+    }
+    _bottomBar->setNavBottomBar(_presentation->navBottomBar);
     redraw();
 }
 
 void WebviewWidget::redraw()
 {
+    if (!_loadingIndicator || !_presentation) {
+        return; // still being built
+    }
     _loadingIndicator->setVisible(!_isLoaded);
+    _header->setVisible(_showsHeader);
+    if (_showsHeader) {
+        HeaderInputs inputs;
+        inputs.design = _presentation->design ? *_presentation->design : PDesign::empty();
+        if (_presentation->navPopupMenus) {
+            inputs.popupMenus = *_presentation->navPopupMenus;
+        }
+        inputs.currentUrl = _currentUrl;
+        inputs.currentTitle = _currentTitle;
+        inputs.onBackPressed = [this] { platform::startDetached(_onBackPressed()); };
+        inputs.onForwardPressed = [this] { platform::startDetached(_onForwardPressed()); };
+        inputs.onReloadPressed = [this] { platform::startDetached(_onReloadPressed()); };
+        inputs.onMenuPressed = [this] { _frame->openEndDrawer(); };
+        _header->setInputs(std::move(inputs));
+    }
+    if (_drawer && _presentation->navPopupMenus) {
+        _drawer->setInputs(*_presentation->navPopupMenus, _currentUrl);
+    }
     update();
 }
 

@@ -17,11 +17,15 @@ class QVBoxLayout;
 
 namespace siteshell {
 
+class AppBottomNavigationBar;
+class AppHeaderWidget;
+class PopupMenuDrawer;
 class WebviewBloc;
 class WebviewHeaderBloc;
 
 namespace platform {
 class CircularProgressIndicator;
+class PageFrame;
 }
 
 /// Must be created inside the state-holder scopes of WebviewBloc and WebviewHeaderBloc.
@@ -74,7 +78,10 @@ private:
     bool _showsHeader = false;
     bool _hasDrawer = false;
 
-    QVBoxLayout *_column = nullptr;
+    platform::PageFrame *_frame = nullptr;
+    AppHeaderWidget *_header = nullptr;
+    AppBottomNavigationBar *_bottomBar = nullptr;
+    QPointer<PopupMenuDrawer> _drawer;
     QWidget *_webViewArea = nullptr;
     QWidget *_webView = nullptr;
     platform::CircularProgressIndicator *_loadingIndicator = nullptr;

@@ -1,0 +1,322 @@
+#include "features/bottom_navigation_bar/presentation/app_bottom_navigation_bar.h"
+
+#include "core/link_actions.h"
+#include "features/bottom_navigation_bar/domain/bottom_bar_model.h"
+#include "features/webview/domain/webview_bloc.h"
+#include "platform/async/detached.h"
+#include "platform/state/state_holder_scope.h"
+#include "platform/ui/draggable_sheet.h"
+#include "platform/ui/material_icons.h"
+#include "platform/ui/network_image.h"
+#include "platform/ui/overlays.h"
+#include "platform/ui/theme.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace siteshell {
+namespace {
+
+constexpr QRgb kGrey300 = 0xFFE0E0E0;
+
+/// A box that reports a click anywhere in it.
+class Tappable : public QWidget {
+public:
+    explicit Tappable(std::function<void()> onTap, QWidget *parent = nullptr) : QWidget(parent), _onTap(std::move(onTap))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (rect().contains(event->position().toPoint())) {
+            _onTap();
+        }
+    }
+
+private:
+    std::function<void()> _onTap;
+};
+
+/// The bar itself: its background and the top border line.
+class BarBackground : public QWidget {
+public:
+    std::optional<QColor> background;
+    std::optional<QColor> border;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), background.value_or(QColor(0xFFF3EDF7)));
+        if (border) {
+            painter.fillRect(QRect(0, 0, width(), 1), *border);
+        }
+    }
+};
+
+/// The sheet's panel: white, top corners rounded with radius 16.
+class SheetPanel : public platform::PointerInterceptor {
+public:
+    using PointerInterceptor::PointerInterceptor;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, 16), 16, 16);
+        painter.fillPath(shape, Qt::white);
+    }
+};
+
+/// One tile of the overflow sheet.
+class ExpandedMenuItem : public Tappable {
+public:
+    ExpandedMenuItem(const MenuItem &item, QColor iconColor, std::function<void()> onTap) : Tappable(std::move(onTap))
+    {
+        setObjectName(QStringLiteral("overflowTile"));
+        setMinimumSize(60, 60);
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(4, 4, 4, 4);
+        column->setSpacing(0);
+        column->addStretch();
+        if (item.icon && !item.icon->isEmpty()) {
+            column->addWidget(new platform::NetworkImage(QUrl(*item.icon), 24, iconColor, platform::MaterialIcon::apps_rounded),
+                              0, Qt::AlignHCenter);
+            column->addSpacing(4);
+        } else {
+            column->addSpacing(4);
+        }
+        auto *label = new QLabel(item.name.value_or(QString()));
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignCenter);
+        QFont font = label->font();
+        font.setPixelSize(12);
+        label->setFont(font);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, iconColor);
+        label->setPalette(palette);
+        column->addWidget(label);
+        column->addStretch();
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return width; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF card = QRectF(rect()).adjusted(1.5, 1, -1.5, -3);
+        // Elevation 4, drawn as a soft shadow under the card.
+        QPainterPath shadow;
+        shadow.addRoundedRect(card.translated(0, 2), 12, 12);
+        painter.fillPath(shadow, QColor(0, 0, 0, 40));
+        QPainterPath shape;
+        shape.addRoundedRect(card, 12, 12);
+        painter.fillPath(shape, Qt::white);
+        painter.setPen(QPen(QColor(kGrey300), 1));
+        painter.drawPath(shape);
+    }
+};
+
+} // namespace
+
+AppBottomNavigationBar::AppBottomNavigationBar(QWidget *child, QWidget *parent)
+    : QWidget(parent), _sheetController(new platform::DraggableSheetController(this)), _child(child)
+{
+    setObjectName(QStringLiteral("bottomNavigationBar"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _area = new QWidget;
+    _area->setObjectName(QStringLiteral("bottomBarArea"));
+    column->addWidget(_area, 1);
+    child->setParent(_area);
+    _sheet = new platform::DraggableSheet(_area, _sheetController);
+    _sheet->setSizeLimits(0, 0);
+
+    auto *bar = new BarBackground;
+    _bar = bar;
+    _bar->setObjectName(QStringLiteral("bottomBar"));
+    _bar->setFixedHeight(kBarHeight);
+    _destinations = new QHBoxLayout(_bar);
+    _destinations->setContentsMargins(0, 0, 0, 0);
+    _destinations->setSpacing(0);
+    column->addWidget(_bar);
+    _init();
+    redraw();
+}
+
+void AppBottomNavigationBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    _child->setGeometry(_area->rect());
+    _sheet->setSizeLimits(0, isBarShown() ? _computeTargetSize() : 0);
+}
+
+bool AppBottomNavigationBar::isBarShown() const
+{
+    return showsBottomBar(_navBottomBar.get());
+}
+
+void AppBottomNavigationBar::setNavBottomBar(std::shared_ptr<const PNavBottomBar> navBottomBar)
+{
+    const SharedList<MenuItem> oldMenu = _navBottomBar ? _navBottomBar->menu : nullptr;
+    _navBottomBar = std::move(navBottomBar);
+    const SharedList<MenuItem> newMenu = _navBottomBar ? _navBottomBar->menu : nullptr;
+    if (newMenu != oldMenu) {
+        _init();
+    }
+    redraw();
+}
+
+void AppBottomNavigationBar::_init()
+{
+    if (const std::optional<int> index = defaultEntryIndex(_navBottomBar.get())) {
+        _selectedIndex = *index;
+    }
+    _menuItems = buildEntryList(_navBottomBar ? _navBottomBar->menu : nullptr);
+    // The tiles depend on the entry list alone, so the sheet's content is made here.
+    _sheet->setContent(sheetPanel());
+}
+
+double AppBottomNavigationBar::_computeTargetSize() const
+{
+    // A desktop window has no bottom padding of the system.
+    return computeTargetSize(static_cast<int>(_menuItems.size()), window()->height(), 0);
+}
+
+void AppBottomNavigationBar::redraw()
+{
+    const bool shown = isBarShown();
+    _bar->setVisible(shown);
+    _sheet->setSizeLimits(0, shown ? _computeTargetSize() : 0);
+    if (!shown) {
+        _sheet->setSheetSize(0);
+    }
+    auto *bar = static_cast<BarBackground *>(_bar);
+    bar->background = _navBottomBar ? _navBottomBar->background_color : std::nullopt;
+    bar->border = _navBottomBar ? _navBottomBar->border_color : std::nullopt;
+    // Later, not now: the tapped destination may be the one asking for this redraw.
+    while (QLayoutItem *item = _destinations->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    if (shown) {
+        for (int i = 0; i < std::min<int>(kMaxBarEntries, static_cast<int>(_menuItems.size())); ++i) {
+            _destinations->addWidget(destination(i), 1);
+        }
+    }
+    _bar->update();
+}
+
+QWidget *AppBottomNavigationBar::destination(int index)
+{
+    const MenuItem &item = _menuItems.at(index);
+    const std::optional<QColor> color = index == _selectedIndex ? _navBottomBar->active_item_text_color
+                                                                : _navBottomBar->text_color;
+    auto *box = new Tappable([this, index] { _onItemSelected(index); });
+    box->setObjectName(QStringLiteral("barDestination%1").arg(index));
+    box->setFixedHeight(kBarHeight);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(2, 0, 2, 0);
+    column->setSpacing(0);
+    column->addStretch();
+    if (item.icon && !item.icon->isEmpty()) {
+        column->addWidget(new platform::NetworkImage(QUrl(*item.icon), 16, color, platform::MaterialIcon::apps_rounded), 0,
+                          Qt::AlignHCenter);
+    }
+    column->addSpacing(4);
+    auto *label = new QLabel(item.name.value_or(QString()));
+    label->setObjectName(QStringLiteral("barLabel"));
+    label->setAlignment(Qt::AlignHCenter);
+    QFont font = label->font();
+    font.setPixelSize(9);
+    label->setFont(font);
+    if (color) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, *color);
+        label->setPalette(palette);
+    }
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    column->addWidget(label);
+    column->addStretch();
+    return box;
+}
+
+QWidget *AppBottomNavigationBar::sheetPanel()
+{
+    auto *panel = new SheetPanel;
+    panel->setObjectName(QStringLiteral("overflowSheetPanel"));
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 10, 0, 20);
+    column->setSpacing(0);
+    auto *handle = new QWidget;
+    handle->setFixedSize(40, 4);
+    handle->setStyleSheet(QStringLiteral("background: #E0E0E0; border-radius: 2px;"));
+    column->addWidget(handle, 0, Qt::AlignHCenter);
+    column->addSpacing(12);
+    auto *grid = new QGridLayout;
+    grid->setContentsMargins(16, 0, 16, 0);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(10);
+    const QColor iconColor = platform::Theme::of(this).iconColor;
+    for (int index = kMaxBarEntries; index < _menuItems.size(); ++index) {
+        const int k = index - kMaxBarEntries;
+        auto *tile = new ExpandedMenuItem(_menuItems.at(index), iconColor, [this, index] { _onItemSelected(index); });
+        grid->addWidget(tile, k / 3, k % 3);
+    }
+    for (int c = 0; c < 3; ++c) {
+        grid->setColumnStretch(c, 1);
+    }
+    column->addLayout(grid);
+    column->addStretch();
+    return panel;
+}
+
+void AppBottomNavigationBar::_toggleDraggableSheet()
+{
+    const double target = _sheetController->size() > 0 ? 0.0 : _computeTargetSize();
+    _sheetController->animateTo(target, kToggleDurationMs, QEasingCurve::InOutCubic);
+}
+
+void AppBottomNavigationBar::_onItemSelected(int index)
+{
+    try {
+        const bool isOverflow = _menuItems.size() > kMaxBarEntries;
+        if (isOverflow && index == kMoreIndex) {
+            _toggleDraggableSheet();
+            return;
+        }
+        if (index != _selectedIndex) {
+            _selectedIndex = index;
+            redraw();
+        }
+        const BarEntryAction action = barEntryAction(_menuItems, index);
+        if (const auto *open = std::get_if<OpenInWebView>(&action)) {
+            platform::lookUpStateHolder<WebviewBloc>(this)->add(SetUrl{open->url});
+        } else if (const auto *launch = std::get_if<LaunchExternally>(&action)) {
+            startPlatformAction(LaunchAction{launch->url, platform::LaunchMode::platformDefault});
+        } else if (const auto *share = std::get_if<ShareText>(&action)) {
+            startPlatformAction(ShareAction{share->text});
+        }
+    } catch (...) {
+        // Reported like any unhandled error of the toolkit; the highlight has already moved.
+        platform::reportUnhandledError(std::current_exception());
+    }
+}
+
+} // namespace siteshell

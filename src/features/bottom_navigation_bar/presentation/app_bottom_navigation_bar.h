@@ -1,0 +1,60 @@
+#pragma once
+// The bottom navigation bar around the screen's content, with the "More" overflow sheet.
+
+#include "features/config/presentation/p_nav_bottom_bar.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QHBoxLayout;
+
+namespace siteshell {
+
+namespace platform {
+class DraggableSheet;
+class DraggableSheetController;
+}
+
+/// Kept for the life of the screen; new inputs re-run the entry setup only for a new menu list.
+class AppBottomNavigationBar : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kBarHeight = 50;
+    static constexpr int kToggleDurationMs = 300;
+
+    AppBottomNavigationBar(QWidget *child, QWidget *parent = nullptr);
+
+    void setNavBottomBar(std::shared_ptr<const PNavBottomBar> navBottomBar);
+
+    int selectedIndex() const { return _selectedIndex; }
+    const QList<MenuItem> &menuItems() const { return _menuItems; }
+    platform::DraggableSheetController *sheetController() const { return _sheetController; }
+    bool isBarShown() const;
+
+    void _onItemSelected(int index);
+    void _toggleDraggableSheet();
+    double _computeTargetSize() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void _init();
+    void redraw();
+    QWidget *destination(int index);
+    QWidget *sheetPanel();
+
+    std::shared_ptr<const PNavBottomBar> _navBottomBar;
+    int _selectedIndex = 0;
+    QList<MenuItem> _menuItems;
+    platform::DraggableSheetController *_sheetController;
+
+    QWidget *_area;
+    QWidget *_child;
+    platform::DraggableSheet *_sheet;
+    QWidget *_bar;
+    QHBoxLayout *_destinations;
+};
+
+} // namespace siteshell

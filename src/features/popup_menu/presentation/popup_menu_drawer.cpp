@@ -1,0 +1,190 @@
+#include "features/popup_menu/presentation/popup_menu_drawer.h"
+
+#include "core/link_actions.h"
+#include "features/popup_menu/domain/popup_menu_model.h"
+#include "platform/async/detached.h"
+#include "platform/ui/material_icons.h"
+#include "platform/ui/network_image.h"
+#include "platform/ui/overlays.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace siteshell {
+namespace {
+
+QColor withOpacity(QColor color, double opacity)
+{
+    color.setAlphaF(static_cast<float>(opacity));
+    return color;
+}
+
+QLabel *textLabel(const QString &text, int pixelSize, const QColor &color, bool bold = false)
+{
+    auto *label = new QLabel(text);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    if (bold) {
+        font.setWeight(QFont::Bold);
+    }
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+/// One row: leading icon and name; a tap runs the drawer's handler.
+class DrawerRow : public QWidget {
+public:
+    DrawerRow(const MenuItem &item, const QColor &color, std::function<void()> onTap) : _onTap(std::move(onTap))
+    {
+        setObjectName(QStringLiteral("drawerRow"));
+        setCursor(Qt::PointingHandCursor);
+        setFixedHeight(56);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(16, 0, 16, 0);
+        row->setSpacing(32);
+        const platform::MaterialIcon fallback = defaultIcon(item.link_type);
+        if (item.icon) {
+            row->addWidget(new platform::NetworkImage(QUrl(*item.icon), 24, color, fallback));
+        } else {
+            row->addWidget(new platform::IconLabel(fallback, 24, color));
+        }
+        row->addWidget(textLabel(item.name.value_or(QString()), 16, color), 1);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (rect().contains(event->position().toPoint())) {
+            _onTap();
+        }
+    }
+
+private:
+    std::function<void()> _onTap;
+};
+
+} // namespace
+
+PopupMenuDrawer::PopupMenuDrawer(QWidget *parent) : PointerInterceptor(parent)
+{
+    setObjectName(QStringLiteral("popupMenuDrawer"));
+    setFocusPolicy(Qt::StrongFocus);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+}
+
+void PopupMenuDrawer::setInputs(const PNavPopupMenus &popupMenus, const QString &currentUrl)
+{
+    _popupMenus = popupMenus;
+    _currentUrl = currentUrl;
+    rebuild();
+    update();
+}
+
+void PopupMenuDrawer::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), _popupMenus.background_color.value_or(Qt::white));
+}
+
+void PopupMenuDrawer::rebuild()
+{
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    // Later, not now: a row of the old drawer may be the one whose tap asked for this.
+    while (QLayoutItem *item = column->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    const QColor textColor = _popupMenus.text_color.value_or(Qt::black);
+
+    auto *titleRow = new QWidget;
+    auto *title = new QHBoxLayout(titleRow);
+    title->setContentsMargins(16, 12, 16, 12);
+    auto *titleLabel = textLabel(_popupMenus.popup_title.value_or(QStringLiteral("Menu")), 24, textColor, true);
+    titleLabel->setObjectName(QStringLiteral("drawerTitle"));
+    title->addWidget(titleLabel, 1);
+    auto *close = new platform::IconButton(platform::MaterialIcon::close, textColor);
+    close->setObjectName(QStringLiteral("drawerClose"));
+    connect(close, &platform::IconButton::clicked, this, [this] {
+        if (platform::PageFrame *frame = platform::PageFrame::of(this)) {
+            frame->closeEndDrawer();
+        }
+    });
+    title->addWidget(close);
+    column->addWidget(titleRow);
+
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *listWidget = new QWidget;
+    listWidget->setObjectName(QStringLiteral("drawerList"));
+    listWidget->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *list = new QVBoxLayout(listWidget);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(0);
+    const DrawerSections sections = drawerSections(_popupMenus);
+    if (sections.primary) {
+        addSection(list, _popupMenus.primary_menu, textColor);
+    }
+    if (sections.separator) {
+        list->addSpacing(8);
+        auto *line = new QWidget;
+        line->setObjectName(QStringLiteral("drawerSeparator"));
+        line->setFixedHeight(1);
+        line->setAutoFillBackground(true);
+        QPalette palette = line->palette();
+        palette.setColor(QPalette::Window, _popupMenus.separator_color.value_or(QColor(0xFFE0E0E0)));
+        line->setPalette(palette);
+        list->addWidget(line);
+        list->addSpacing(8);
+    }
+    if (sections.secondary) {
+        addSection(list, _popupMenus.secondary_menu, textColor);
+    }
+    list->addStretch();
+    scroll->setWidget(listWidget);
+    column->addWidget(scroll, 1);
+
+    auto *version = textLabel(QString::fromUtf16(kVersionLine), 12, withOpacity(textColor, 0.5));
+    version->setObjectName(QStringLiteral("drawerVersion"));
+    version->setContentsMargins(16, 16, 16, 16);
+    column->addWidget(version);
+}
+
+void PopupMenuDrawer::addSection(QVBoxLayout *list, const SharedList<MenuItem> &menu, const QColor &color)
+{
+    for (const MenuItem &item : visibleEntries(menu)) {
+        list->addWidget(new DrawerRow(item, color, [this, item] { _handleMenuItemTap(item); }));
+    }
+}
+
+void PopupMenuDrawer::_handleMenuItemTap(const MenuItem &item)
+{
+    if (platform::PageFrame *frame = platform::PageFrame::of(this)) {
+        frame->closeEndDrawer();
+    }
+    try {
+        const DrawerAction action = drawerRowAction(item, _currentUrl);
+        if (const auto *launch = std::get_if<DrawerLaunch>(&action)) {
+            startPlatformAction(LaunchAction{launch->url, platform::LaunchMode::platformDefault});
+        } else if (const auto *share = std::get_if<DrawerShare>(&action)) {
+            startPlatformAction(ShareAction{share->text});
+        }
+    } catch (...) {
+        platform::reportUnhandledError(std::current_exception());
+    }
+}
+
+} // namespace siteshell

@@ -1,0 +1,262 @@
+#include "features/webview_header/presentation/webview_header_widget.h"
+
+#include "core/link_actions.h"
+#include "features/webview/domain/webview_bloc.h"
+#include "features/webview_header/presentation/header_layout.h"
+#include "platform/async/detached.h"
+#include "platform/ui/material_icons.h"
+#include "platform/ui/overlays.h"
+#include "platform/ui/theme.h"
+
+#include <QGuiApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace siteshell {
+namespace {
+
+/// A label that cuts its text off with an ellipsis when it does not fit.
+class ElidedLabel : public QLabel {
+public:
+    ElidedLabel(QString text, Qt::Alignment alignment) : _full(std::move(text)), _alignment(alignment)
+    {
+        setAlignment(alignment | Qt::AlignVCenter);
+        setMinimumWidth(0);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        setText(fontMetrics().elidedText(_full, Qt::ElideRight, width()));
+    }
+
+private:
+    QString _full;
+    Qt::Alignment _alignment;
+};
+
+/// One entry of the action sheet: a leading icon and a title.
+class SheetRow : public QWidget {
+public:
+    SheetRow(platform::MaterialIcon icon, const QString &title, std::function<void(QWidget *row)> action)
+        : _action(std::move(action))
+    {
+        setObjectName(title);
+        setCursor(Qt::PointingHandCursor);
+        setFixedHeight(56);
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(16, 0, 16, 0);
+        layout->setSpacing(32);
+        layout->addWidget(new platform::IconLabel(icon, 24, QColor(0x8A000000)));
+        auto *label = new QLabel(title);
+        QFont font = label->font();
+        font.setPixelSize(16);
+        label->setFont(font);
+        layout->addWidget(label, 1);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (rect().contains(event->position().toPoint())) {
+            _action(this);
+        }
+    }
+
+private:
+    std::function<void(QWidget *row)> _action;
+};
+
+QColor withOpacity(QColor color, double opacity)
+{
+    color.setAlphaF(static_cast<float>(opacity));
+    return color;
+}
+
+} // namespace
+
+AppHeaderWidget::AppHeaderWidget(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("appHeader"));
+    setFixedHeight(kHeight);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 0, 16, 0);
+    row->setSpacing(0);
+}
+
+void AppHeaderWidget::setInputs(HeaderInputs inputs)
+{
+    _inputs = std::move(inputs);
+    rebuild();
+    update();
+}
+
+void AppHeaderWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), _inputs.design.background_color.value_or(platform::Theme::of(this).primaryColor));
+    if (_inputs.design.border_color) {
+        painter.fillRect(QRect(0, height() - 1, width(), 1), *_inputs.design.border_color);
+    }
+}
+
+QWidget *AppHeaderWidget::textColumn(Qt::Alignment alignment, bool fixedWidth)
+{
+    const HeaderSwitches switches = headerSwitches(_inputs.design, _inputs.popupMenus ? &*_inputs.popupMenus : nullptr);
+    auto *column = new QWidget;
+    column->setObjectName(QStringLiteral("headerTextColumn"));
+    if (fixedWidth) {
+        column->setFixedWidth(kTextColumnWidth);
+    }
+    auto *lines = new QVBoxLayout(column);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(0);
+    lines->addStretch();
+    const QColor textColor = _inputs.design.text_color.value_or(Qt::black);
+    if (switches.titleLine) {
+        auto *title = new ElidedLabel(headerTitleText(_inputs.design, _inputs.currentTitle), alignment);
+        title->setObjectName(QStringLiteral("headerTitle"));
+        QFont font = title->font();
+        font.setPixelSize(16);
+        font.setWeight(QFont::Bold);
+        title->setFont(font);
+        QPalette palette = title->palette();
+        palette.setColor(QPalette::WindowText, textColor);
+        title->setPalette(palette);
+        lines->addWidget(title);
+    }
+    if (switches.addressLine) {
+        auto *address = new ElidedLabel(_inputs.currentUrl, alignment);
+        address->setObjectName(QStringLiteral("headerAddress"));
+        QFont font = address->font();
+        font.setPixelSize(14);
+        address->setFont(font);
+        QPalette palette = address->palette();
+        palette.setColor(QPalette::WindowText, withOpacity(textColor, 0.7));
+        address->setPalette(palette);
+        lines->addWidget(address);
+    }
+    lines->addStretch();
+    return column;
+}
+
+void AppHeaderWidget::rebuild()
+{
+    auto *row = static_cast<QHBoxLayout *>(layout());
+    // Later, not now: a button of the old bar may be the one whose action asked for this.
+    while (QLayoutItem *item = row->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    const HeaderSwitches switches = headerSwitches(_inputs.design, _inputs.popupMenus ? &*_inputs.popupMenus : nullptr);
+    const HeaderPlacement placement = headerPlacement(switches);
+    const QColor iconColor = _inputs.design.icon_color.value_or(Qt::black);
+    const Qt::Alignment columnAlignment = switches.alignment == TitleAlignment::right ? Qt::AlignRight : Qt::AlignLeft;
+
+    auto addItem = [&](HeaderItem item) {
+        using platform::IconButton;
+        using platform::MaterialIcon;
+        switch (item) {
+        case HeaderItem::menu: {
+            auto *button = new IconButton(MaterialIcon::menu, iconColor);
+            button->setObjectName(QStringLiteral("headerMenu"));
+            connect(button, &IconButton::clicked, this, [run = _inputs.onMenuPressed] { if (run) run(); });
+            row->addWidget(button);
+            break;
+        }
+        case HeaderItem::back: {
+            auto *button = new IconButton(MaterialIcon::arrow_back, iconColor);
+            button->setObjectName(QStringLiteral("headerBack"));
+            connect(button, &IconButton::clicked, this, [run = _inputs.onBackPressed] { if (run) run(); });
+            row->addWidget(button);
+            break;
+        }
+        case HeaderItem::forward: {
+            auto *button = new IconButton(MaterialIcon::arrow_forward, iconColor);
+            button->setObjectName(QStringLiteral("headerForward"));
+            connect(button, &IconButton::clicked, this, [run = _inputs.onForwardPressed] { if (run) run(); });
+            row->addWidget(button);
+            break;
+        }
+        case HeaderItem::kebab: {
+            auto *button = new IconButton(MaterialIcon::more_vert, iconColor);
+            button->setObjectName(QStringLiteral("headerKebab"));
+            connect(button, &IconButton::clicked, this, &AppHeaderWidget::_onKebabMenuPressed);
+            row->addWidget(button);
+            break;
+        }
+        case HeaderItem::gap:
+            row->addSpacing(8);
+            break;
+        case HeaderItem::textColumn:
+            row->addWidget(textColumn(columnAlignment, /*fixedWidth=*/true));
+            break;
+        }
+    };
+
+    for (const HeaderItem item : placement.start) {
+        addItem(item);
+    }
+    if (placement.centredTextColumn) {
+        row->addWidget(textColumn(Qt::AlignHCenter, /*fixedWidth=*/false), 1);
+    } else {
+        row->addStretch(1);
+    }
+    for (const HeaderItem item : placement.end) {
+        addItem(item);
+    }
+}
+
+void AppHeaderWidget::_onKebabMenuPressed()
+{
+    // The sheet keeps the inputs of this moment, whatever the bar shows later.
+    const HeaderInputs inputs = _inputs;
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("headerActionSheet"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto closeThen = [](QWidget *row, auto action) {
+        if (platform::ModalBottomSheet *sheet = platform::ModalBottomSheet::of(row)) {
+            sheet->dismiss();
+        }
+        try {
+            action();
+        } catch (...) {
+            // An address that does not parse: reported, never thrown out of the event loop.
+            platform::reportUnhandledError(std::current_exception());
+        }
+    };
+    column->addWidget(new SheetRow(platform::MaterialIcon::update, QStringLiteral("Update"), [=](QWidget *row) {
+        closeThen(row, [&] { if (inputs.onReloadPressed) inputs.onReloadPressed(); });
+    }));
+    column->addWidget(new SheetRow(platform::MaterialIcon::content_copy, QStringLiteral("Copy"), [=](QWidget *row) {
+        QWidget *window = row->window();
+        closeThen(row, [&] {
+            QGuiApplication::clipboard()->setText(inputs.currentUrl);
+            platform::MessageBar::show(window, QStringLiteral("URL copied to clipboard"));
+        });
+    }));
+    column->addWidget(new SheetRow(platform::MaterialIcon::share, QStringLiteral("Share"), [=](QWidget *row) {
+        closeThen(row, [&] { startPlatformAction(ShareAction{inputs.currentUrl}); });
+    }));
+    column->addWidget(new SheetRow(platform::MaterialIcon::open_in_browser, QStringLiteral("Open in browser"),
+                                   [=](QWidget *row) {
+                                       closeThen(row, [&] {
+                                           startPlatformAction(LaunchAction{parseUri(inputs.currentUrl),
+                                                                            platform::LaunchMode::platformDefault});
+                                       });
+                                   }));
+    platform::ModalBottomSheet::show(this, content);
+}
+
+} // namespace siteshell

@@ -1,0 +1,71 @@
+#include "platform/ui/material_icons.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+
+namespace siteshell::platform {
+
+QFont materialIconFont(int pixelSize)
+{
+    // Loaded on first use rather than at start-up.
+    static const QString family = [] {
+        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        return families.isEmpty() ? QStringLiteral("Material Icons") : families.first();
+    }();
+    QFont font(family);
+    font.setPixelSize(pixelSize);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    return font;
+}
+
+void drawMaterialIcon(QPainter &painter, const QRectF &area, MaterialIcon icon, int pixelSize, const QColor &color)
+{
+    painter.save();
+    painter.setFont(materialIconFont(pixelSize));
+    painter.setPen(color);
+    painter.drawText(area, Qt::AlignCenter, QString(QChar(static_cast<char16_t>(icon))));
+    painter.restore();
+}
+
+IconButton::IconButton(MaterialIcon icon, QColor color, QWidget *parent)
+    : QAbstractButton(parent), _icon(icon), _color(color)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(48, 48);
+    setAttribute(Qt::WA_Hover);
+}
+
+void IconButton::setIconColor(QColor color)
+{
+    _color = color;
+    update();
+}
+
+void IconButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (isDown() || underMouse()) {
+        QColor highlight = _color;
+        highlight.setAlphaF(isDown() ? 0.12F : 0.08F);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(highlight);
+        painter.drawEllipse(QRectF(rect()).adjusted(4, 4, -4, -4));
+    }
+    drawMaterialIcon(painter, rect(), _icon, 24, _color);
+}
+
+IconLabel::IconLabel(MaterialIcon icon, int pixelSize, QColor color, QWidget *parent)
+    : QWidget(parent), _icon(icon), _pixelSize(pixelSize), _color(color)
+{
+    setFixedSize(pixelSize, pixelSize);
+}
+
+void IconLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    drawMaterialIcon(painter, rect(), _icon, _pixelSize, _color);
+}
+
+} // namespace siteshell::platform
