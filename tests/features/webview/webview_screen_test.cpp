@@ -9,6 +9,7 @@
 #include "platform/ui/progress_indicator.h"
 #include "support/captured_output.h"
 #include "support/fixture_server.h"
+#include "support/screen_window.h"
 #include "support/test_platform.h"
 
 #include <QDesktopServices>
@@ -18,6 +19,7 @@
 
 using namespace siteshell;
 using testing::FixtureServer;
+using testing::ScreenWindow;
 
 namespace {
 
@@ -39,53 +41,6 @@ const QByteArray kPageA = "<html><head><title>Page A</title></head><body>"
 const QByteArray kPageB = "<html><head><title>Page B</title></head><body>B</body></html>";
 const QByteArray kFramePage = "<html><head><title>Frame</title></head><body>"
                               "<iframe src='myapp://inside'></iframe></body></html>";
-
-/// A window with the screen inside its two state-holder scopes, started at `start`.
-class ScreenWindow {
-public:
-    explicit ScreenWindow(const QUrl &start)
-    {
-        const QByteArray document = "{\"nav_bottom_bar\": {\"enable_bottom_bar\": true, \"menu\": "
-                                    "[{\"is_default\": true, \"link\": \"" + start.toString().toUtf8() + "\"}]}}";
-        auto config = std::make_shared<ConfigRepository>(document);
-        bloc = std::make_shared<WebviewBloc>(config, std::make_shared<StubAnalyticsRepository>());
-        QTRY_VERIFY(bloc->state().url.has_value()); // as at start-up: the address is there before the screen
-
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto *headerScope = new platform::StateHolderScope<WebviewHeaderBloc>([config] {
-            auto header = std::make_shared<WebviewHeaderBloc>(config);
-            header->add(WebviewHeaderInit{});
-            return header;
-        });
-        layout->addWidget(headerScope);
-        auto *webviewScope = new platform::StateHolderScope<WebviewBloc>([this] { return bloc; });
-        headerScope->setChild(webviewScope);
-        screen = new WebviewWidget(webviewScope);
-        webviewScope->setChild(screen);
-        window.resize(800, 600);
-        window.show();
-    }
-
-    QWebEnginePage *page() const { return screen->findChild<QWebEngineView *>()->page(); }
-
-    void click(const QString &id) const
-    {
-        page()->runJavaScript(QStringLiteral("document.getElementById('%1').click()").arg(id));
-    }
-
-    /// A real click, with the user activation that the engine wants before it keeps a page in
-    /// the back history.
-    void clickAt(QPoint position) const
-    {
-        QWidget *renderer = screen->findChild<QWebEngineView *>()->focusProxy();
-        QTest::mouseClick(renderer, Qt::LeftButton, {}, position);
-    }
-
-    std::shared_ptr<WebviewBloc> bloc;
-    QWidget window;
-    WebviewWidget *screen = nullptr;
-};
 
 } // namespace
 

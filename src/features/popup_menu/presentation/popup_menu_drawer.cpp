@@ -125,6 +125,7 @@ void PopupMenuDrawer::rebuild()
 
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("background: transparent;")); // the drawer's own colour shows through
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *listWidget = new QWidget;

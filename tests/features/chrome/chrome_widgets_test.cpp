@@ -1,0 +1,154 @@
+// The chrome as a user meets it: real widgets, real clicks, a page on 127.0.0.1.
+
+#include "features/bottom_navigation_bar/presentation/app_bottom_navigation_bar.h"
+#include "platform/plugins/active_implementation.h"
+#include "platform/share/share_sheet.h"
+#include "platform/ui/draggable_sheet.h"
+#include "platform/ui/overlays.h"
+#include "platform/url_launcher/url_launcher.h"
+#include "support/fixture_server.h"
+#include "support/screen_window.h"
+#include "support/test_platform.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+using namespace siteshell;
+using testing::ScreenWindow;
+
+namespace {
+
+/// The operating system's edge: records what would be opened or shared, and whether the
+/// drawer was still open at that moment.
+class RecordingLauncher final : public platform::UrlLauncher {
+public:
+    QList<QUrl> launched;
+    QList<bool> drawerOpenAtLaunch;
+    std::function<bool()> drawerOpen;
+
+    QCoro::Task<bool> launchUrl(QUrl url, platform::LaunchMode) override
+    {
+        drawerOpenAtLaunch.append(drawerOpen ? drawerOpen() : false);
+        launched.append(url);
+        co_return true;
+    }
+};
+
+class RecordingShareSheet final : public platform::ShareSheet {
+public:
+    QStringList shared;
+    QCoro::Task<> share(QString text) override
+    {
+        shared.append(text);
+        co_return;
+    }
+};
+
+const QByteArray kPage = "<html><head><title>%1</title></head><body>%1</body></html>";
+
+} // namespace
+
+class ChromeWidgetsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        _server = std::make_unique<testing::FixtureServer>();
+        _server->addPage(QStringLiteral("/a.html"), QByteArray(kPage).replace("%1", "Page A"));
+        _server->addPage(QStringLiteral("/b.html"), QByteArray(kPage).replace("%1", "Page B"));
+        _launcher = std::make_shared<RecordingLauncher>();
+        _share = std::make_shared<RecordingShareSheet>();
+        platform::ActiveImplementation<platform::UrlLauncher>::install(_launcher);
+        platform::ActiveImplementation<platform::ShareSheet>::install(_share);
+    }
+
+    void customBarEntryOpensThePageInTheWebView()
+    {
+        const QUrl a = _server->url(QStringLiteral("/a.html"));
+        const QUrl b = _server->url(QStringLiteral("/b.html"));
+        ScreenWindow s("{\"nav_bottom_bar\": {\"enable_bottom_bar\": true, \"menu\": ["
+                       "{\"name\": \"A\", \"is_default\": true, \"link_type\": \"custom\", \"link\": \"" + a.toString().toUtf8() + "\"},"
+                       "{\"name\": \"B\", \"link_type\": \"custom\", \"link\": \"" + b.toString().toUtf8() + "\"},"
+                       "{\"name\": \"Share\", \"link_type\": \"share\", \"link\": \"Look at this\"}]}}");
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page A")));
+        auto *bar = s.screen->findChild<AppBottomNavigationBar *>();
+        QTRY_VERIFY(bar->isBarShown());
+        QCOMPARE(bar->selectedIndex(), 0);
+
+        s.clickWidget(QStringLiteral("barDestination1"));
+        QCOMPARE(s.bloc->state().url, b);
+        QCOMPARE(bar->selectedIndex(), 1);
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page B")));
+        QVERIFY(_launcher->launched.isEmpty());
+
+        s.clickWidget(QStringLiteral("barDestination2"));
+        QTRY_COMPARE(_share->shared, QStringList{"Look at this"});
+    }
+
+    void moreOpensTheSheetAndASecondClickClosesIt()
+    {
+        QByteArray menu;
+        for (int i = 0; i < 6; ++i) {
+            menu += QStringLiteral("%1{\"name\": \"E%2\"}").arg(i ? "," : "").arg(i + 1).toUtf8();
+        }
+        ScreenWindow s("{\"nav_bottom_bar\": {\"enable_bottom_bar\": true, \"menu\": [" + menu + "]}}");
+        auto *bar = s.screen->findChild<AppBottomNavigationBar *>();
+        QTRY_VERIFY(bar->isBarShown());
+        const int highlighted = bar->selectedIndex();
+        QCOMPARE(bar->menuItems().at(4).name, std::optional(QStringLiteral("More")));
+
+        s.clickWidget(QStringLiteral("barDestination4"));
+        const double target = bar->_computeTargetSize();
+        QVERIFY(target > 0);
+        QTRY_COMPARE(bar->sheetController()->size(), target);
+        QVERIFY(s.window.findChild<QWidget *>(QStringLiteral("draggableSheet"))->isVisible());
+
+        s.clickWidget(QStringLiteral("barDestination4"));
+        QTRY_COMPARE(bar->sheetController()->size(), 0.0);
+        QCOMPARE(bar->selectedIndex(), highlighted);
+    }
+
+    void drawerRowClosesTheDrawerBeforeItsAction()
+    {
+        ScreenWindow s(QByteArray("{\"nav_bottom_bar\": {\"enable_bottom_bar\": true, \"menu\": [{\"is_default\": true, \"link\": \"") +
+                       _server->url(QStringLiteral("/a.html")).toString().toUtf8() +
+                       "\"}]}, \"nav_popup_menus\": {\"enable_popup_menus\": true, \"enable_primary_menu\": true, "
+                       "\"primary_menu\": [{\"name\": \"Mail\", \"link_type\": \"email\", \"link\": \"a@example.com\", "
+                       "\"visibility\": \"visible\"}]}}");
+        auto *frame = s.screen->findChild<platform::PageFrame *>();
+        _launcher->drawerOpen = [frame] { return frame->isEndDrawerOpen(); };
+        QTRY_VERIFY(s.screen->hasDrawer());
+        s.clickWidget(QStringLiteral("headerMenu"));
+        QVERIFY(frame->isEndDrawerOpen());
+        QTest::qWait(300); // let it slide in
+        s.clickWidget(QStringLiteral("drawerRow"));
+        QTRY_COMPARE(_launcher->launched, QList<QUrl>{QUrl(QStringLiteral("mailto:a@example.com"))});
+        QCOMPARE(_launcher->drawerOpenAtLaunch, QList<bool>{false});
+    }
+
+    void copyPutsTheAddressOnTheClipboardAndSaysSoOnce()
+    {
+        const QUrl a = _server->url(QStringLiteral("/a.html"));
+        ScreenWindow s(QByteArray("{\"nav_bottom_bar\": {\"enable_bottom_bar\": true, \"menu\": [{\"is_default\": true, \"link\": \"") +
+                       a.toString().toUtf8() + "\"}]}, \"design\": {\"show_app_header\": true, \"show_kebab_menu\": true}}");
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page A")));
+        QTRY_VERIFY(s.window.findChild<QWidget *>(QStringLiteral("headerKebab")) != nullptr);
+        s.clickWidget(QStringLiteral("headerKebab"));
+        QTRY_VERIFY(s.window.findChild<QWidget *>(QStringLiteral("Copy")) != nullptr);
+        QTest::qWait(300); // let the sheet rise
+        s.clickWidget(QStringLiteral("Copy"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), a.toString());
+        const QList<platform::MessageBar *> messages = s.window.findChildren<platform::MessageBar *>();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first()->text(), QStringLiteral("URL copied to clipboard"));
+        QTRY_VERIFY(s.window.findChild<platform::ModalBottomSheet *>() == nullptr); // the sheet closed
+    }
+
+private:
+    std::unique_ptr<testing::FixtureServer> _server;
+    std::shared_ptr<RecordingLauncher> _launcher;
+    std::shared_ptr<RecordingShareSheet> _share;
+};
+
+SITESHELL_TEST_MAIN(ChromeWidgetsTest)
+#include "chrome_widgets_test.moc"

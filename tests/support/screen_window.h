@@ -1,0 +1,80 @@
+#pragma once
+// A window with the screen inside its two state-holder scopes, as the root builds it, over a
+// configuration document of the test's own.
+
+#include "features/analytics/data/analytics_repository.h"
+#include "features/config/data/config_repository.h"
+#include "features/webview/domain/webview_bloc.h"
+#include "features/webview/presentation/webview_widget.h"
+#include "features/webview_header/domain/webview_header_bloc.h"
+#include "platform/state/state_holder_scope.h"
+
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+namespace siteshell::testing {
+
+/// The configuration with a bottom bar whose one default entry starts the screen at `start`.
+inline QByteArray startingAt(const QUrl &start)
+{
+    return "{\"nav_bottom_bar\": {\"enable_bottom_bar\": true, \"menu\": "
+           "[{\"is_default\": true, \"link\": \"" + start.toString().toUtf8() + "\"}]}}";
+}
+
+class ScreenWindow {
+public:
+    explicit ScreenWindow(const QUrl &start) : ScreenWindow(startingAt(start)) {}
+
+    explicit ScreenWindow(const QByteArray &document)
+    {
+        auto config = std::make_shared<ConfigRepository>(document);
+        bloc = std::make_shared<WebviewBloc>(config, std::make_shared<StubAnalyticsRepository>());
+        QTRY_VERIFY(bloc->state().url.has_value()); // as at start-up: the address is there before the screen
+
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *headerScope = new platform::StateHolderScope<WebviewHeaderBloc>([config] {
+            auto header = std::make_shared<WebviewHeaderBloc>(config);
+            header->add(WebviewHeaderInit{});
+            return header;
+        });
+        layout->addWidget(headerScope);
+        auto *webviewScope = new platform::StateHolderScope<WebviewBloc>([this] { return bloc; });
+        headerScope->setChild(webviewScope);
+        screen = new WebviewWidget(webviewScope);
+        webviewScope->setChild(screen);
+        window.resize(800, 600);
+        window.show();
+    }
+
+    QWebEnginePage *page() const { return screen->findChild<QWebEngineView *>()->page(); }
+
+    void click(const QString &id) const
+    {
+        page()->runJavaScript(QStringLiteral("document.getElementById('%1').click()").arg(id));
+    }
+
+    /// A real click, with the user activation that the engine wants before it keeps a page in
+    /// the back history or launches an outside application.
+    void clickAt(QPoint position) const
+    {
+        QWidget *renderer = screen->findChild<QWebEngineView *>()->focusProxy();
+        QTest::mouseClick(renderer, Qt::LeftButton, {}, position);
+    }
+
+    /// Clicks the middle of the named widget of the screen.
+    void clickWidget(const QString &objectName) const
+    {
+        QWidget *target = window.findChild<QWidget *>(objectName);
+        QVERIFY2(target != nullptr, qPrintable(objectName));
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+    }
+
+    std::shared_ptr<WebviewBloc> bloc;
+    QWidget window;
+    WebviewWidget *screen = nullptr;
+};
+
+} // namespace siteshell::testing
