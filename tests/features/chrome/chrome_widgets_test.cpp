@@ -144,6 +144,30 @@ private Q_SLOTS:
         QTRY_VERIFY(s.window.findChild<platform::ModalBottomSheet *>() == nullptr); // the sheet closed
     }
 
+    void barSetsItselfUpAgainOnlyForANewEntryList()
+    {
+        QList<MenuItem> items(3);
+        items[1].is_default = true;
+        auto list = std::make_shared<const QList<MenuItem>>(items);
+        auto config = std::make_shared<PNavBottomBar>();
+        config->menu = list;
+        AppBottomNavigationBar bar(new QWidget);
+        bar.setNavBottomBar(config);
+        QCOMPARE(bar.selectedIndex(), 1);
+        bar._onItemSelected(2); // no link: only the highlight moves
+        QCOMPARE(bar.selectedIndex(), 2);
+
+        auto recoloured = std::make_shared<PNavBottomBar>(*config);
+        recoloured->text_color = QColor(Qt::red);
+        bar.setNavBottomBar(recoloured); // the same list object: nothing is redone
+        QCOMPARE(bar.selectedIndex(), 2);
+
+        auto replaced = std::make_shared<PNavBottomBar>(*config);
+        replaced->menu = std::make_shared<const QList<MenuItem>>(items); // equal contents, another list
+        bar.setNavBottomBar(replaced);
+        QCOMPARE(bar.selectedIndex(), 1);
+    }
+
 private:
     std::unique_ptr<testing::FixtureServer> _server;
     std::shared_ptr<RecordingLauncher> _launcher;

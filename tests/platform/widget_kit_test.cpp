@@ -1,0 +1,128 @@
+#include "platform/ui/draggable_sheet.h"
+#include "platform/ui/material_icons.h"
+#include "platform/ui/network_image.h"
+#include "platform/ui/overlays.h"
+#include "support/fixture_server.h"
+#include "support/test_platform.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+
+using namespace siteshell::platform;
+
+class WidgetKitTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void drawerClosesByScrimTapAndByEscape()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *frame = new PageFrame;
+        layout->addWidget(frame);
+        frame->setBody(new QWidget);
+        auto *drawer = new QWidget;
+        drawer->setFocusPolicy(Qt::StrongFocus);
+        frame->setEndDrawer(drawer);
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        frame->openEndDrawer();
+        QTRY_COMPARE(drawer->geometry().right(), frame->width() - 1);
+        QCOMPARE(drawer->width(), PageFrame::kDrawerWidth);
+        QTest::mouseClick(frame->findChild<Scrim *>(), Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY(!frame->isEndDrawerOpen());
+        QTRY_VERIFY(!drawer->isVisible());
+
+        frame->openEndDrawer();
+        QTest::keyClick(drawer, Qt::Key_Escape);
+        QVERIFY(!frame->isEndDrawerOpen());
+    }
+
+    void modalSheetIsDismissedByATapOutsideOrEscape()
+    {
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        auto *sheet = ModalBottomSheet::show(&window, new QWidget);
+        QPointer<ModalBottomSheet> guard(sheet);
+        QTest::mouseClick(sheet->findChild<Scrim *>(), Qt::LeftButton, {}, QPoint(10, 10));
+        QTRY_VERIFY(guard.isNull());
+
+        sheet = ModalBottomSheet::show(&window, new QWidget);
+        guard = sheet;
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QTRY_VERIFY(guard.isNull());
+    }
+
+    void messageBarReplacesTheOldOneAndGoesAfterFourSeconds()
+    {
+        QWidget window;
+        window.resize(800, 600);
+        MessageBar::show(&window, QStringLiteral("first"));
+        MessageBar *second = MessageBar::show(&window, QStringLiteral("second"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(window.findChildren<MessageBar *>().size(), 1);
+        QCOMPARE(second->text(), QStringLiteral("second"));
+        QCOMPARE(MessageBar::kDisplayTimeMs, 4000);
+    }
+
+    void sheetControllerAnimatesWithinTheLimits()
+    {
+        QWidget area;
+        area.resize(400, 1000);
+        DraggableSheetController controller;
+        auto *sheet = new DraggableSheet(&area, &controller);
+        sheet->setSizeLimits(0, 0.4);
+        QCOMPARE(controller.size(), 0.0);
+        controller.animateTo(0.9, 100, QEasingCurve::InOutCubic);
+        QTRY_COMPARE(controller.size(), 0.4); // held at the maximum
+        QCOMPARE(sheet->height(), 400);
+        controller.animateTo(0, 100, QEasingCurve::InOutCubic);
+        QTRY_COMPARE(controller.size(), 0.0);
+        QVERIFY(!sheet->isVisible());
+    }
+
+    void networkImageIsTintedOrFallsBack()
+    {
+        siteshell::testing::FixtureServer server;
+        QFile png(QStringLiteral(SITESHELL_TEST_FIXTURES "/black.png"));
+        QVERIFY(png.open(QIODevice::ReadOnly));
+        server.addPage(QStringLiteral("/black.png"), png.readAll());
+
+        NetworkImage tinted(server.url(QStringLiteral("/black.png")), 24, QColor(Qt::red), MaterialIcon::apps);
+        QSignalSpy loaded(&tinted, &NetworkImage::settled);
+        QVERIFY(loaded.wait());
+        QVERIFY(tinted.hasImage());
+        QCOMPARE(tinted.grab().toImage().pixelColor(12, 12), QColor(Qt::red));
+
+        NetworkImage missing(server.url(QStringLiteral("/missing.png")), 24, QColor(Qt::blue), MaterialIcon::apps);
+        QSignalSpy failed(&missing, &NetworkImage::settled);
+        QVERIFY(failed.wait());
+        QVERIFY(missing.hasFailed());
+
+        NetworkImage local(QUrl(QStringLiteral("file:///etc/hostname")), 24, std::nullopt, MaterialIcon::apps);
+        QVERIFY(local.hasFailed()); // never read from the disk
+    }
+
+    void iconsComeFromTheCompiledInFont()
+    {
+        IconLabel icon(MaterialIcon::menu, 24, Qt::black);
+        icon.setAttribute(Qt::WA_TranslucentBackground);
+        const QImage image = icon.grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                dark += image.pixelColor(x, y).alpha() > 0 && image.pixelColor(x, y).lightness() < 100;
+            }
+        }
+        QVERIFY2(dark > 40, "the menu icon draws its three bars"); // a missing font would draw a small box or nothing
+        QVERIFY(QFontInfo(materialIconFont(24)).family().contains(QStringLiteral("Material Icons")));
+    }
+};
+
+SITESHELL_TEST_MAIN(WidgetKitTest)
+#include "widget_kit_test.moc"
