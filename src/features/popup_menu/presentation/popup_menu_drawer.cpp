@@ -38,6 +38,18 @@ QLabel *textLabel(const QString &text, int pixelSize, const QColor &color, bool 
     return label;
 }
 
+/// A line one pixel high across the whole width.
+class SeparatorLine : public QWidget {
+public:
+    explicit SeparatorLine(QColor color) : _color(color) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), _color); }
+
+private:
+    QColor _color;
+};
+
 /// One row: leading icon and name; a tap runs the drawer's handler.
 class DrawerRow : public QWidget {
 public:
@@ -141,13 +153,8 @@ void PopupMenuDrawer::rebuild()
     }
     if (sections.separator) {
         list->addSpacing(8);
-        auto *line = new QWidget;
+        auto *line = new SeparatorLine(_popupMenus.separator_color.value_or(QColor(0xFFE0E0E0)));
         line->setObjectName(QStringLiteral("drawerSeparator"));
-        line->setFixedHeight(1);
-        line->setAutoFillBackground(true);
-        QPalette palette = line->palette();
-        palette.setColor(QPalette::Window, _popupMenus.separator_color.value_or(QColor(0xFFE0E0E0)));
-        line->setPalette(palette);
         list->addWidget(line);
         list->addSpacing(8);
     }
