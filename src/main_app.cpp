@@ -2,6 +2,7 @@
 
 #include "build_settings.h"
 #include "features/javascript_channel/domain/i_js_channel_repository.h"
+#include "features/permissions/domain/i_permissions_service.h"
 #include "features/preview/presentation/minimal_border_device_list.h"
 #include "platform/analytics/posthog_client.h"
 #include "features/webview/domain/webview_bloc.h"
@@ -73,7 +74,11 @@ QWidget *MainApp::build(platform::ServiceRegistry *registry)
     shell.builder = &platform::DevicePreview::appBuilder;
     // The shell is placed before its home screen is built, so that the screen finds its scopes.
     auto *appShell = new platform::AppShell(
-        std::move(shell), [](QWidget *parent) -> QWidget * { return new WebviewWidget(parent); }, webviewScope);
+        std::move(shell),
+        [registry](QWidget *parent) -> QWidget * {
+            return new WebviewWidget(registry->get<IPermissionsService>(), parent);
+        },
+        webviewScope);
     webviewScope->setChild(appShell);
     return devicePreview;
 }

@@ -4,6 +4,7 @@
 
 #include "features/analytics/data/analytics_repository.h"
 #include "features/config/data/config_repository.h"
+#include "features/permissions/data/permissions_service.h"
 #include "features/webview/domain/webview_bloc.h"
 #include "features/webview/presentation/webview_widget.h"
 #include "features/webview_header/domain/webview_header_bloc.h"
@@ -43,7 +44,7 @@ public:
         layout->addWidget(headerScope);
         auto *webviewScope = new platform::StateHolderScope<WebviewBloc>([this] { return bloc; });
         headerScope->setChild(webviewScope);
-        screen = new WebviewWidget(webviewScope);
+        screen = new WebviewWidget(std::make_shared<PermissionsService>(), webviewScope);
         webviewScope->setChild(screen);
         window.resize(800, 600);
         window.show();

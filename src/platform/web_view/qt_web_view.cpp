@@ -29,12 +29,41 @@ NavigationAction::Kind kindOf(QWebEnginePage::NavigationType type)
     return NavigationAction::Kind::other;
 }
 
+PermissionResourceType resourceOf(QWebEnginePage::Feature feature)
+{
+    switch (feature) {
+    case QWebEnginePage::MediaAudioCapture: return PermissionResourceType::microphone;
+    case QWebEnginePage::MediaVideoCapture: return PermissionResourceType::camera;
+    case QWebEnginePage::MediaAudioVideoCapture: return PermissionResourceType::cameraAndMicrophone;
+    case QWebEnginePage::DesktopVideoCapture:
+    case QWebEnginePage::DesktopAudioVideoCapture: return PermissionResourceType::screenCapture;
+    default: return PermissionResourceType::other;
+    }
+}
+
 std::optional<WebUri> addressOf(const QUrl &url)
 {
     return url.isEmpty() ? std::nullopt : std::optional(WebUri(url));
 }
 
 } // namespace
+
+QString textForm(const QList<PermissionResourceType> &resources)
+{
+    QStringList names;
+    for (const PermissionResourceType resource : resources) {
+        switch (resource) {
+        case PermissionResourceType::camera: names.append(QStringLiteral("PermissionResourceType.camera")); break;
+        case PermissionResourceType::microphone: names.append(QStringLiteral("PermissionResourceType.microphone")); break;
+        case PermissionResourceType::cameraAndMicrophone:
+            names.append(QStringLiteral("PermissionResourceType.cameraAndMicrophone"));
+            break;
+        case PermissionResourceType::screenCapture: names.append(QStringLiteral("PermissionResourceType.screenCapture")); break;
+        case PermissionResourceType::other: names.append(QStringLiteral("PermissionResourceType.other")); break;
+        }
+    }
+    return u'[' + names.join(QStringLiteral(", ")) + u']';
+}
 
 QWebEngineProfile *persistentProfile()
 {
@@ -231,21 +260,15 @@ QCoro::Task<> QtWebView::answerPermission(QPointer<QtWebView> self, QUrl origin,
                 co_await self->_callbacks.onGeolocationPermissionsShowPrompt(self, origin);
             grant = response.allow;
         }
-    } else if (feature == QWebEnginePage::MediaAudioCapture || feature == QWebEnginePage::MediaVideoCapture ||
-               feature == QWebEnginePage::MediaAudioVideoCapture) {
-        if (self->_callbacks.onPermissionRequest) {
-            const PermissionResourceType resource =
-                feature == QWebEnginePage::MediaAudioCapture   ? PermissionResourceType::microphone
-                : feature == QWebEnginePage::MediaVideoCapture ? PermissionResourceType::camera
-                                                               : PermissionResourceType::cameraAndMicrophone;
-            PermissionRequest request{origin, resource};
-            grant = co_await self->_callbacks.onPermissionRequest(self, std::move(request)) == PermissionResponseAction::grant;
-        }
+    } else if (self->_callbacks.onPermissionRequest) {
+        PermissionRequest request{origin, {resourceOf(feature)}};
+        grant = co_await self->_callbacks.onPermissionRequest(self, std::move(request)) == PermissionResponseAction::grant;
     }
     if (self && self->_page) {
         self->_page->setFeaturePermission(origin, feature,
                                           grant ? QWebEnginePage::PermissionGrantedByUser
                                                 : QWebEnginePage::PermissionDeniedByUser);
+        Q_EMIT self->permissionAnswered(origin, feature, grant);
     }
 }
 

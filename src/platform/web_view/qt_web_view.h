@@ -49,6 +49,10 @@ public:
     QWebEngineView *view() const { return _view; }
     WebViewController *controller() { return this; }
 
+Q_SIGNALS:
+    /// The answer given to the page for a permission request.
+    void permissionAnswered(const QUrl &origin, QWebEnginePage::Feature feature, bool granted);
+
 private:
     // WebViewController
     QCoro::Task<> loadUrl(QUrl url) override;

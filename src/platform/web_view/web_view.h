@@ -19,12 +19,16 @@ namespace siteshell::platform {
 
 class WebViewController;
 
-/// A web page resource the component may ask for by permission.
-enum class PermissionResourceType { camera, microphone, cameraAndMicrophone };
+/// A resource a page asks permission for. Screen capture covers the engine's desktop video and
+/// desktop audio-and-video capture; other is every kind not named here (notifications, pointer lock).
+enum class PermissionResourceType { camera, microphone, cameraAndMicrophone, screenCapture, other };
+
+/// "[PermissionResourceType.camera, PermissionResourceType.microphone]".
+QString textForm(const QList<PermissionResourceType> &resources);
 
 struct PermissionRequest {
     QUrl origin;
-    PermissionResourceType resource;
+    QList<PermissionResourceType> resources;
 };
 
 enum class PermissionResponseAction { deny, grant };

@@ -51,7 +51,8 @@ QString textOf(const std::optional<QUrl> &url)
 
 } // namespace
 
-WebviewWidget::WebviewWidget(QWidget *parent) : QWidget(parent)
+WebviewWidget::WebviewWidget(std::shared_ptr<IPermissionsService> permissionsService, QWidget *parent)
+    : QWidget(parent), _permissionsService(std::move(permissionsService))
 {
     setObjectName(QStringLiteral("webviewScreen"));
     initState();
@@ -132,6 +133,12 @@ void WebviewWidget::createWebView(const std::optional<QUrl> &initialUrl)
                                                     platform::ServerTrustChallenge challenge) {
         platform::printLine(u"onReceivedServerTrustAuthRequest: " + challenge.toString());
         return platform::completeLater(platform::ServerTrustAuthResponseAction::cancel);
+    };
+    callbacks.onPermissionRequest = [this](platform::WebViewController *, platform::PermissionRequest request) {
+        return _onWebViewPermissionRequest(std::move(request));
+    };
+    callbacks.onGeolocationPermissionsShowPrompt = [this](platform::WebViewController *, QUrl origin) {
+        return _onGeolocationPermissionsShowPrompt(std::move(origin));
     };
     callbacks.shouldOverrideUrlLoading = [this](platform::WebViewController *controller,
                                                 platform::NavigationAction action) {
@@ -261,6 +268,27 @@ QCoro::Task<> WebviewWidget::_onReloadPressed()
     if (_controller) {
         co_await _controller->reload();
     }
+}
+
+QCoro::Task<platform::PermissionResponseAction>
+WebviewWidget::_onWebViewPermissionRequest(platform::PermissionRequest request)
+{
+    // Recording the screen is never granted to a page, whatever the configuration says.
+    if (request.resources.contains(platform::PermissionResourceType::screenCapture)) {
+        platform::printLine(u"screen capture refused: " + request.origin.toString());
+        co_return platform::PermissionResponseAction::deny;
+    }
+    const std::shared_ptr<IPermissionsService> broker = _permissionsService;
+    const bool granted = co_await broker->requestWebViewPermissions(_allowedPermissions, std::move(request));
+    co_return granted ? platform::PermissionResponseAction::grant : platform::PermissionResponseAction::deny;
+}
+
+QCoro::Task<platform::GeolocationPermissionShowPromptResponse>
+WebviewWidget::_onGeolocationPermissionsShowPrompt(QUrl origin)
+{
+    const std::shared_ptr<IPermissionsService> broker = _permissionsService;
+    const bool allow = co_await broker->requestGeolocation(_allowedPermissions);
+    co_return platform::GeolocationPermissionShowPromptResponse{origin, allow, /*retain=*/true};
 }
 
 QCoro::Task<platform::NavigationActionPolicy> WebviewWidget::_shouldOverrideUrlLoading(platform::WebViewController *,

@@ -3,6 +3,7 @@
 
 #include "features/config/domain/app_permission.h"
 #include "features/config/presentation/p_config.h"
+#include "features/permissions/domain/i_permissions_service.h"
 #include "features/webview/domain/page_history.h"
 #include "features/webview/domain/webview_state.h"
 #include "platform/web_view/web_view.h"
@@ -32,7 +33,8 @@ class PageFrame;
 class WebviewWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit WebviewWidget(QWidget *parent);
+    /// `permissionsService` is the screen's permission broker, obtained for this screen alone.
+    WebviewWidget(std::shared_ptr<IPermissionsService> permissionsService, QWidget *parent);
     ~WebviewWidget() override;
 
     bool isLoaded() const { return _isLoaded; }
@@ -62,6 +64,8 @@ private:
                                                                           platform::NavigationAction action);
     /// Reads the page title and shows it.
     QCoro::Task<> refreshTitle(platform::WebViewController *controller);
+    QCoro::Task<platform::PermissionResponseAction> _onWebViewPermissionRequest(platform::PermissionRequest request);
+    QCoro::Task<platform::GeolocationPermissionShowPromptResponse> _onGeolocationPermissionsShowPrompt(QUrl origin);
     void markLoaded();
 
     platform::WebViewController *_controller = nullptr;
@@ -69,6 +73,7 @@ private:
     QString _currentUrl;
     std::optional<QString> _currentTitle;
     PageHistory _history;
+    std::shared_ptr<IPermissionsService> _permissionsService;
     QList<AppPermission> _allowedPermissions;
     /// The address of the last WebviewBloc state seen, to load only addresses that change.
     std::optional<QUrl> _lastBlocUrl;

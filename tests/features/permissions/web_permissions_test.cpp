@@ -1,0 +1,115 @@
+// Camera, microphone and location requests of a real page, decided by the configuration.
+
+#include "platform/permissions/runtime_permissions.h"
+#include "platform/web_view/qt_web_view.h"
+#include "support/captured_output.h"
+#include "support/fixture_server.h"
+#include "support/screen_window.h"
+#include "support/test_platform.h"
+
+#include <QSignalSpy>
+
+using namespace siteshell;
+using testing::ScreenWindow;
+
+namespace {
+
+const QByteArray kPage =
+    "<html><head><title>ready</title><script>"
+    "function media(){navigator.mediaDevices.getUserMedia({video:true})"
+    ".then(function(){document.title='media:granted'},function(e){document.title='media:'+e.name})}"
+    "function geo(){navigator.geolocation.getCurrentPosition(function(){document.title='geo:granted'},"
+    "function(e){document.title='geo:'+e.code})}"
+    "</script></head><body>permissions</body></html>";
+
+QByteArray configuration(const QUrl &start, const QByteArray &permissions)
+{
+    return "{\"nav_bottom_bar\": {\"enable_bottom_bar\": true, \"menu\": [{\"is_default\": true, \"link\": \"" +
+           start.toString().toUtf8() + "\"}]}, \"permissions\": " + permissions + "}";
+}
+
+} // namespace
+
+class WebPermissionsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        _server = std::make_unique<testing::FixtureServer>();
+        _server->addPage(QStringLiteral("/p.html"), kPage);
+        platform::RuntimePermissions::install(std::make_shared<platform::DesktopRuntimePermissions>());
+    }
+
+    // Under Xvfb the machine has no camera, so the engine refuses getUserMedia before it asks
+    // anyone; the request is raised through the page's own signal instead.
+    void mediaRequestsFollowTheConfiguration_data()
+    {
+        QTest::addColumn<QByteArray>("permissions");
+        QTest::addColumn<int>("feature");
+        QTest::addColumn<bool>("granted");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("camera allowed") << QByteArray("{\"camera\": true}") << int(QWebEnginePage::MediaVideoCapture) << true
+                                        << QByteArray("isAllowed(AppPermission.camera): true");
+        QTest::newRow("camera not allowed") << QByteArray("{\"microphone\": true}") << int(QWebEnginePage::MediaVideoCapture)
+                                            << false << QByteArray("isAllowed(AppPermission.camera): false");
+        QTest::newRow("both allowed, both asked") << QByteArray("{\"camera\": true, \"microphone\": true}")
+                                                  << int(QWebEnginePage::MediaAudioVideoCapture) << true
+                                                  << QByteArray("resources: [PermissionResourceType.cameraAndMicrophone]");
+        QTest::newRow("screen capture never") << QByteArray("{\"camera\": true, \"microphone\": true}")
+                                              << int(QWebEnginePage::DesktopVideoCapture) << false
+                                              << QByteArray("screen capture refused: ");
+        QTest::newRow("notifications: another kind") << QByteArray("{}") << int(QWebEnginePage::Notifications) << true
+                                                     << QByteArray("resources: [PermissionResourceType.other]");
+    }
+
+    void mediaRequestsFollowTheConfiguration()
+    {
+        QFETCH(QByteArray, permissions);
+        QFETCH(int, feature);
+        QFETCH(bool, granted);
+        QFETCH(QByteArray, line);
+        ScreenWindow s(configuration(_server->url(QStringLiteral("/p.html")), permissions));
+        QTRY_COMPARE(s.page()->title(), QStringLiteral("ready"));
+        QTRY_VERIFY(!s.screen->allowedPermissions().isEmpty() || permissions == "{}");
+        auto *view = s.screen->findChild<platform::QtWebView *>();
+        QSignalSpy answers(view, &platform::QtWebView::permissionAnswered);
+        testing::CapturedOutput output(stdout);
+        const QUrl origin = _server->url(QStringLiteral("/"));
+        Q_EMIT s.page()->featurePermissionRequested(origin, QWebEnginePage::Feature(feature));
+        QTRY_COMPARE(answers.count(), 1);
+        QCOMPARE(answers.first().at(0).toUrl(), origin);
+        QCOMPARE(answers.first().at(2).toBool(), granted);
+        const QByteArray lines = output.text();
+        QVERIFY2(lines.contains(line), lines.constData());
+    }
+
+    void locationFollowsTheConfiguration_data()
+    {
+        QTest::addColumn<QByteArray>("permissions");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("allowed") << QByteArray("{\"foregroundLocation\": true}") << true;
+        QTest::newRow("not allowed") << QByteArray("{\"camera\": true}") << false;
+    }
+
+    void locationFollowsTheConfiguration()
+    {
+        QFETCH(QByteArray, permissions);
+        QFETCH(bool, allowed);
+        ScreenWindow s(configuration(_server->url(QStringLiteral("/p.html")), permissions));
+        QTRY_COMPARE(s.page()->title(), QStringLiteral("ready"));
+        QTRY_VERIFY(!s.screen->allowedPermissions().isEmpty());
+        testing::CapturedOutput output(stdout);
+        s.page()->runJavaScript(QStringLiteral("geo()"));
+        QTRY_VERIFY_WITH_TIMEOUT(s.page()->title().startsWith(u"geo:"), 15000);
+        // 1 is PERMISSION_DENIED; granted, the position may still be unavailable on a test machine.
+        const QString title = s.page()->title();
+        QCOMPARE(title == u"geo:1", !allowed);
+        QVERIFY(output.text().contains("geolocation request allowed: "));
+    }
+
+private:
+    std::unique_ptr<testing::FixtureServer> _server;
+};
+
+SITESHELL_TEST_MAIN(WebPermissionsTest)
+#include "web_permissions_test.moc"
