@@ -1,5 +1,9 @@
 #include "platform/permissions/runtime_permissions.h"
 
+#ifdef SITESHELL_HAS_DESKTOP_PORTAL
+#include "platform/permissions/desktop_portal.h"
+#endif
+
 namespace siteshell::platform {
 namespace {
 
@@ -36,8 +40,18 @@ void RuntimePermissions::install(std::shared_ptr<RuntimePermissions> service)
     installed() = std::move(service);
 }
 
-QCoro::Task<PermissionStatus> DesktopRuntimePermissions::request(RuntimePermission)
+QCoro::Task<PermissionStatus> DesktopRuntimePermissions::request(RuntimePermission permission)
 {
+#ifdef SITESHELL_HAS_DESKTOP_PORTAL
+    // Where the desktop runs a permission portal (sandboxed or policy-managed desktops), it decides.
+    if (permission != RuntimePermission::microphone && portal::isAvailable()) {
+        const bool allowed = permission == RuntimePermission::camera ? co_await portal::accessCamera()
+                                                                     : co_await portal::accessLocation();
+        co_return allowed ? PermissionStatus::granted : PermissionStatus::denied;
+    }
+#else
+    Q_UNUSED(permission)
+#endif
     co_return PermissionStatus::granted;
 }
 

@@ -23,8 +23,9 @@ public:
     static void install(std::shared_ptr<RuntimePermissions> service);
 };
 
-/// An ordinary desktop program is not restricted by the operating system: every request is granted.
-/// (Windows' privacy settings for camera, microphone and location would be asked here.)
+/// An ordinary desktop program is not restricted by the operating system: every request is granted,
+/// except that on Linux a running permission portal is asked for the camera and the location (it
+/// has no microphone interface). Windows' privacy settings would be asked here.
 class DesktopRuntimePermissions final : public RuntimePermissions {
 public:
     QCoro::Task<PermissionStatus> request(RuntimePermission permission) override;

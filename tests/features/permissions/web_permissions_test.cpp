@@ -28,6 +28,15 @@ QByteArray configuration(const QUrl &start, const QByteArray &permissions)
            start.toString().toUtf8() + "\"}]}, \"permissions\": " + permissions + "}";
 }
 
+/// The operating system's edge: grants every runtime permission, whatever the test machine runs.
+class GrantingRuntime final : public platform::RuntimePermissions {
+public:
+    QCoro::Task<platform::PermissionStatus> request(platform::RuntimePermission) override
+    {
+        co_return platform::PermissionStatus::granted;
+    }
+};
+
 } // namespace
 
 class WebPermissionsTest : public QObject {
@@ -37,7 +46,7 @@ private Q_SLOTS:
     {
         _server = std::make_unique<testing::FixtureServer>();
         _server->addPage(QStringLiteral("/p.html"), kPage);
-        platform::RuntimePermissions::install(std::make_shared<platform::DesktopRuntimePermissions>());
+        platform::RuntimePermissions::install(std::make_shared<GrantingRuntime>());
     }
 
     // Under Xvfb the machine has no camera, so the engine refuses getUserMedia before it asks

@@ -1,0 +1,149 @@
+// The runtime permission service against a stand-in permission portal on a private session bus.
+
+#include "platform/permissions/runtime_permissions.h"
+#include "support/await.h"
+
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+
+using namespace siteshell::platform;
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
+
+/// Answers every request with `answer` (0 allows, 1 refuses) through the Request object's
+/// Response signal, as the real portal does once the user has chosen.
+class FakePortal : public QObject, protected QDBusContext {
+    Q_OBJECT
+public:
+    explicit FakePortal(QDBusConnection bus) : _bus(std::move(bus)) {}
+
+    uint answer = 0;
+    QStringList calls;
+
+    QDBusObjectPath respond(const QString &call, const QVariantMap &options)
+    {
+        calls.append(call);
+        const QString sender = message().service().mid(1).replace(u'.', u'_');
+        const QString path = u"/org/freedesktop/portal/desktop/request/" + sender + u'/' +
+                             options.value(QStringLiteral("handle_token")).toString();
+        const uint code = answer;
+        QTimer::singleShot(0, this, [this, path, code] {
+            QDBusMessage response = QDBusMessage::createSignal(path, QStringLiteral("org.freedesktop.portal.Request"),
+                                                               QStringLiteral("Response"));
+            response << code << QVariantMap();
+            _bus.send(response);
+        });
+        return QDBusObjectPath(path);
+    }
+
+private:
+    QDBusConnection _bus;
+};
+
+class CameraInterface : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Camera")
+public:
+    explicit CameraInterface(FakePortal *portal) : QDBusAbstractAdaptor(portal), _portal(portal) {}
+public Q_SLOTS:
+    QDBusObjectPath AccessCamera(const QVariantMap &options) { return _portal->respond(QStringLiteral("camera"), options); }
+
+private:
+    FakePortal *_portal;
+};
+
+class LocationInterface : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Location")
+public:
+    explicit LocationInterface(FakePortal *portal) : QDBusAbstractAdaptor(portal), _portal(portal) {}
+public Q_SLOTS:
+    QDBusObjectPath CreateSession(const QVariantMap &)
+    {
+        return QDBusObjectPath(QStringLiteral("/org/freedesktop/portal/desktop/session/test/1"));
+    }
+    QDBusObjectPath Start(const QDBusObjectPath &, const QString &, const QVariantMap &options)
+    {
+        return _portal->respond(QStringLiteral("location"), options);
+    }
+
+private:
+    FakePortal *_portal;
+};
+
+} // namespace
+
+class DesktopPortalTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        _daemon.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
+        QVERIFY2(_daemon.waitForReadyRead(10000), "dbus-daemon did not start");
+        _address = QString::fromUtf8(_daemon.readLine()).trimmed();
+        // The program's own connection is the session bus: this private one.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", _address.toUtf8());
+    }
+
+    void cleanupTestCase()
+    {
+        _daemon.kill();
+        _daemon.waitForFinished();
+    }
+
+    void withoutAPortalEverythingIsGranted()
+    {
+        DesktopRuntimePermissions service;
+        for (const RuntimePermission permission : {RuntimePermission::camera, RuntimePermission::microphone,
+                                                   RuntimePermission::locationWhenInUse}) {
+            QCOMPARE(siteshell::testing::await(service.request(permission)), PermissionStatus::granted);
+        }
+    }
+
+    void thePortalDecidesCameraAndLocation_data()
+    {
+        QTest::addColumn<uint>("answer");
+        QTest::addColumn<PermissionStatus>("status");
+        QTest::newRow("portal allows") << 0u << PermissionStatus::granted;
+        QTest::newRow("portal refuses") << 1u << PermissionStatus::denied;
+    }
+
+    void thePortalDecidesCameraAndLocation()
+    {
+        QFETCH(uint, answer);
+        QFETCH(PermissionStatus, status);
+        QDBusConnection bus = QDBusConnection::connectToBus(_address, QStringLiteral("fake-portal"));
+        FakePortal portal(bus);
+        new CameraInterface(&portal);
+        new LocationInterface(&portal);
+        portal.answer = answer;
+        QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal));
+        QVERIFY(bus.registerService(kService));
+
+        DesktopRuntimePermissions service;
+        QCOMPARE(siteshell::testing::await(service.request(RuntimePermission::camera)), status);
+        QCOMPARE(siteshell::testing::await(service.request(RuntimePermission::locationWhenInUse)), status);
+        // The portal has no microphone interface: the desktop does not restrict it.
+        QCOMPARE(siteshell::testing::await(service.request(RuntimePermission::microphone)), PermissionStatus::granted);
+        QCOMPARE(portal.calls, QStringList({"camera", "location"}));
+
+        bus.unregisterService(kService);
+        bus.unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("fake-portal"));
+    }
+
+private:
+    QProcess _daemon;
+    QString _address;
+};
+
+QTEST_GUILESS_MAIN(DesktopPortalTest)
+#include "desktop_portal_test.moc"
