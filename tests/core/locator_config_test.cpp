@@ -3,6 +3,7 @@
 #include "features/analytics/data/analytics_repository.h"
 #include "features/config/data/config_repository.h"
 #include "features/javascript_channel/orchestrator/js_channel_orchestrator.h"
+#include "features/permissions/domain/i_permissions_service.h"
 #include "features/webview/domain/webview_bloc.h"
 #include "features/webview_header/domain/webview_header_bloc.h"
 #include "features/firebase/domain/firebase_usecase.h"
@@ -87,6 +88,7 @@ private Q_SLOTS:
         siteshell::testing::await(init(&registry));
 
         QVERIFY(registry.get<FirebaseUsecase>() != registry.get<FirebaseUsecase>());
+        QVERIFY(registry.get<IPermissionsService>() != registry.get<IPermissionsService>());
         QVERIFY(registry.get<PreviewRepository>() != registry.get<PreviewRepository>());
         QVERIFY(registry.get<DevicePreviewOrchestrator>() != registry.get<DevicePreviewOrchestrator>());
         QCOMPARE(registry.get<IJsChannelRepository>(), registry.get<IJsChannelRepository>());
