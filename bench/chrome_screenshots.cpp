@@ -12,6 +12,7 @@
 #include "platform/state/state_holder_scope.h"
 #include "platform/ui/overlays.h"
 #include "support/fixture_server.h"
+#include "support/screen_window.h"
 #include "support/test_platform.h"
 
 #include <QDir>
@@ -56,34 +57,17 @@ QByteArray document(const QString &alignment, int entries, const QUrl &page)
 }
 
 struct Screen {
-    Screen(const QByteArray &config)
+    explicit Screen(const QByteArray &config) : s(config)
     {
-        auto source = std::make_shared<ConfigRepository>(config);
-        bloc = std::make_shared<WebviewBloc>(source, std::make_shared<StubAnalyticsRepository>());
-        QTRY_VERIFY(bloc->state().url.has_value());
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto *headerScope = new platform::StateHolderScope<WebviewHeaderBloc>([source] {
-            auto header = std::make_shared<WebviewHeaderBloc>(source);
-            header->add(WebviewHeaderInit{});
-            return header;
-        });
-        layout->addWidget(headerScope);
-        auto *webviewScope = new platform::StateHolderScope<WebviewBloc>([this] { return bloc; });
-        headerScope->setChild(webviewScope);
-        screen = new WebviewWidget(std::make_shared<PermissionsService>(), webviewScope);
-        webviewScope->setChild(screen);
-        window.resize(900, 640);
-        window.show();
-        QTRY_VERIFY(screen->isLoaded());
-        QTRY_VERIFY(screen->currentTitle().has_value());
+        s.window.resize(900, 640);
+        QTRY_VERIFY(s.screen->isLoaded());
+        QTRY_VERIFY(s.screen->currentTitle().has_value());
         QTest::qWait(800);
     }
-    void save(const QString &path) { window.grab().save(path); }
+    void save(const QString &path) { s.window.grab().save(path); }
 
-    std::shared_ptr<WebviewBloc> bloc;
-    QWidget window;
-    WebviewWidget *screen = nullptr;
+    testing::ScreenWindow s;
+    WebviewWidget *&screen = s.screen;
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "features/javascript_channel/domain/i_js_channel_repository.h"
 #include "features/permissions/domain/i_permissions_service.h"
 #include "features/preview/presentation/minimal_border_device_list.h"
+#include "features/privacy_policy_screen/domain/cubit/privacy_policy_cubit_cubit.h"
 #include "platform/analytics/posthog_client.h"
 #include "features/webview/domain/webview_bloc.h"
 #include "features/webview/presentation/webview_widget.h"
@@ -63,6 +64,9 @@ QWidget *MainApp::build(platform::ServiceRegistry *registry)
     auto *webviewScope =
         new platform::StateHolderScope<WebviewBloc>([registry] { return registry->get<WebviewBloc>(); });
     headerScope->setChild(webviewScope);
+    auto *consentScope = new platform::StateHolderScope<PrivacyPolicyCubitCubit>(
+        [registry] { return registry->get<PrivacyPolicyCubitCubit>(); });
+    webviewScope->setChild(consentScope);
 
     platform::AppShellSettings shell;
     shell.theme = applicationTheme();
@@ -78,8 +82,8 @@ QWidget *MainApp::build(platform::ServiceRegistry *registry)
         [registry](QWidget *parent) -> QWidget * {
             return new WebviewWidget(registry->get<IPermissionsService>(), parent);
         },
-        webviewScope);
-    webviewScope->setChild(appShell);
+        consentScope);
+    consentScope->setChild(appShell);
     return devicePreview;
 }
 

@@ -10,6 +10,7 @@
 #include "features/javascript_channel/orchestrator/device_preview_orchestrator.h"
 #include "features/javascript_channel/orchestrator/js_channel_orchestrator.h"
 #include "features/preview/presentation/preview_repository_impl.h"
+#include "features/privacy_policy_screen/domain/cubit/privacy_policy_cubit_cubit.h"
 #include "features/webview/domain/webview_bloc.h"
 #include "features/webview_header/domain/webview_header_bloc.h"
 #include "platform/preferences/shared_preferences.h"
@@ -55,6 +56,8 @@ QCoro::Task<platform::ServiceRegistry *> init(platform::ServiceRegistry *registr
     co_await registry->registerSingletonAsync<PosthogClient>([&posthogModule] { return posthogModule.posthog(); },
                                                              kWithAnalyticsClient);
     registry->registerLazySingleton<IConfigRepository>([] { return std::make_shared<ConfigRepository>(); });
+    registry->registerFactory<PrivacyPolicyRepository>(
+        [registry] { return std::make_shared<PrivacyPolicyRepository>(registry->get<SharedPreferences>()); });
     registry->registerFactory<IAnalyticsRepository>(
         [registry] { return std::make_shared<AnalyticsRepository>(registry->get<PosthogClient>()); },
         kWithAnalyticsClient);
@@ -66,6 +69,10 @@ QCoro::Task<platform::ServiceRegistry *> init(platform::ServiceRegistry *registr
         [registry] { return std::make_shared<DevicePreviewOrchestrator>(registry->get<PreviewRepository>()); });
     registry->registerSingleton<IJsChannelRepository>([registry, &repositoryModule] {
         return repositoryModule.getJsChannelRepository(registry->get<DevicePreviewOrchestrator>());
+    });
+    registry->registerSingleton<PrivacyPolicyCubitCubit>([registry] {
+        auto repository = registry->get<PrivacyPolicyRepository>();
+        return std::make_shared<PrivacyPolicyCubitCubit>(std::move(repository), registry->get<IConfigRepository>());
     });
     registry->registerFactory<WebviewHeaderBloc>([registry] {
         registry->get<IJsChannelRepository>();

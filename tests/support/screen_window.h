@@ -5,11 +5,14 @@
 #include "features/analytics/data/analytics_repository.h"
 #include "features/config/data/config_repository.h"
 #include "features/permissions/data/permissions_service.h"
+#include "features/privacy_policy_screen/domain/cubit/privacy_policy_cubit_cubit.h"
 #include "features/webview/domain/webview_bloc.h"
 #include "features/webview/presentation/webview_widget.h"
 #include "features/webview_header/domain/webview_header_bloc.h"
 #include "platform/state/state_holder_scope.h"
+#include "support/await.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -44,8 +47,13 @@ public:
         layout->addWidget(headerScope);
         auto *webviewScope = new platform::StateHolderScope<WebviewBloc>([this] { return bloc; });
         headerScope->setChild(webviewScope);
-        screen = new WebviewWidget(std::make_shared<PermissionsService>(), webviewScope);
-        webviewScope->setChild(screen);
+        preferences = await(platform::SharedPreferences::load(std::make_shared<platform::IniPreferenceStore>(
+            [path = settings.filePath(QStringLiteral("preferences.ini"))] { return path; })));
+        consent = std::make_shared<PrivacyPolicyCubitCubit>(std::make_shared<PrivacyPolicyRepository>(preferences), config);
+        auto *consentScope = new platform::StateHolderScope<PrivacyPolicyCubitCubit>([this] { return consent; });
+        webviewScope->setChild(consentScope);
+        screen = new WebviewWidget(std::make_shared<PermissionsService>(), consentScope);
+        consentScope->setChild(screen);
         window.resize(800, 600);
         window.show();
     }
@@ -73,6 +81,9 @@ public:
         QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
     }
 
+    QTemporaryDir settings;
+    std::shared_ptr<platform::SharedPreferences> preferences;
+    std::shared_ptr<PrivacyPolicyCubitCubit> consent;
     std::shared_ptr<WebviewBloc> bloc;
     QWidget window;
     WebviewWidget *screen = nullptr;

@@ -8,7 +8,6 @@
 namespace siteshell::platform {
 namespace {
 constexpr int kCornerRadius = 4;
-constexpr int kHorizontalPadding = 12;
 constexpr int kMinimumHeight = 36;
 constexpr int kMinimumWidth = 64;
 } // namespace
@@ -26,21 +25,32 @@ void TextButton::setColors(QColor foreground, QColor background)
     update();
 }
 
+void TextButton::setShape(QMargins padding, bool stadium)
+{
+    _padding = padding;
+    _stadium = stadium;
+    updateGeometry();
+    update();
+}
+
 QColor TextButton::foregroundColor() const { return _foreground.value_or(Theme::of(this).textButtonForeground); }
 QColor TextButton::backgroundColor() const { return _background.value_or(Theme::of(this).textButtonBackground); }
 
 QSize TextButton::sizeHint() const
 {
     const QSize textSize = fontMetrics().size(Qt::TextSingleLine, text());
-    return {qMax(kMinimumWidth, textSize.width() + 2 * kHorizontalPadding), qMax(kMinimumHeight, textSize.height() + 16)};
+    const QSize padded(textSize.width() + _padding.left() + _padding.right(),
+                       textSize.height() + _padding.top() + _padding.bottom());
+    return _stadium ? padded : QSize(qMax(kMinimumWidth, padded.width()), qMax(kMinimumHeight, padded.height()));
 }
 
 void TextButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    const double radius = _stadium ? height() / 2.0 : kCornerRadius;
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    shape.addRoundedRect(QRectF(rect()), radius, radius);
     painter.fillPath(shape, backgroundColor());
     if (isDown() || underMouse()) {
         QColor overlay = foregroundColor();
@@ -52,10 +62,10 @@ void TextButton::paintEvent(QPaintEvent *)
         foreground.setAlphaF(0.38F);
     }
     painter.setPen(foreground);
-    painter.drawText(rect().adjusted(kHorizontalPadding, 0, -kHorizontalPadding, 0), Qt::AlignCenter, text());
+    painter.drawText(rect(), Qt::AlignCenter, text());
     if (hasFocus()) {
         painter.setPen(QPen(foreground, 1, Qt::DotLine));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), kCornerRadius, kCornerRadius);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), radius, radius);
     }
 }
 

@@ -2,16 +2,20 @@
 
 #include "platform/async/later_turn.h"
 #include "platform/plugins/active_implementation.h"
+#include "platform/web_window/web_window.h"
 
 #include <QDesktopServices>
 
 namespace siteshell::platform {
 
-QCoro::Task<bool> DesktopUrlLauncher::launchUrl(QUrl url, LaunchMode)
+QCoro::Task<bool> DesktopUrlLauncher::launchUrl(QUrl url, LaunchMode mode)
 {
-    // The browser view of the program arrives with its own window; until then every mode opens
-    // the address with the operating system's handler.
     co_await laterTurn();
+    // The program's own browser view shows web addresses only; everything else goes to the system.
+    if (mode == LaunchMode::inAppBrowserView && (url.scheme() == u"http" || url.scheme() == u"https")) {
+        WebWindow::open(url);
+        co_return true;
+    }
     co_return QDesktopServices::openUrl(url);
 }
 

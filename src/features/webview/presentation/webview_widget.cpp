@@ -4,6 +4,7 @@
 #include "features/admob/presentation/admob_widget_stub.h"
 #include "features/bottom_navigation_bar/presentation/app_bottom_navigation_bar.h"
 #include "features/popup_menu/presentation/popup_menu_drawer.h"
+#include "features/privacy_policy_screen/presentation/privacy_consent_banner.h"
 #include "features/webview_header/presentation/webview_header_widget.h"
 #include "platform/ui/overlays.h"
 #include "features/webview/domain/link_routing.h"
@@ -34,6 +35,9 @@ protected:
     {
         QWidget::resizeEvent(event);
         for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (qobject_cast<PrivacyConsentBanner *>(child)) {
+                continue; // places its box itself
+            }
             if (qobject_cast<platform::CircularProgressIndicator *>(child)) {
                 const QSize size = child->sizeHint();
                 child->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
@@ -82,6 +86,7 @@ WebviewWidget::WebviewWidget(std::shared_ptr<IPermissionsService> permissionsSer
     _lastBlocUrl = bloc->state().url;
     createWebView(bloc->state().url);
     _loadingIndicator->raise();
+    new PrivacyConsentBanner(_webViewArea); // the top layer; it decides itself whether it shows
 
     connect(bloc.get(), &platform::StateHolderBase::stateChanged, this, &WebviewWidget::onWebviewState);
     _headerBloc = platform::lookUpStateHolder<WebviewHeaderBloc>(this);

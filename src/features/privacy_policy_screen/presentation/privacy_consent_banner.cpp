@@ -1,0 +1,105 @@
+#include "features/privacy_policy_screen/presentation/privacy_consent_banner.h"
+
+#include "core/link_actions.h"
+#include "features/privacy_policy_screen/domain/cubit/privacy_policy_cubit_cubit.h"
+#include "platform/async/detached.h"
+#include "platform/state/state_holder_scope.h"
+#include "platform/ui/text_button.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace siteshell {
+
+PrivacyConsentBanner::PrivacyConsentBanner(QWidget *area)
+    : PointerInterceptor(area), _cubit(platform::lookUpStateHolder<PrivacyPolicyCubitCubit>(area))
+{
+    setObjectName(QStringLiteral("privacyConsentBanner"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 10, 14, 10);
+    row->setSpacing(12);
+
+    // The link stands on the message's line, light blue and underlined, with 2 pixels either side.
+    _message = new QLabel(u"<span style='color:#FFFFFF'>" + QString::fromUtf16(kMessage).toHtmlEscaped() +
+                          u"</span><a href='policy' style='color:#4FC3F7; text-decoration:underline'>"
+                          u"<span style='margin-left:2px; margin-right:2px'>&#8202;Privacy Policy&#8202;</span></a>");
+    _message->setObjectName(QStringLiteral("privacyConsentMessage"));
+    _message->setWordWrap(true);
+    _message->setTextFormat(Qt::RichText);
+    _message->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    _message->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont font = _message->font();
+    font.setPixelSize(14);
+    font.setWeight(QFont::Medium);
+    _message->setFont(font);
+    connect(_message, &QLabel::linkActivated, this, &PrivacyConsentBanner::openPolicy);
+    row->addWidget(_message, 1);
+
+    _accept = new platform::TextButton(QStringLiteral("Accept"));
+    _accept->setObjectName(QStringLiteral("privacyConsentAccept"));
+    _accept->setColors(Qt::white, QColor(0xFF0D8E6A));
+    _accept->setShape(QMargins(16, 10, 16, 10), /*stadium=*/true);
+    _accept->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(_accept, &QPushButton::clicked, this, [this] {
+        // Not awaited: the banner goes once the holder has stored the answer and says so.
+        platform::startDetached(_cubit->acceptPrivacyPolicy());
+    });
+    row->addWidget(_accept, 0, Qt::AlignVCenter);
+
+    connect(_cubit.get(), &platform::StateHolderBase::stateChanged, this, &PrivacyConsentBanner::redraw);
+    area->installEventFilter(this);
+    redraw();
+}
+
+void PrivacyConsentBanner::redraw()
+{
+    const bool asking = std::holds_alternative<PrivacyPolicyCubitNotAccepted>(_cubit->state());
+    setVisible(asking);
+    if (asking) {
+        place();
+        raise();
+    }
+}
+
+void PrivacyConsentBanner::place()
+{
+    const QRect area = parentWidget()->rect();
+    const int width = qMin(kMaxWidth, area.width() - 2 * kMargin);
+    const int height = layout()->hasHeightForWidth() ? layout()->heightForWidth(width) : sizeHint().height();
+    setGeometry((area.width() - width) / 2, area.height() - kMargin - height, width, height);
+}
+
+bool PrivacyConsentBanner::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) {
+        place();
+    }
+    return PointerInterceptor::eventFilter(watched, event);
+}
+
+void PrivacyConsentBanner::openPolicy()
+{
+    const auto *state = std::get_if<PrivacyPolicyCubitNotAccepted>(&_cubit->state());
+    if (!state) {
+        return;
+    }
+    const QUrl address(state->privacyPolicyUrl, QUrl::TolerantMode);
+    if (!address.isValid()) {
+        return;
+    }
+    startPlatformAction(LaunchAction{address, platform::LaunchMode::inAppBrowserView});
+}
+
+void PrivacyConsentBanner::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath box;
+    box.addRoundedRect(QRectF(rect()), 14, 14);
+    painter.fillPath(box, QColor(0, 0, 0, 217)); // black at 85 %
+}
+
+} // namespace siteshell

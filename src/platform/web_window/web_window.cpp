@@ -1,0 +1,63 @@
+#include "platform/web_window/web_window.h"
+
+#include "platform/ui/material_icons.h"
+#include "platform/web_view/web_view.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+namespace siteshell::platform {
+
+WebWindow *WebWindow::open(const QUrl &url)
+{
+    auto *window = new WebWindow(url);
+    window->show();
+    return window;
+}
+
+WebWindow::WebWindow(const QUrl &url)
+{
+    setObjectName(QStringLiteral("webWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(1024, 720);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *toolbar = new QWidget;
+    toolbar->setFixedHeight(48);
+    auto *buttons = new QHBoxLayout(toolbar);
+    buttons->setContentsMargins(4, 0, 4, 0);
+    buttons->setSpacing(0);
+    const QColor iconColor(0x8A000000);
+    auto *back = new IconButton(MaterialIcon::arrow_back, iconColor);
+    auto *forward = new IconButton(MaterialIcon::arrow_forward, iconColor);
+    auto *reload = new IconButton(MaterialIcon::update, iconColor);
+    auto *close = new IconButton(MaterialIcon::close, iconColor);
+    back->setObjectName(QStringLiteral("webWindowBack"));
+    forward->setObjectName(QStringLiteral("webWindowForward"));
+    reload->setObjectName(QStringLiteral("webWindowReload"));
+    close->setObjectName(QStringLiteral("webWindowClose"));
+    buttons->addWidget(back);
+    buttons->addWidget(forward);
+    buttons->addWidget(reload);
+    buttons->addStretch();
+    buttons->addWidget(close);
+    column->addWidget(toolbar);
+
+    _view = new QWebEngineView(this);
+    _view->setPage(new QWebEnginePage(persistentProfile(), _view));
+    column->addWidget(_view, 1);
+
+    connect(back, &IconButton::clicked, _view, &QWebEngineView::back);
+    connect(forward, &IconButton::clicked, _view, &QWebEngineView::forward);
+    connect(reload, &IconButton::clicked, _view, &QWebEngineView::reload);
+    connect(close, &IconButton::clicked, this, &QWidget::close);
+    connect(_view, &QWebEngineView::titleChanged, this, &QWidget::setWindowTitle);
+    setWindowTitle(url.toString());
+    _view->load(url);
+}
+
+} // namespace siteshell::platform
