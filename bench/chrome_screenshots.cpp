@@ -103,5 +103,13 @@ int main(int argc, char *argv[])
         QTest::qWait(600);
         s.save(folder + u"/action-sheet.png");
     }
+    for (const int width : {900, 360}) {
+        Screen s("{\"privacy_policy_url\": \"" + page.resolved(QUrl(QStringLiteral("/privacy"))).toString().toUtf8() +
+                 "\", \"nav_bottom_bar\": {\"enable_bottom_bar\": true, \"menu\": [{\"is_default\": true, \"link\": \"" +
+                 page.toString().toUtf8() + "\"}]}}");
+        s.s.window.resize(width, 640);
+        QTest::qWait(400);
+        s.save(folder + u"/consent-banner-" + QString::number(width) + u".png");
+    }
     return 0;
 }

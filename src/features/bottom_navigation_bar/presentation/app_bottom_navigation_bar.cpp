@@ -141,7 +141,10 @@ AppBottomNavigationBar::AppBottomNavigationBar(QWidget *child, QWidget *parent)
     _area = new QWidget;
     _area->setObjectName(QStringLiteral("bottomBarArea"));
     column->addWidget(_area, 1);
-    child->setParent(_area);
+    // The content fills the area above the bar; the sheet lies over it, outside the layout.
+    auto *areaLayout = new QVBoxLayout(_area);
+    areaLayout->setContentsMargins(0, 0, 0, 0);
+    areaLayout->addWidget(child);
     _sheet = new platform::DraggableSheet(_area, _sheetController);
     _sheet->setSizeLimits(0, 0);
 
@@ -160,7 +163,6 @@ AppBottomNavigationBar::AppBottomNavigationBar(QWidget *child, QWidget *parent)
 void AppBottomNavigationBar::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    _child->setGeometry(_area->rect());
     _sheet->setSizeLimits(0, isBarShown() ? _computeTargetSize() : 0);
 }
 

@@ -24,8 +24,8 @@ PrivacyConsentBanner::PrivacyConsentBanner(QWidget *area)
 
     // The link stands on the message's line, light blue and underlined, with 2 pixels either side.
     _message = new QLabel(u"<span style='color:#FFFFFF'>" + QString::fromUtf16(kMessage).toHtmlEscaped() +
-                          u"</span><a href='policy' style='color:#4FC3F7; text-decoration:underline'>"
-                          u"<span style='margin-left:2px; margin-right:2px'>&#8202;Privacy Policy&#8202;</span></a>");
+                          u"&#8202;</span><a href='policy' style='color:#4FC3F7; text-decoration:underline'>"
+                          u"Privacy Policy</a><span>&#8202;</span>");
     _message->setObjectName(QStringLiteral("privacyConsentMessage"));
     _message->setWordWrap(true);
     _message->setTextFormat(Qt::RichText);
