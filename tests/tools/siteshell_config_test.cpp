@@ -27,6 +27,20 @@ QString q(const char *text)
     return QString::fromUtf8(text).replace(u'\'', u'"');
 }
 
+/// Runs the tool with `command` on a file holding `document`.
+Run runOnDocument(const QString &command, const QString &document)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("site.json"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return {-1, {}, "cannot write the document"};
+    }
+    file.write(document.toUtf8());
+    file.close();
+    return runTool({command, path});
+}
+
 } // namespace
 
 class SiteshellConfigTest : public QObject {
@@ -53,14 +67,7 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QByteArray, out);
         QFETCH(QByteArray, err);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("site.json"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(document.toUtf8());
-        file.close();
-
-        const Run run = runTool({QStringLiteral("check"), path});
+        const Run run = runOnDocument(QStringLiteral("check"), document);
         QCOMPARE(run.status, status);
         QCOMPARE(run.out, out);
         QCOMPARE(run.err, err);
@@ -105,14 +112,7 @@ private Q_SLOTS:
         QFETCH(QString, document);
         QFETCH(int, status);
         QFETCH(QString, expected);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("site.json"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(document.toUtf8());
-        file.close();
-
-        const Run run = runTool({QStringLiteral("dump"), path});
+        const Run run = runOnDocument(QStringLiteral("dump"), document);
         QCOMPARE(run.status, status);
         if (status == 0) {
             const QJsonDocument printed = QJsonDocument::fromJson(run.out);

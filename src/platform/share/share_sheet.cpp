@@ -2,6 +2,7 @@
 
 #include "platform/async/detached.h"
 #include "platform/plugins/active_implementation.h"
+#include "platform/ui/list_row.h"
 #include "platform/ui/material_icons.h"
 #include "platform/ui/overlays.h"
 #include "platform/url_launcher/url_launcher.h"
@@ -17,39 +18,17 @@
 namespace siteshell::platform {
 namespace {
 
-/// One row of the sheet: an icon and a title; runs its action after closing the sheet.
-class ShareRow : public QWidget {
-public:
-    ShareRow(MaterialIcon icon, const QString &title, std::function<void()> action)
-        : _action(std::move(action))
-    {
-        setCursor(Qt::PointingHandCursor);
-        setFixedHeight(56);
-        auto *layout = new QHBoxLayout(this);
-        layout->setContentsMargins(16, 0, 16, 0);
-        layout->setSpacing(32);
-        layout->addWidget(new IconLabel(icon, 24, QColor(0x8A000000)));
-        auto *label = new QLabel(title);
-        QFont font = label->font();
-        font.setPixelSize(16);
-        label->setFont(font);
-        layout->addWidget(label, 1);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (rect().contains(event->position().toPoint())) {
-            if (ModalBottomSheet *sheet = ModalBottomSheet::of(this)) {
-                sheet->dismiss();
-            }
-            _action();
-        }
-    }
-
-private:
-    std::function<void()> _action;
-};
+/// One row of the sheet: runs its action after closing the sheet.
+ListRow *shareRow(MaterialIcon icon, const QString &title, std::function<void()> action)
+{
+    return new ListRow(new IconLabel(icon, 24, QColor(0x8A000000)), title, Qt::black,
+                       [action = std::move(action)](QWidget *row) {
+                           if (ModalBottomSheet *sheet = ModalBottomSheet::of(row)) {
+                               sheet->dismiss();
+                           }
+                           action();
+                       });
+}
 
 QCoro::Task<> launchIgnoringResult(QUrl url)
 {
@@ -82,9 +61,9 @@ QCoro::Task<> OwnShareSheet::share(QString text)
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new ShareRow(MaterialIcon::content_copy, QStringLiteral("Copy"),
+    layout->addWidget(shareRow(MaterialIcon::content_copy, QStringLiteral("Copy"),
                                    [text] { QGuiApplication::clipboard()->setText(text); }));
-    layout->addWidget(new ShareRow(MaterialIcon::email, QStringLiteral("Send by e-mail"), [text] {
+    layout->addWidget(shareRow(MaterialIcon::email, QStringLiteral("Send by e-mail"), [text] {
         QUrl mail(QStringLiteral("mailto:"));
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("body"), text);

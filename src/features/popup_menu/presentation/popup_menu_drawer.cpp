@@ -3,6 +3,7 @@
 #include "core/link_actions.h"
 #include "features/popup_menu/domain/popup_menu_model.h"
 #include "platform/async/detached.h"
+#include "platform/ui/list_row.h"
 #include "platform/ui/material_icons.h"
 #include "platform/ui/network_image.h"
 #include "platform/ui/overlays.h"
@@ -50,37 +51,17 @@ private:
     QColor _color;
 };
 
-/// One row: leading icon and name; a tap runs the drawer's handler.
-class DrawerRow : public QWidget {
-public:
-    DrawerRow(const MenuItem &item, const QColor &color, std::function<void()> onTap) : _onTap(std::move(onTap))
-    {
-        setObjectName(QStringLiteral("drawerRow"));
-        setCursor(Qt::PointingHandCursor);
-        setFixedHeight(56);
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(16, 0, 16, 0);
-        row->setSpacing(32);
-        const platform::MaterialIcon fallback = defaultIcon(item.link_type);
-        if (item.icon) {
-            row->addWidget(new platform::NetworkImage(QUrl(*item.icon), 24, color, fallback));
-        } else {
-            row->addWidget(new platform::IconLabel(fallback, 24, color));
-        }
-        row->addWidget(textLabel(item.name.value_or(QString()), 16, color), 1);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (rect().contains(event->position().toPoint())) {
-            _onTap();
-        }
-    }
-
-private:
-    std::function<void()> _onTap;
-};
+/// One row: the entry's image (or its default icon) and its name.
+platform::ListRow *drawerRow(const MenuItem &item, const QColor &color, std::function<void()> onTap)
+{
+    const platform::MaterialIcon fallback = defaultIcon(item.link_type);
+    QWidget *leading = item.icon ? static_cast<QWidget *>(new platform::NetworkImage(QUrl(*item.icon), 24, color, fallback))
+                                 : new platform::IconLabel(fallback, 24, color);
+    auto *row = new platform::ListRow(leading, item.name.value_or(QString()), color,
+                                      [onTap = std::move(onTap)](QWidget *) { onTap(); });
+    row->setObjectName(QStringLiteral("drawerRow"));
+    return row;
+}
 
 } // namespace
 
@@ -174,7 +155,7 @@ void PopupMenuDrawer::rebuild()
 void PopupMenuDrawer::addSection(QVBoxLayout *list, const SharedList<MenuItem> &menu, const QColor &color)
 {
     for (const MenuItem &item : visibleEntries(menu)) {
-        list->addWidget(new DrawerRow(item, color, [this, item] { _handleMenuItemTap(item); }));
+        list->addWidget(drawerRow(item, color, [this, item] { _handleMenuItemTap(item); }));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "features/webview/domain/webview_bloc.h"
 #include "features/webview_header/presentation/header_layout.h"
 #include "platform/async/detached.h"
+#include "platform/ui/list_row.h"
 #include "platform/ui/material_icons.h"
 #include "platform/ui/overlays.h"
 #include "platform/ui/theme.h"
@@ -42,36 +43,13 @@ private:
 };
 
 /// One entry of the action sheet: a leading icon and a title.
-class SheetRow : public QWidget {
-public:
-    SheetRow(platform::MaterialIcon icon, const QString &title, std::function<void(QWidget *row)> action)
-        : _action(std::move(action))
-    {
-        setObjectName(title);
-        setCursor(Qt::PointingHandCursor);
-        setFixedHeight(56);
-        auto *layout = new QHBoxLayout(this);
-        layout->setContentsMargins(16, 0, 16, 0);
-        layout->setSpacing(32);
-        layout->addWidget(new platform::IconLabel(icon, 24, QColor(0x8A000000)));
-        auto *label = new QLabel(title);
-        QFont font = label->font();
-        font.setPixelSize(16);
-        label->setFont(font);
-        layout->addWidget(label, 1);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (rect().contains(event->position().toPoint())) {
-            _action(this);
-        }
-    }
-
-private:
-    std::function<void(QWidget *row)> _action;
-};
+platform::ListRow *sheetRow(platform::MaterialIcon icon, const QString &title, std::function<void(QWidget *row)> action)
+{
+    auto *row = new platform::ListRow(new platform::IconLabel(icon, 24, QColor(0x8A000000)), title, Qt::black,
+                                      std::move(action));
+    row->setObjectName(title);
+    return row;
+}
 
 QColor withOpacity(QColor color, double opacity)
 {
@@ -162,44 +140,25 @@ void AppHeaderWidget::rebuild()
     const QColor iconColor = _inputs.design.icon_color.value_or(Qt::black);
     const Qt::Alignment columnAlignment = switches.alignment == TitleAlignment::right ? Qt::AlignRight : Qt::AlignLeft;
 
+    auto addButton = [&](platform::MaterialIcon icon, const char *name, std::function<void()> run) {
+        auto *button = new platform::IconButton(icon, iconColor);
+        button->setObjectName(QLatin1String(name));
+        connect(button, &platform::IconButton::clicked, this, [run = std::move(run)] {
+            if (run) {
+                run();
+            }
+        });
+        row->addWidget(button);
+    };
     auto addItem = [&](HeaderItem item) {
-        using platform::IconButton;
         using platform::MaterialIcon;
         switch (item) {
-        case HeaderItem::menu: {
-            auto *button = new IconButton(MaterialIcon::menu, iconColor);
-            button->setObjectName(QStringLiteral("headerMenu"));
-            connect(button, &IconButton::clicked, this, [run = _inputs.onMenuPressed] { if (run) run(); });
-            row->addWidget(button);
-            break;
-        }
-        case HeaderItem::back: {
-            auto *button = new IconButton(MaterialIcon::arrow_back, iconColor);
-            button->setObjectName(QStringLiteral("headerBack"));
-            connect(button, &IconButton::clicked, this, [run = _inputs.onBackPressed] { if (run) run(); });
-            row->addWidget(button);
-            break;
-        }
-        case HeaderItem::forward: {
-            auto *button = new IconButton(MaterialIcon::arrow_forward, iconColor);
-            button->setObjectName(QStringLiteral("headerForward"));
-            connect(button, &IconButton::clicked, this, [run = _inputs.onForwardPressed] { if (run) run(); });
-            row->addWidget(button);
-            break;
-        }
-        case HeaderItem::kebab: {
-            auto *button = new IconButton(MaterialIcon::more_vert, iconColor);
-            button->setObjectName(QStringLiteral("headerKebab"));
-            connect(button, &IconButton::clicked, this, &AppHeaderWidget::_onKebabMenuPressed);
-            row->addWidget(button);
-            break;
-        }
-        case HeaderItem::gap:
-            row->addSpacing(8);
-            break;
-        case HeaderItem::textColumn:
-            row->addWidget(textColumn(columnAlignment, /*fixedWidth=*/true));
-            break;
+        case HeaderItem::menu: addButton(MaterialIcon::menu, "headerMenu", _inputs.onMenuPressed); break;
+        case HeaderItem::back: addButton(MaterialIcon::arrow_back, "headerBack", _inputs.onBackPressed); break;
+        case HeaderItem::forward: addButton(MaterialIcon::arrow_forward, "headerForward", _inputs.onForwardPressed); break;
+        case HeaderItem::kebab: addButton(MaterialIcon::more_vert, "headerKebab", [this] { _onKebabMenuPressed(); }); break;
+        case HeaderItem::gap: row->addSpacing(8); break;
+        case HeaderItem::textColumn: row->addWidget(textColumn(columnAlignment, /*fixedWidth=*/true)); break;
         }
     };
 
@@ -236,20 +195,20 @@ void AppHeaderWidget::_onKebabMenuPressed()
             platform::reportUnhandledError(std::current_exception());
         }
     };
-    column->addWidget(new SheetRow(platform::MaterialIcon::update, QStringLiteral("Update"), [=](QWidget *row) {
+    column->addWidget(sheetRow(platform::MaterialIcon::update, QStringLiteral("Update"), [=](QWidget *row) {
         closeThen(row, [&] { if (inputs.onReloadPressed) inputs.onReloadPressed(); });
     }));
-    column->addWidget(new SheetRow(platform::MaterialIcon::content_copy, QStringLiteral("Copy"), [=](QWidget *row) {
+    column->addWidget(sheetRow(platform::MaterialIcon::content_copy, QStringLiteral("Copy"), [=](QWidget *row) {
         QWidget *window = row->window();
         closeThen(row, [&] {
             QGuiApplication::clipboard()->setText(inputs.currentUrl);
             platform::MessageBar::show(window, QStringLiteral("URL copied to clipboard"));
         });
     }));
-    column->addWidget(new SheetRow(platform::MaterialIcon::share, QStringLiteral("Share"), [=](QWidget *row) {
+    column->addWidget(sheetRow(platform::MaterialIcon::share, QStringLiteral("Share"), [=](QWidget *row) {
         closeThen(row, [&] { startPlatformAction(ShareAction{inputs.currentUrl}); });
     }));
-    column->addWidget(new SheetRow(platform::MaterialIcon::open_in_browser, QStringLiteral("Open in browser"),
+    column->addWidget(sheetRow(platform::MaterialIcon::open_in_browser, QStringLiteral("Open in browser"),
                                    [=](QWidget *row) {
                                        closeThen(row, [&] {
                                            startPlatformAction(LaunchAction{parseUri(inputs.currentUrl),

@@ -1,0 +1,36 @@
+#include "platform/ui/list_row.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace siteshell::platform {
+
+ListRow::ListRow(QWidget *leading, const QString &title, const QColor &titleColor,
+                 std::function<void(QWidget *row)> onTap, QWidget *parent)
+    : QWidget(parent), _onTap(std::move(onTap))
+{
+    setCursor(Qt::PointingHandCursor);
+    setFixedHeight(kHeight);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 0, 16, 0);
+    row->setSpacing(32);
+    row->addWidget(leading);
+    auto *label = new QLabel(title);
+    QFont font = label->font();
+    font.setPixelSize(16);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, titleColor);
+    label->setPalette(palette);
+    row->addWidget(label, 1);
+}
+
+void ListRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (rect().contains(event->position().toPoint())) {
+        _onTap(this);
+    }
+}
+
+} // namespace siteshell::platform
