@@ -3,6 +3,7 @@
 #include "platform/async/detached.h"
 #include "platform/folders/platform_folders.h"
 #include "platform/plugins/active_implementation.h"
+#include "platform/web_window/web_window.h"
 
 #include <QCoreApplication>
 #include <QVBoxLayout>
@@ -104,8 +105,41 @@ bool InterceptingPage::acceptNavigationRequest(const QUrl &url, NavigationType t
     }();
     if (isMainFrame) {
         Q_EMIT mainFrameNavigationAnswered(url, allowed);
+        // A new window appears only for an address that stays in the program; for any other it
+        // is never shown (the decision has handed the address to the operating system).
+        if (QWidget *window = _pendingWindow) {
+            _pendingWindow.clear();
+            if (allowed) {
+                window->show();
+            } else {
+                window->deleteLater();
+            }
+        }
     }
     return allowed;
+}
+
+QCoro::Task<NavigationActionPolicy> InterceptingPage::decideThroughOpener(QPointer<InterceptingPage> opener,
+                                                                        NavigationAction action)
+{
+    if (opener && opener->_decide) {
+        co_return co_await opener->_decide(std::move(action));
+    }
+    // The opener is gone: web addresses stay, nothing else is handed anywhere.
+    const QString scheme = action.url ? action.url->scheme() : QString();
+    co_return !action.url || scheme == u"http" || scheme == u"https" ? NavigationActionPolicy::allow
+                                                                     : NavigationActionPolicy::cancel;
+}
+
+QWebEnginePage *InterceptingPage::createWindow(WebWindowType)
+{
+    Decide decide;
+    if (_decide) {
+        decide = [opener = QPointer(this)](NavigationAction action) { return decideThroughOpener(opener, std::move(action)); };
+    }
+    auto *page = new InterceptingPage(profile(), std::move(decide), nullptr);
+    page->_pendingWindow = WebWindow::adopt(page);
+    return page;
 }
 
 QCoro::Task<> InterceptingPage::resolve(QPointer<InterceptingPage> page, QCoro::Task<NavigationActionPolicy> decision,

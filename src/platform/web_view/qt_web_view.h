@@ -27,18 +27,25 @@ Q_SIGNALS:
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+    /// A page's request of a new window: a separate web window in the same profile, keeping the
+    /// opener, shown only once its first address is allowed by the same decision.
+    QWebEnginePage *createWindow(WebWindowType type) override;
 
 private:
     struct PendingDecision {
         bool callerWaiting = true;
         std::optional<bool> allow;
     };
+    static QCoro::Task<NavigationActionPolicy> decideThroughOpener(QPointer<InterceptingPage> opener,
+                                                                   NavigationAction action);
     static QCoro::Task<> resolve(QPointer<InterceptingPage> page, QCoro::Task<NavigationActionPolicy> decision,
                                  std::shared_ptr<PendingDecision> pending, QUrl url, bool isMainFrame);
 
     Decide _decide;
     /// Navigations allowed after they were held back, let through when the engine asks again.
     QSet<QString> _approved;
+    /// For a page made for a new window: the window, until its first navigation is answered.
+    QPointer<QWidget> _pendingWindow;
 };
 
 class QtWebView final : public QWidget, private WebViewController {

@@ -12,12 +12,21 @@ namespace siteshell::platform {
 
 WebWindow *WebWindow::open(const QUrl &url)
 {
-    auto *window = new WebWindow(url);
+    auto *window = new WebWindow(new QWebEnginePage(persistentProfile()));
+    window->setWindowTitle(url.toString());
+    window->_view->load(url);
     window->show();
     return window;
 }
 
-WebWindow::WebWindow(const QUrl &url)
+WebWindow *WebWindow::adopt(QWebEnginePage *page)
+{
+    auto *window = new WebWindow(page);
+    connect(page, &QWebEnginePage::windowCloseRequested, window, &QWidget::close);
+    return window;
+}
+
+WebWindow::WebWindow(QWebEnginePage *page)
 {
     setObjectName(QStringLiteral("webWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -48,7 +57,8 @@ WebWindow::WebWindow(const QUrl &url)
     column->addWidget(toolbar);
 
     _view = new QWebEngineView(this);
-    _view->setPage(new QWebEnginePage(persistentProfile(), _view));
+    page->setParent(_view);
+    _view->setPage(page);
     column->addWidget(_view, 1);
 
     connect(back, &IconButton::clicked, _view, &QWebEngineView::back);
@@ -56,8 +66,6 @@ WebWindow::WebWindow(const QUrl &url)
     connect(reload, &IconButton::clicked, _view, &QWebEngineView::reload);
     connect(close, &IconButton::clicked, this, &QWidget::close);
     connect(_view, &QWebEngineView::titleChanged, this, &QWidget::setWindowTitle);
-    setWindowTitle(url.toString());
-    _view->load(url);
 }
 
 } // namespace siteshell::platform

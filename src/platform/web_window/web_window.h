@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QWebEngineView;
+class QWebEnginePage;
 
 namespace siteshell::platform {
 
@@ -15,10 +16,14 @@ public:
     /// Opens `url` in a new window that deletes itself when closed.
     static WebWindow *open(const QUrl &url);
 
+    /// A hidden window around `page`, a page the engine made for a page's request of a new
+    /// window; the window takes the page and closes when the page asks it to.
+    static WebWindow *adopt(QWebEnginePage *page);
+
     QWebEngineView *view() const { return _view; }
 
 private:
-    explicit WebWindow(const QUrl &url);
+    explicit WebWindow(QWebEnginePage *page);
 
     QWebEngineView *_view;
 };

@@ -1,0 +1,115 @@
+// Pages that open new windows: pop-ups that talk to their opener, target=_blank links, and
+// non-web addresses that must not leave an empty window behind.
+
+#include "platform/web_window/web_window.h"
+#include "support/captured_output.h"
+#include "support/fixture_server.h"
+#include "support/screen_window.h"
+#include "support/test_platform.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+
+using namespace siteshell;
+
+namespace {
+
+class OperatingSystemHandler : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void openUrl(const QUrl &url) { opened.append(url); }
+};
+
+const QByteArray kOpener =
+    "<html><head><title>Opener</title><script>"
+    "window.addEventListener('message', function(e){document.title='got:'+e.data});"
+    "</script></head><body>"
+    "<a id='blank' href='/popup.html?quiet' target='_blank' style='position:absolute;left:0;top:0;width:300px;height:100px;"
+    "display:block'>blank</a>"
+    "<a id='mail' href='mailto:someone@example.com' target='_blank' style='position:absolute;left:0;top:150px;"
+    "width:300px;height:100px;display:block'>mail</a></body></html>";
+const QByteArray kPopup = "<html><head><title>Popup</title><script>"
+                          "if (!location.search && window.opener) window.opener.postMessage('hello', '*');"
+                          "</script></head><body>popup</body></html>";
+
+QList<platform::WebWindow *> webWindows()
+{
+    QList<platform::WebWindow *> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<platform::WebWindow *>(widget)) {
+            windows.append(window);
+        }
+    }
+    return windows;
+}
+
+} // namespace
+
+class NewWindowsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        _server = std::make_unique<testing::FixtureServer>();
+        _server->addPage(QStringLiteral("/opener.html"), kOpener);
+        _server->addPage(QStringLiteral("/popup.html"), kPopup);
+        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &_system, "openUrl");
+        _system.opened.clear();
+    }
+
+    void cleanup()
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+        qDeleteAll(webWindows());
+    }
+
+    void popupReportsBackToItsOpenerAndClosesOnRequest()
+    {
+        testing::ScreenWindow s(_server->url(QStringLiteral("/opener.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Opener")));
+        s.page()->runJavaScript(QStringLiteral("window.popup = window.open('/popup.html', 'signin', 'width=400,height=300')"));
+        QTRY_COMPARE(s.page()->title(), QStringLiteral("got:hello"));
+        QTRY_COMPARE(webWindows().size(), 1);
+        platform::WebWindow *popup = webWindows().first();
+        QVERIFY(popup->isVisible());
+        QTRY_COMPARE(popup->windowTitle(), QStringLiteral("Popup"));
+
+        QPointer<platform::WebWindow> guard(popup);
+        s.page()->runJavaScript(QStringLiteral("window.popup.close()"));
+        QTRY_VERIFY(guard.isNull() || !guard->isVisible());
+    }
+
+    void blankTargetLinkOpensASeparateWindow()
+    {
+        testing::ScreenWindow s(_server->url(QStringLiteral("/opener.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Opener")));
+        s.clickAt(QPoint(50, 50));
+        QTRY_COMPARE(webWindows().size(), 1);
+        QTRY_COMPARE(webWindows().first()->windowTitle(), QStringLiteral("Popup"));
+        QCOMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Opener"))); // the screen stays
+    }
+
+    void nonWebAddressInANewWindowOpensNoWindow()
+    {
+        testing::ScreenWindow s(_server->url(QStringLiteral("/opener.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Opener")));
+        testing::CapturedOutput output(stdout);
+        s.clickAt(QPoint(50, 200)); // on the mail link with a new-window target
+        QTRY_COMPARE(_system.opened, QList<QUrl>{QUrl(QStringLiteral("mailto:someone@example.com"))});
+        QTest::qWait(300);
+        for (platform::WebWindow *window : webWindows()) {
+            QVERIFY(!window->isVisible());
+        }
+        QTRY_COMPARE(webWindows().size(), 0); // the unused window is deleted
+        QVERIFY(output.text().contains("uri: mailto:someone@example.com\n"));
+    }
+
+private:
+    std::unique_ptr<testing::FixtureServer> _server;
+    OperatingSystemHandler _system;
+};
+
+SITESHELL_TEST_MAIN(NewWindowsTest)
+#include "new_windows_test.moc"
