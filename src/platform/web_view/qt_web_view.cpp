@@ -6,7 +6,9 @@
 #include "platform/web_window/web_window.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QVBoxLayout>
+#include <QWebEngineSettings>
 #include <QWebEngineCertificateError>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
@@ -178,6 +180,10 @@ QtWebView::QtWebView(std::optional<QUrl> initialUrl, WebViewCallbacks callbacks,
     connect(_page, &InterceptingPage::mainFrameNavigationAnswered, this, &QtWebView::onMainFrameNavigationAnswered);
     connect(_page, &QWebEnginePage::certificateError, this, &QtWebView::onCertificateError);
     connect(_page, &QWebEnginePage::featurePermissionRequested, this, &QtWebView::onFeaturePermissionRequested);
+    // Video players and the like may take the whole screen; Escape brings the window back.
+    _page->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+    connect(_page, &QWebEnginePage::fullScreenRequested, this, &QtWebView::onFullScreenRequested);
+
     connect(_page, &QWebEnginePage::contentsSizeChanged, this, [this](const QSizeF &size) {
         if (!_contentVisibleReported && !size.isEmpty() && _callbacks.onPageCommitVisible) {
             _contentVisibleReported = true;
@@ -278,6 +284,39 @@ QCoro::Task<> QtWebView::answerCertificate(QPointer<QtWebView> self, QWebEngineC
     } else {
         error.rejectCertificate();
     }
+}
+
+void QtWebView::onFullScreenRequested(QWebEngineFullScreenRequest request)
+{
+    request.accept();
+    QWidget *top = window();
+    if (request.toggleOn()) {
+        _stateBeforeFullScreen = top->windowState();
+        top->setWindowState(_stateBeforeFullScreen | Qt::WindowFullScreen);
+    } else {
+        top->setWindowState(_stateBeforeFullScreen);
+    }
+    // Escape reaches the page's renderer first, so it is watched for at the application.
+    if (request.toggleOn()) {
+        QCoreApplication::instance()->installEventFilter(this);
+    } else {
+        QCoreApplication::instance()->removeEventFilter(this);
+    }
+    if (_callbacks.onFullScreenChanged) {
+        _callbacks.onFullScreenChanged(request.toggleOn());
+    }
+}
+
+bool QtWebView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        auto *target = qobject_cast<QWidget *>(watched);
+        if (target && target->window() == window()) {
+            _page->triggerAction(QWebEnginePage::ExitFullScreen);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void QtWebView::onFeaturePermissionRequested(const QUrl &origin, QWebEnginePage::Feature feature)

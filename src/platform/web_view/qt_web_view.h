@@ -4,6 +4,7 @@
 #include "platform/web_view/web_view.h"
 
 #include <QSet>
+#include <QWebEngineFullScreenRequest>
 #include <QWebEnginePage>
 
 class QWebEngineCertificateError;
@@ -60,6 +61,9 @@ Q_SIGNALS:
     /// The answer given to the page for a permission request.
     void permissionAnswered(const QUrl &origin, QWebEnginePage::Feature feature, bool granted);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     // WebViewController
     QCoro::Task<> loadUrl(QUrl url) override;
@@ -76,6 +80,7 @@ private:
     void reportLoadStart(const QUrl &url);
     void onCertificateError(const QWebEngineCertificateError &error);
     void onFeaturePermissionRequested(const QUrl &origin, QWebEnginePage::Feature feature);
+    void onFullScreenRequested(QWebEngineFullScreenRequest request);
     static QCoro::Task<> answerCertificate(QPointer<QtWebView> self, QWebEngineCertificateError error);
     static QCoro::Task<> answerPermission(QPointer<QtWebView> self, QUrl origin, QWebEnginePage::Feature feature);
 
@@ -83,6 +88,8 @@ private:
     QWebEngineView *_view = nullptr;
     InterceptingPage *_page = nullptr;
     bool _disposed = false;
+    /// The window's state before the page went full screen, restored when it leaves.
+    Qt::WindowStates _stateBeforeFullScreen;
     bool _isLoading = false;
     /// The engine reports a load start before it asks whether the navigation may happen; the
     /// start is reported only once the navigation is allowed, and a refused one is not reported.

@@ -53,6 +53,8 @@ struct WebViewCallbacks {
         onPermissionRequest;
     std::function<QCoro::Task<GeolocationPermissionShowPromptResponse>(WebViewController *controller, QUrl origin)>
         onGeolocationPermissionsShowPrompt;
+    /// The page entered or left full screen; the window already follows it.
+    std::function<void(bool fullScreen)> onFullScreenChanged;
     /// Asked before every navigation when set (the URL-loading interception).
     std::function<QCoro::Task<NavigationActionPolicy>(WebViewController *controller, NavigationAction action)>
         shouldOverrideUrlLoading;

@@ -168,7 +168,22 @@ void AppBottomNavigationBar::resizeEvent(QResizeEvent *event)
 
 bool AppBottomNavigationBar::isBarShown() const
 {
-    return showsBottomBar(_navBottomBar.get());
+    return showsBottomBar(_navBottomBar.get()) && !_chromeHidden;
+}
+
+void AppBottomNavigationBar::setChromeHidden(bool hidden)
+{
+    if (_chromeHidden == hidden) {
+        return;
+    }
+    // The sheet comes back at the size it had.
+    const double sheetSize = hidden ? _sheet->size() : _sheetSizeBeforeHiding;
+    _sheetSizeBeforeHiding = sheetSize;
+    _chromeHidden = hidden;
+    redraw();
+    if (!hidden) {
+        _sheet->setSheetSize(sheetSize);
+    }
 }
 
 void AppBottomNavigationBar::setNavBottomBar(std::shared_ptr<const PNavBottomBar> navBottomBar)

@@ -31,6 +31,8 @@ public:
     const QList<MenuItem> &menuItems() const { return _menuItems; }
     platform::DraggableSheetController *sheetController() const { return _sheetController; }
     bool isBarShown() const;
+    /// Hides the bar and its sheet while the page is full screen, whatever the configuration says.
+    void setChromeHidden(bool hidden);
 
     void _onItemSelected(int index);
     void _toggleDraggableSheet();
@@ -46,6 +48,8 @@ private:
     QWidget *sheetPanel();
 
     std::shared_ptr<const PNavBottomBar> _navBottomBar;
+    bool _chromeHidden = false;
+    double _sheetSizeBeforeHiding = 0;
     int _selectedIndex = 0;
     QList<MenuItem> _menuItems;
     platform::DraggableSheetController *_sheetController;

@@ -145,6 +145,11 @@ void WebviewWidget::createWebView(const std::optional<QUrl> &initialUrl)
     callbacks.onGeolocationPermissionsShowPrompt = [this](platform::WebViewController *, QUrl origin) {
         return _onGeolocationPermissionsShowPrompt(std::move(origin));
     };
+    callbacks.onFullScreenChanged = [this](bool fullScreen) {
+        // The page alone: the chrome hides while it is full screen and comes back as it was.
+        _isFullScreen = fullScreen;
+        redraw();
+    };
     callbacks.shouldOverrideUrlLoading = [this](platform::WebViewController *controller,
                                                 platform::NavigationAction action) {
         return _shouldOverrideUrlLoading(controller, std::move(action));
@@ -200,7 +205,8 @@ void WebviewWidget::redraw()
         return; // still being built
     }
     _loadingIndicator->setVisible(!_isLoaded);
-    _header->setVisible(_showsHeader);
+    _header->setVisible(_showsHeader && !_isFullScreen);
+    _bottomBar->setChromeHidden(_isFullScreen);
     if (_showsHeader) {
         HeaderInputs inputs;
         inputs.design = _presentation->design ? *_presentation->design : PDesign::empty();

@@ -46,6 +46,7 @@ public:
     const std::shared_ptr<const PConfig> &presentation() const { return _presentation; }
     bool showsHeader() const { return _showsHeader; }
     bool hasDrawer() const { return _hasDrawer; }
+    bool isFullScreen() const { return _isFullScreen; }
 
     QCoro::Task<> _onBackPressed();
     QCoro::Task<> _onForwardPressed();
@@ -81,6 +82,7 @@ private:
     std::shared_ptr<WebviewHeaderBloc> _headerBloc;
     std::shared_ptr<const PConfig> _presentation;
     bool _showsHeader = false;
+    bool _isFullScreen = false;
     bool _hasDrawer = false;
 
     platform::PageFrame *_frame = nullptr;
