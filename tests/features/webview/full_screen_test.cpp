@@ -40,6 +40,7 @@ private Q_SLOTS:
         QVERIFY(bar->isBarShown());
 
         // The page's own exit request does the same.
+        QTest::qWait(500); // let the page settle back into the window before the next click
         s.clickAt(QPoint(50, 50));
         QTRY_VERIFY(s.screen->isFullScreen());
         s.page()->runJavaScript(QStringLiteral("document.exitFullscreen()"));
