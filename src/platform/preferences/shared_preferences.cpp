@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSettings>
 
 #include <utility>
@@ -27,6 +28,24 @@ QCoro::Task<QVariantMap> IniPreferenceStore::loadAll()
     co_return entries;
 }
 
+namespace {
+
+/// One entry as an INI line that QSettings reads back to the same value.
+QByteArray iniLine(const QString &key, const QVariant &value)
+{
+    QString text;
+    if (value.typeId() == QMetaType::Bool) {
+        text = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    } else {
+        text = value.toString();
+        text.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+        text = u'"' + text + u'"';
+    }
+    return key.toUtf8() + '=' + text.toUtf8() + '\n';
+}
+
+} // namespace
+
 QCoro::Task<> IniPreferenceStore::write(QString key, QVariant value)
 {
     co_await laterTurn();
@@ -34,11 +53,20 @@ QCoro::Task<> IniPreferenceStore::write(QString key, QVariant value)
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         throw PreferenceWriteError("Cannot create the folder of " + path.toStdString());
     }
-    QSettings settings(path, QSettings::IniFormat);
-    settings.setValue(key, value);
-    // sync() writes through a temporary file that replaces the old one once it is flushed to disk.
-    settings.sync();
-    if (settings.status() != QSettings::NoError) {
+    QVariantMap entries = co_await loadAll();
+    entries.insert(key, value);
+    // A temporary file that replaces the old one only once it is complete and flushed to disk, so a
+    // crash leaves the old or the new file, never a broken one. (QSettings' own writing also takes
+    // a lock file, which a crash can leave behind for half a minute.)
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw PreferenceWriteError("Cannot write the preferences to " + path.toStdString());
+    }
+    file.write("[General]\n");
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        file.write(iniLine(it.key(), it.value()));
+    }
+    if (!file.commit()) {
         throw PreferenceWriteError("Cannot write the preferences to " + path.toStdString());
     }
 }

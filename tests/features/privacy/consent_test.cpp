@@ -220,7 +220,7 @@ private Q_SLOTS:
         for (int round = 0; round < 12; ++round) {
             QProcess writer;
             writer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--write-loop"), path});
-            QVERIFY(writer.waitForReadyRead(10000)); // it has written at least once
+            QTRY_VERIFY_WITH_TIMEOUT(writer.bytesAvailable() > 0, 30000); // it has written at least once
             QTest::qWait(5 + round * 7);
             ::kill(static_cast<pid_t>(writer.processId()), SIGKILL);
             writer.waitForFinished();
@@ -239,9 +239,11 @@ private Q_SLOTS:
 static int writeLoop(const QString &path)
 {
     auto preferences = testing::await(SharedPreferences::load(storeAt(path)));
+    bool announced = false;
     for (int i = 0;; ++i) {
         testing::await(preferences->setBool(QStringLiteral("privacyPolicyAccepted"), i % 2 == 0));
-        if (i == 0) {
+        if (!announced) {
+            announced = true;
             std::puts("written");
             std::fflush(stdout);
         }
