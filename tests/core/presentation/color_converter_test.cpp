@@ -33,7 +33,7 @@ private Q_SLOTS:
         QString actual;
         try {
             const QColor color = ColorConverter::converter(text);
-            QCOMPARE(color.spec(), QColor::Rgb); // sRGB
+            QCOMPARE(color.toRgb(), color); // an sRGB colour
             actual = u'#' + QStringLiteral("%1").arg(color.rgba(), 8, 16, QLatin1Char('0')).toUpper();
         } catch (const ColorFormatError &error) {
             actual = QString::fromUtf8(error.what());

@@ -4,6 +4,7 @@
 #include "platform/web_window/web_window.h"
 #include "support/captured_output.h"
 #include "support/fixture_server.h"
+#include "support/operating_system_handler.h"
 #include "support/screen_window.h"
 #include "support/test_platform.h"
 
@@ -13,14 +14,6 @@
 using namespace siteshell;
 
 namespace {
-
-class OperatingSystemHandler : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void openUrl(const QUrl &url) { opened.append(url); }
-};
 
 const QByteArray kOpener =
     "<html><head><title>Opener</title><script>"
@@ -108,7 +101,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<testing::FixtureServer> _server;
-    OperatingSystemHandler _system;
+    testing::OperatingSystemHandler _system;
 };
 
 SITESHELL_TEST_MAIN(NewWindowsTest)

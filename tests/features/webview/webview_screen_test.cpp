@@ -9,6 +9,7 @@
 #include "platform/ui/progress_indicator.h"
 #include "support/captured_output.h"
 #include "support/fixture_server.h"
+#include "support/operating_system_handler.h"
 #include "support/screen_window.h"
 #include "support/test_platform.h"
 
@@ -22,15 +23,6 @@ using testing::FixtureServer;
 using testing::ScreenWindow;
 
 namespace {
-
-/// Stands in for the operating system's handlers of non-web addresses.
-class OperatingSystemHandler : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void openUrl(const QUrl &url) { opened.append(url); }
-};
 
 const QByteArray kPageA = "<html><head><title>Page A</title></head><body>"
                           "<a id='mail' href='mailto:someone@example.com' style='position:absolute;left:0;top:160px;"
@@ -184,7 +176,7 @@ private:
     static void startDetachedBack(WebviewWidget *screen) { platform::startDetached(screen->_onBackPressed()); }
 
     std::unique_ptr<FixtureServer> _server;
-    OperatingSystemHandler _system;
+    testing::OperatingSystemHandler _system;
 };
 
 SITESHELL_TEST_MAIN(WebviewScreenTest)
