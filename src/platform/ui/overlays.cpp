@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "platform/ui/text_button.h"
+
 namespace siteshell::platform {
 namespace {
 
@@ -260,16 +262,48 @@ void ModalBottomSheet::keyPressEvent(QKeyEvent *event)
 
 // ---- MessageBar ---------------------------------------------------------------------------------
 
+namespace {
+
+void removeMessages(QWidget *window)
+{
+    for (MessageBar *old : window->findChildren<MessageBar *>(Qt::FindDirectChildrenOnly)) {
+        old->hide();
+        old->deleteLater();
+    }
+}
+
+} // namespace
+
 MessageBar *MessageBar::show(QWidget *anchor, const QString &text)
 {
     QWidget *window = anchor->window();
-    for (MessageBar *old : window->findChildren<MessageBar *>(Qt::FindDirectChildrenOnly)) {
-        old->deleteLater();
-    }
+    removeMessages(window);
     auto *bar = new MessageBar(window, text);
     bar->QWidget::show();
     bar->raise();
     QTimer::singleShot(kDisplayTimeMs, bar, &QObject::deleteLater);
+    return bar;
+}
+
+MessageBar *MessageBar::showWithAction(QWidget *anchor, const QString &text, const QString &actionText,
+                                       std::function<void()> action)
+{
+    QWidget *window = anchor->window();
+    removeMessages(window);
+    auto *bar = new MessageBar(window, text);
+    bar->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    auto *button = new TextButton(actionText, bar);
+    button->setObjectName(QStringLiteral("messageBarAction"));
+    button->setColors(QColor(0xFF80CBC4), Qt::transparent);
+    const QSize size = button->sizeHint();
+    button->setGeometry(bar->width() - size.width() - 8, (bar->height() - size.height()) / 2, size.width(), size.height());
+    QObject::connect(button, &QPushButton::clicked, bar, [bar, action = std::move(action)] {
+        bar->hide();
+        bar->deleteLater();
+        action();
+    });
+    bar->QWidget::show();
+    bar->raise();
     return bar;
 }
 

@@ -6,6 +6,8 @@
 #include <QPropertyAnimation>
 #include <QWidget>
 
+#include <functional>
+
 namespace siteshell::platform {
 
 /// Takes the pointer input over itself, so that nothing beneath it (the web view) sees it.
@@ -109,6 +111,10 @@ public:
 
     /// Shows `text` over the window of `anchor`, replacing a message that is still shown.
     static MessageBar *show(QWidget *anchor, const QString &text);
+
+    /// A message with one action; it stays until the action is taken or another message replaces it.
+    static MessageBar *showWithAction(QWidget *anchor, const QString &text, const QString &actionText,
+                                      std::function<void()> action);
 
     QString text() const { return _text; }
 

@@ -3,6 +3,7 @@
 #include "platform/async/detached.h"
 #include "platform/folders/platform_folders.h"
 #include "platform/plugins/active_implementation.h"
+#include "platform/ui/overlays.h"
 #include "platform/web_window/web_window.h"
 
 #include <QCoreApplication>
@@ -183,6 +184,7 @@ QtWebView::QtWebView(std::optional<QUrl> initialUrl, WebViewCallbacks callbacks,
     // Video players and the like may take the whole screen; Escape brings the window back.
     _page->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
     connect(_page, &QWebEnginePage::fullScreenRequested, this, &QtWebView::onFullScreenRequested);
+    connect(_page, &QWebEnginePage::renderProcessTerminated, this, &QtWebView::onRenderProcessTerminated);
 
     connect(_page, &QWebEnginePage::contentsSizeChanged, this, [this](const QSizeF &size) {
         if (!_contentVisibleReported && !size.isEmpty() && _callbacks.onPageCommitVisible) {
@@ -305,6 +307,28 @@ void QtWebView::onFullScreenRequested(QWebEngineFullScreenRequest request)
     if (_callbacks.onFullScreenChanged) {
         _callbacks.onFullScreenChanged(request.toggleOn());
     }
+}
+
+void QtWebView::onRenderProcessTerminated(QWebEnginePage::RenderProcessTerminationStatus status)
+{
+    if (status == QWebEnginePage::NormalTerminationStatus || _disposed) {
+        return;
+    }
+    constexpr qint64 kCrashLoopWindowMs = 30'000;
+    const bool crashedJustBefore = _sinceLastCrash.isValid() && _sinceLastCrash.elapsed() < kCrashLoopWindowMs;
+    _sinceLastCrash.start();
+    if (!crashedJustBefore) {
+        // Reload once by itself; a page that dies again soon waits for the user, so it cannot loop.
+        _page->triggerAction(QWebEnginePage::Reload);
+        MessageBar::show(this, QStringLiteral("The page stopped working and was reloaded"));
+        return;
+    }
+    MessageBar::showWithAction(this, QStringLiteral("The page stopped working"), QStringLiteral("Reload"),
+                               [page = QPointer<QWebEnginePage>(_page)] {
+                                   if (page) {
+                                       page->triggerAction(QWebEnginePage::Reload);
+                                   }
+                               });
 }
 
 bool QtWebView::eventFilter(QObject *watched, QEvent *event)

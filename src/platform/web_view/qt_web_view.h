@@ -3,6 +3,7 @@
 
 #include "platform/web_view/web_view.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEnginePage>
@@ -81,6 +82,7 @@ private:
     void onCertificateError(const QWebEngineCertificateError &error);
     void onFeaturePermissionRequested(const QUrl &origin, QWebEnginePage::Feature feature);
     void onFullScreenRequested(QWebEngineFullScreenRequest request);
+    void onRenderProcessTerminated(QWebEnginePage::RenderProcessTerminationStatus status);
     static QCoro::Task<> answerCertificate(QPointer<QtWebView> self, QWebEngineCertificateError error);
     static QCoro::Task<> answerPermission(QPointer<QtWebView> self, QUrl origin, QWebEnginePage::Feature feature);
 
@@ -90,6 +92,8 @@ private:
     bool _disposed = false;
     /// The window's state before the page went full screen, restored when it leaves.
     Qt::WindowStates _stateBeforeFullScreen;
+    /// When the page process last died, to reload by itself only once in a short time.
+    QElapsedTimer _sinceLastCrash;
     bool _isLoading = false;
     /// The engine reports a load start before it asks whether the navigation may happen; the
     /// start is reported only once the navigation is allowed, and a refused one is not reported.
