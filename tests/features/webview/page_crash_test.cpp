@@ -21,6 +21,12 @@ void killRenderer(QWebEnginePage *page)
     ::kill(static_cast<pid_t>(pid), SIGKILL);
 }
 
+/// How often the page itself was fetched (the engine also asks for a site icon now and then).
+qsizetype pageLoads(const testing::FixtureServer &server)
+{
+    return server.requests().count(QStringLiteral("/a.html"));
+}
+
 } // namespace
 
 class PageCrashTest : public QObject {
@@ -36,24 +42,24 @@ private Q_SLOTS:
         testing::ScreenWindow s(server.url(QStringLiteral("/a.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page A")));
         QTRY_VERIFY(s.page()->renderProcessPid() > 0);
-        const qint64 requestsBefore = server.requests().size();
+        const qint64 requestsBefore = pageLoads(server);
 
         killRenderer(s.page());
-        QTRY_VERIFY(server.requests().size() > requestsBefore); // reloaded by itself
+        QTRY_VERIFY(pageLoads(server) > requestsBefore); // reloaded by itself
         platform::MessageBar *message = nullptr;
         QTRY_VERIFY((message = s.window.findChild<platform::MessageBar *>()) != nullptr);
         QCOMPARE(message->text(), QStringLiteral("The page stopped working and was reloaded"));
         QTRY_VERIFY(s.page()->renderProcessPid() > 0);
         QTRY_COMPARE(s.page()->title(), QStringLiteral("Page A"));
 
-        const qint64 requestsAfterReload = server.requests().size();
+        const qint64 requestsAfterReload = pageLoads(server);
         killRenderer(s.page());
         QTRY_VERIFY(s.window.findChild<QWidget *>(QStringLiteral("messageBarAction")) != nullptr);
         QTest::qWait(500);
-        QCOMPARE(server.requests().size(), requestsAfterReload); // no second reload by itself
+        QCOMPARE(pageLoads(server), requestsAfterReload); // no second reload by itself
 
         s.clickWidget(QStringLiteral("messageBarAction")); // the user's "Reload"
-        QTRY_VERIFY(server.requests().size() > requestsAfterReload);
+        QTRY_VERIFY(pageLoads(server) > requestsAfterReload);
         QTRY_COMPARE(s.page()->title(), QStringLiteral("Page A"));
     }
 };
