@@ -1,7 +1,10 @@
 #include "platform/ui/list_row.h"
 
-#include <QHBoxLayout>
+#include "platform/ui/text_label.h"
+
 #include <QLabel>
+
+#include <QHBoxLayout>
 #include <QMouseEvent>
 
 namespace siteshell::platform {
@@ -16,14 +19,7 @@ ListRow::ListRow(QWidget *leading, const QString &title, const QColor &titleColo
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(32);
     row->addWidget(leading);
-    auto *label = new QLabel(title);
-    QFont font = label->font();
-    font.setPixelSize(16);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, titleColor);
-    label->setPalette(palette);
-    row->addWidget(label, 1);
+    row->addWidget(makeLabel(title, 16, titleColor), 1);
 }
 
 void ListRow::mouseReleaseEvent(QMouseEvent *event)

@@ -1,3 +1,4 @@
+#include "core/mappr.h"
 #include "features/bottom_navigation_bar/domain/bottom_bar_model.h"
 #include "features/config/data/config_document.h"
 #include "features/popup_menu/domain/popup_menu_model.h"
@@ -33,6 +34,12 @@ MenuItem entry(std::optional<LinkType> type, std::optional<QString> link)
     item.link_type = type;
     item.link = std::move(link);
     return item;
+}
+
+/// A document as the screen sees it: read, then mapped to presentation records.
+std::shared_ptr<const PConfig> mapped(const QString &document)
+{
+    return Mappr().convert<Config, PConfig>(std::make_shared<const Config>(readConfigDocument(document.toUtf8())));
 }
 
 QString describe(const BarEntryAction &action)
@@ -90,14 +97,7 @@ private Q_SLOTS:
         QFETCH(QList<HeaderItem>, start);
         QFETCH(bool, centred);
         QFETCH(QList<HeaderItem>, end);
-        const Design read = Design::fromJson(QJsonDocument::fromJson(design.toUtf8()).object());
-        PDesign pdesign;
-        pdesign.show_website_title = read.show_website_title;
-        pdesign.show_custom_title = read.show_custom_title;
-        pdesign.show_website_domain = read.show_website_domain;
-        pdesign.title_alignment = read.title_alignment;
-        pdesign.show_back_and_forth_arrows = read.show_back_and_forth_arrows;
-        pdesign.show_kebab_menu = read.show_kebab_menu;
+        const PDesign pdesign = *mapped(u"{\"design\": " + design + u'}')->design;
         PNavPopupMenus menus;
         menus.enable_popup_menus = menu;
         const HeaderPlacement placement = siteshell::headerPlacement(headerSwitches(pdesign, &menus));
@@ -300,13 +300,7 @@ private Q_SLOTS:
         QFETCH(bool, primary);
         QFETCH(bool, separator);
         QFETCH(bool, secondary);
-        const NavPopupMenus read = NavPopupMenus::fromJson(QJsonDocument::fromJson(menus.toUtf8()).object());
-        PNavPopupMenus p;
-        p.enable_primary_menu = read.enable_primary_menu;
-        p.primary_menu = read.primary_menu;
-        p.enable_secondary_menu = read.enable_secondary_menu;
-        p.secondary_menu = read.secondary_menu;
-        const DrawerSections sections = drawerSections(p);
+        const DrawerSections sections = drawerSections(*mapped(u"{\"nav_popup_menus\": " + menus + u'}')->navPopupMenus);
         QCOMPARE(sections.primary, primary);
         QCOMPARE(sections.separator, separator);
         QCOMPARE(sections.secondary, secondary);

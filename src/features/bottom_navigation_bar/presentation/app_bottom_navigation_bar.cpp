@@ -9,6 +9,7 @@
 #include "platform/ui/material_icons.h"
 #include "platform/ui/network_image.h"
 #include "platform/ui/overlays.h"
+#include "platform/ui/text_label.h"
 #include "platform/ui/theme.h"
 
 #include <QGridLayout>
@@ -95,15 +96,9 @@ public:
         } else {
             column->addSpacing(4);
         }
-        auto *label = new QLabel(item.name.value_or(QString()));
+        QLabel *label = platform::makeLabel(item.name.value_or(QString()), 12, iconColor);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignCenter);
-        QFont font = label->font();
-        font.setPixelSize(12);
-        label->setFont(font);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, iconColor);
-        label->setPalette(palette);
         column->addWidget(label);
         column->addStretch();
     }
@@ -132,7 +127,7 @@ protected:
 } // namespace
 
 AppBottomNavigationBar::AppBottomNavigationBar(QWidget *child, QWidget *parent)
-    : QWidget(parent), _sheetController(new platform::DraggableSheetController(this)), _child(child)
+    : QWidget(parent), _sheetController(new platform::DraggableSheetController(this))
 {
     setObjectName(QStringLiteral("bottomNavigationBar"));
     auto *column = new QVBoxLayout(this);
@@ -257,17 +252,9 @@ QWidget *AppBottomNavigationBar::destination(int index)
                           Qt::AlignHCenter);
     }
     column->addSpacing(4);
-    auto *label = new QLabel(item.name.value_or(QString()));
+    QLabel *label = platform::makeLabel(item.name.value_or(QString()), 9, color);
     label->setObjectName(QStringLiteral("barLabel"));
     label->setAlignment(Qt::AlignHCenter);
-    QFont font = label->font();
-    font.setPixelSize(9);
-    label->setFont(font);
-    if (color) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, *color);
-        label->setPalette(palette);
-    }
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     column->addWidget(label);
     column->addStretch();

@@ -55,7 +55,6 @@ private:
     platform::DraggableSheetController *_sheetController;
 
     QWidget *_area;
-    QWidget *_child;
     platform::DraggableSheet *_sheet;
     QWidget *_bar;
     QHBoxLayout *_destinations;

@@ -7,6 +7,7 @@
 #include "platform/ui/material_icons.h"
 #include "platform/ui/network_image.h"
 #include "platform/ui/overlays.h"
+#include "platform/ui/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,21 +23,6 @@ QColor withOpacity(QColor color, double opacity)
 {
     color.setAlphaF(static_cast<float>(opacity));
     return color;
-}
-
-QLabel *textLabel(const QString &text, int pixelSize, const QColor &color, bool bold = false)
-{
-    auto *label = new QLabel(text);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    if (bold) {
-        font.setWeight(QFont::Bold);
-    }
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
 }
 
 /// A line one pixel high across the whole width.
@@ -103,7 +89,7 @@ void PopupMenuDrawer::rebuild()
     auto *titleRow = new QWidget;
     auto *title = new QHBoxLayout(titleRow);
     title->setContentsMargins(16, 12, 16, 12);
-    auto *titleLabel = textLabel(_popupMenus.popup_title.value_or(QStringLiteral("Menu")), 24, textColor, true);
+    auto *titleLabel = platform::makeLabel(_popupMenus.popup_title.value_or(QStringLiteral("Menu")), 24, textColor, QFont::Bold);
     titleLabel->setObjectName(QStringLiteral("drawerTitle"));
     title->addWidget(titleLabel, 1);
     auto *close = new platform::IconButton(platform::MaterialIcon::close, textColor);
@@ -146,7 +132,7 @@ void PopupMenuDrawer::rebuild()
     scroll->setWidget(listWidget);
     column->addWidget(scroll, 1);
 
-    auto *version = textLabel(QString::fromUtf16(kVersionLine), 12, withOpacity(textColor, 0.5));
+    auto *version = platform::makeLabel(QString::fromUtf16(kVersionLine), 12, withOpacity(textColor, 0.5));
     version->setObjectName(QStringLiteral("drawerVersion"));
     version->setContentsMargins(16, 16, 16, 16);
     column->addWidget(version);

@@ -23,7 +23,7 @@ namespace {
 /// A label that cuts its text off with an ellipsis when it does not fit.
 class ElidedLabel : public QLabel {
 public:
-    ElidedLabel(QString text, Qt::Alignment alignment) : _full(std::move(text)), _alignment(alignment)
+    ElidedLabel(QString text, Qt::Alignment alignment) : _full(std::move(text))
     {
         setAlignment(alignment | Qt::AlignVCenter);
         setMinimumWidth(0);
@@ -39,7 +39,6 @@ protected:
 
 private:
     QString _full;
-    Qt::Alignment _alignment;
 };
 
 /// One entry of the action sheet: a leading icon and a title.
