@@ -7,6 +7,7 @@
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace siteshell::testing {
 namespace {
@@ -51,7 +52,15 @@ FixtureServer::~FixtureServer() = default;
 
 void FixtureServer::addPage(const QString &path, const QByteArray &body)
 {
-    _pages.insert(path, body);
+    _pages.insert(path, Response{body, {}});
+}
+
+void FixtureServer::addDownload(const QString &path, const QByteArray &body, const QString &fileName, Ending ending,
+                                qsizetype sentBytes)
+{
+    const QByteArray headers = "Content-Type: application/octet-stream\r\nContent-Disposition: attachment; filename=\"" +
+                               fileName.toUtf8() + "\"\r\n";
+    _pages.insert(path, Response{body, headers, ending, sentBytes});
 }
 
 QUrl FixtureServer::url(const QString &path) const
@@ -82,11 +91,23 @@ void FixtureServer::respond(QTcpSocket *socket)
     const QString path = QUrl(QString::fromLatin1(requestLine.at(1))).path();
     _requests.append(path);
     const auto page = _pages.constFind(path);
-    const QByteArray status = page != _pages.cend() ? "200 OK" : "404 Not Found";
-    const QByteArray body = page != _pages.cend() ? *page : QByteArray("<html><body>not found</body></html>");
-    socket->write("HTTP/1.1 " + status + "\r\nContent-Type: " + contentType(path) +
-                  "\r\nCache-Control: no-store\r\nConnection: close\r\nContent-Length: " +
-                  QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    const bool found = page != _pages.cend();
+    const QByteArray status = found ? "200 OK" : "404 Not Found";
+    const QByteArray body = found ? page->body : QByteArray("<html><body>not found</body></html>");
+    const QByteArray headers = found && !page->extraHeaders.isEmpty() ? page->extraHeaders
+                                                                      : "Content-Type: " + contentType(path) + "\r\n";
+    socket->write("HTTP/1.1 " + status + "\r\n" + headers + "Cache-Control: no-store\r\nConnection: close\r\nContent-Length: " +
+                  QByteArray::number(body.size()) + "\r\n\r\n");
+    const Ending ending = found ? page->ending : Ending::whole;
+    socket->write(ending == Ending::whole ? body : body.left(page->sentBytes));
+    if (ending == Ending::stall) {
+        return;
+    }
+    if (ending == Ending::drop) {
+        // Long enough for the client to read what was sent before the connection breaks.
+        QTimer::singleShot(500, socket, &QTcpSocket::abort);
+        return;
+    }
     socket->disconnectFromHost();
 }
 

@@ -24,6 +24,14 @@ public:
     /// Serves `body` at `path` ("/a.html"); the content type follows the extension.
     void addPage(const QString &path, const QByteArray &body);
 
+    /// How a download's response ends: whole, or after `sentBytes` with the connection left
+    /// open (stalled) or dropped.
+    enum class Ending { whole, stall, drop };
+
+    /// Serves `body` at `path` as an attachment named `fileName`.
+    void addDownload(const QString &path, const QByteArray &body, const QString &fileName,
+                     Ending ending = Ending::whole, qsizetype sentBytes = 0);
+
     /// The address of `path` on this server.
     QUrl url(const QString &path) const;
 
@@ -36,7 +44,13 @@ private:
 
     std::unique_ptr<QTcpServer> _server;
     Scheme _scheme;
-    QHash<QString, QByteArray> _pages;
+    struct Response {
+        QByteArray body;
+        QByteArray extraHeaders;
+        Ending ending = Ending::whole;
+        qsizetype sentBytes = 0;
+    };
+    QHash<QString, Response> _pages;
     QStringList _requests;
 };
 

@@ -9,18 +9,26 @@
 #include "platform/web_view/web_view.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace siteshell::testing {
 
-/// Per-user data, configuration and cache folders of this test process, removed at its end.
+/// Per-user data, configuration, cache and download folders of this test process, removed at its end.
 inline void useScratchHome()
 {
     static QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
+    // The download folder is named in the user's folder list of the configuration folder.
+    QDir().mkpath(home.filePath(QStringLiteral("config")));
+    QFile userDirs(home.filePath(QStringLiteral("config/user-dirs.dirs")));
+    if (userDirs.open(QIODevice::WriteOnly)) {
+        userDirs.write("XDG_DOWNLOAD_DIR=\"" + home.filePath(QStringLiteral("downloads")).toUtf8() + "\"\n");
+    }
 }
 
 /// Every platform registration of the program (the web view's must run before the application object exists).

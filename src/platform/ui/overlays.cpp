@@ -286,7 +286,7 @@ MessageBar *MessageBar::show(QWidget *anchor, const QString &text)
 }
 
 MessageBar *MessageBar::showWithAction(QWidget *anchor, const QString &text, const QString &actionText,
-                                       std::function<void()> action)
+                                       std::function<void()> action, std::optional<int> displayTimeMs)
 {
     QWidget *window = anchor->window();
     removeMessages(window);
@@ -304,6 +304,9 @@ MessageBar *MessageBar::showWithAction(QWidget *anchor, const QString &text, con
     });
     bar->QWidget::show();
     bar->raise();
+    if (displayTimeMs) {
+        QTimer::singleShot(*displayTimeMs, bar, &QObject::deleteLater);
+    }
     return bar;
 }
 

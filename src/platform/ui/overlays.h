@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace siteshell::platform {
 
@@ -112,9 +113,10 @@ public:
     /// Shows `text` over the window of `anchor`, replacing a message that is still shown.
     static MessageBar *show(QWidget *anchor, const QString &text);
 
-    /// A message with one action; it stays until the action is taken or another message replaces it.
+    /// A message with one action; it stays until the action is taken, another message replaces
+    /// it or, when `displayTimeMs` is given, that time has passed.
     static MessageBar *showWithAction(QWidget *anchor, const QString &text, const QString &actionText,
-                                      std::function<void()> action);
+                                      std::function<void()> action, std::optional<int> displayTimeMs = {});
 
     QString text() const { return _text; }
 

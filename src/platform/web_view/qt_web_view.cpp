@@ -4,10 +4,14 @@
 #include "platform/folders/platform_folders.h"
 #include "platform/plugins/active_implementation.h"
 #include "platform/ui/overlays.h"
+#include "platform/downloads/downloads.h"
+#include "platform/web_view/leave_guard.h"
 #include "platform/web_window/web_window.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWebEngineSettings>
 #include <QWebEngineCertificateError>
@@ -81,6 +85,7 @@ QWebEngineProfile *persistentProfile()
         profile->setCachePath(folder + u"/web/cache");
         profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
         profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
+        handleDownloads(profile);
     }
     return profile;
 }
@@ -88,6 +93,39 @@ QWebEngineProfile *persistentProfile()
 InterceptingPage::InterceptingPage(QWebEngineProfile *profile, Decide decide, QObject *parent)
     : QWebEnginePage(profile, parent), _decide(std::move(decide))
 {
+    connect(this, &QWebEnginePage::renderProcessTerminated, this, [this] { _hasLiveProcess = false; });
+    connect(this, &QWebEnginePage::loadStarted, this, [this] { _hasLiveProcess = true; });
+}
+
+void InterceptingPage::askToLeave()
+{
+    _leaving = true;
+    triggerAction(RequestClose);
+}
+
+bool InterceptingPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &message)
+{
+    // While the window is closing, the only question a page can ask is the one of its
+    // `beforeunload` handler (the engine allows no other dialogs then).
+    if (!std::exchange(_leaving, false)) {
+        return QWebEnginePage::javaScriptConfirm(securityOrigin, message);
+    }
+    QWebEngineView *view = QWebEngineView::forPage(this);
+    QMessageBox question(QMessageBox::Question, QStringLiteral("Leave site?"),
+                         QStringLiteral("Changes that you made may not be saved."), QMessageBox::NoButton,
+                         view ? view->window() : nullptr);
+    question.setObjectName(QStringLiteral("leaveQuestion"));
+    QPushButton *leave = question.addButton(QStringLiteral("Leave"), QMessageBox::AcceptRole);
+    question.addButton(QStringLiteral("Stay"), QMessageBox::RejectRole);
+    question.setDefaultButton(leave);
+    _leaveQuestionOpen = true;
+    question.exec();
+    _leaveQuestionOpen = false;
+    const bool leaving = question.clickedButton() == leave;
+    if (!leaving) {
+        Q_EMIT leaveRefused();
+    }
+    return leaving;
 }
 
 bool InterceptingPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
@@ -125,6 +163,10 @@ bool InterceptingPage::acceptNavigationRequest(const QUrl &url, NavigationType t
 QCoro::Task<NavigationActionPolicy> InterceptingPage::decideThroughOpener(QPointer<InterceptingPage> opener,
                                                                         NavigationAction action)
 {
+    // An empty page that the opener writes into stays in the new window.
+    if (action.url && action.url->toString() == u"about:blank") {
+        co_return NavigationActionPolicy::allow;
+    }
     if (opener && opener->_decide) {
         co_return co_await opener->_decide(std::move(action));
     }
@@ -178,6 +220,7 @@ QtWebView::QtWebView(std::optional<QUrl> initialUrl, WebViewCallbacks callbacks,
     layout->addWidget(_view);
 
     connect(_page, &QWebEnginePage::loadingChanged, this, &QtWebView::onLoadingChanged);
+    connect(_page, &QWebEnginePage::urlChanged, this, &QtWebView::onUrlChanged);
     connect(_page, &InterceptingPage::mainFrameNavigationAnswered, this, &QtWebView::onMainFrameNavigationAnswered);
     connect(_page, &QWebEnginePage::certificateError, this, &QtWebView::onCertificateError);
     connect(_page, &QWebEnginePage::featurePermissionRequested, this, &QtWebView::onFeaturePermissionRequested);
@@ -216,9 +259,27 @@ void QtWebView::onMainFrameNavigationAnswered(const QUrl &url, bool allowed)
     }
     _undecidedStart.reset();
     if (allowed) {
-        reportLoadStart(url);
+        reportLoadStartOnceItIsAPage(url);
     } else {
         _refusedLoad = url;
+    }
+}
+
+void QtWebView::reportLoadStartOnceItIsAPage(const QUrl &url)
+{
+    // A navigation may turn out to be a download, which never shows as the page. It is a page
+    // once the page's address becomes its address (or already is, as on reloading).
+    if (_page->url() == url) {
+        reportLoadStart(url);
+    } else {
+        _uncommittedStart = url;
+    }
+}
+
+void QtWebView::onUrlChanged()
+{
+    if (_uncommittedStart) {
+        reportLoadStart(*std::exchange(_uncommittedStart, std::nullopt));
     }
 }
 
@@ -228,16 +289,26 @@ void QtWebView::onLoadingChanged(const QWebEngineLoadingInfo &info)
     _isLoading = info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
     if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
         _refusedLoad.reset();
+        _uncommittedStart.reset();
         if (_callbacks.shouldOverrideUrlLoading) {
             _undecidedStart = info.url();
         } else {
-            reportLoadStart(info.url());
+            reportLoadStartOnceItIsAPage(info.url());
         }
         return;
     }
-    // The end of a load the engine never asked about still reports its start first.
-    if (_undecidedStart) {
-        reportLoadStart(*std::exchange(_undecidedStart, std::nullopt));
+    // Stopped before its address was ever shown: a download, or a navigation given up.
+    if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus && (_uncommittedStart || _undecidedStart)) {
+        _uncommittedStart.reset();
+        _undecidedStart.reset();
+        return;
+    }
+    // The end of a load the engine never asked about, or whose address never changed, still
+    // reports its start first.
+    if (const std::optional<QUrl> start = _undecidedStart ? _undecidedStart : _uncommittedStart) {
+        _undecidedStart.reset();
+        _uncommittedStart.reset();
+        reportLoadStart(*start);
     }
     if (_refusedLoad == info.url()) {
         _refusedLoad.reset();
@@ -329,6 +400,15 @@ void QtWebView::onRenderProcessTerminated(QWebEnginePage::RenderProcessTerminati
                                        page->triggerAction(QWebEnginePage::Reload);
                                    }
                                });
+}
+
+void QtWebView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (_guardedWindow != window()) {
+        _guardedWindow = window();
+        LeaveGuard::watch(window(), _page, LeaveGuard::PageMayClose::onlyWhenAsked);
+    }
 }
 
 bool QtWebView::eventFilter(QObject *watched, QEvent *event)

@@ -23,12 +23,23 @@ public:
 
     InterceptingPage(QWebEngineProfile *profile, Decide decide, QObject *parent);
 
+    /// Asks the page whether it may be closed: it runs its `beforeunload` handlers and may have
+    /// the user confirm; windowCloseRequested follows when it agrees, leaveRefused when not.
+    void askToLeave();
+    /// Whether the user is being asked to confirm leaving the page.
+    bool isAskingToLeave() const { return _leaveQuestionOpen; }
+    /// False once the page's process has ended, until the page loads again.
+    bool hasLiveProcess() const { return _hasLiveProcess; }
+
 Q_SIGNALS:
     /// The engine's answer for a main-frame navigation, as given.
     void mainFrameNavigationAnswered(const QUrl &url, bool allowed);
+    /// The user chose to stay on the page when asked about leaving.
+    void leaveRefused();
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+    bool javaScriptConfirm(const QUrl &securityOrigin, const QString &message) override;
     /// A page's request of a new window: a separate web window in the same profile, keeping the
     /// opener, shown only once its first address is allowed by the same decision.
     QWebEnginePage *createWindow(WebWindowType type) override;
@@ -48,6 +59,9 @@ private:
     QSet<QString> _approved;
     /// For a page made for a new window: the window, until its first navigation is answered.
     QPointer<QWidget> _pendingWindow;
+    bool _leaving = false;
+    bool _leaveQuestionOpen = false;
+    bool _hasLiveProcess = true;
 };
 
 class QtWebView final : public QWidget, private WebViewController {
@@ -64,6 +78,7 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     // WebViewController
@@ -79,6 +94,8 @@ private:
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void onMainFrameNavigationAnswered(const QUrl &url, bool allowed);
     void reportLoadStart(const QUrl &url);
+    void reportLoadStartOnceItIsAPage(const QUrl &url);
+    void onUrlChanged();
     void onCertificateError(const QWebEngineCertificateError &error);
     void onFeaturePermissionRequested(const QUrl &origin, QWebEnginePage::Feature feature);
     void onFullScreenRequested(QWebEngineFullScreenRequest request);
@@ -90,6 +107,7 @@ private:
     QWebEngineView *_view = nullptr;
     InterceptingPage *_page = nullptr;
     bool _disposed = false;
+    QPointer<QWidget> _guardedWindow;
     /// The window's state before the page went full screen, restored when it leaves.
     Qt::WindowStates _stateBeforeFullScreen;
     /// When the page process last died, to reload by itself only once in a short time.
@@ -99,6 +117,7 @@ private:
     /// start is reported only once the navigation is allowed, and a refused one is not reported.
     std::optional<QUrl> _undecidedStart;
     std::optional<QUrl> _refusedLoad;
+    std::optional<QUrl> _uncommittedStart;
     bool _contentVisibleReported = false;
 };
 

@@ -1,7 +1,8 @@
 #include "platform/web_window/web_window.h"
 
 #include "platform/ui/material_icons.h"
-#include "platform/web_view/web_view.h"
+#include "platform/web_view/leave_guard.h"
+#include "platform/web_view/qt_web_view.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -12,21 +13,19 @@ namespace siteshell::platform {
 
 WebWindow *WebWindow::open(const QUrl &url)
 {
-    auto *window = new WebWindow(new QWebEnginePage(persistentProfile()));
+    auto *window = new WebWindow(new InterceptingPage(persistentProfile(), {}, nullptr));
     window->setWindowTitle(url.toString());
     window->_view->load(url);
     window->show();
     return window;
 }
 
-WebWindow *WebWindow::adopt(QWebEnginePage *page)
+WebWindow *WebWindow::adopt(InterceptingPage *page)
 {
-    auto *window = new WebWindow(page);
-    connect(page, &QWebEnginePage::windowCloseRequested, window, &QWidget::close);
-    return window;
+    return new WebWindow(page);
 }
 
-WebWindow::WebWindow(QWebEnginePage *page)
+WebWindow::WebWindow(InterceptingPage *page)
 {
     setObjectName(QStringLiteral("webWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -66,6 +65,8 @@ WebWindow::WebWindow(QWebEnginePage *page)
     connect(reload, &IconButton::clicked, _view, &QWebEngineView::reload);
     connect(close, &IconButton::clicked, this, &QWidget::close);
     connect(_view, &QWebEngineView::titleChanged, this, &QWidget::setWindowTitle);
+    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) { _showedAPage = _showedAPage || ok; });
+    LeaveGuard::watch(this, page, LeaveGuard::PageMayClose::always);
 }
 
 } // namespace siteshell::platform

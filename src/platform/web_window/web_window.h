@@ -9,6 +9,10 @@ class QWebEngineView;
 class QWebEnginePage;
 
 namespace siteshell::platform {
+class InterceptingPage;
+}
+
+namespace siteshell::platform {
 
 class WebWindow : public QWidget {
     Q_OBJECT
@@ -18,14 +22,17 @@ public:
 
     /// A hidden window around `page`, a page the engine made for a page's request of a new
     /// window; the window takes the page and closes when the page asks it to.
-    static WebWindow *adopt(QWebEnginePage *page);
+    static WebWindow *adopt(InterceptingPage *page);
 
     QWebEngineView *view() const { return _view; }
+    /// Whether a page has loaded in the window (one opened only for a download never does).
+    bool showedAPage() const { return _showedAPage; }
 
 private:
-    explicit WebWindow(QWebEnginePage *page);
+    explicit WebWindow(InterceptingPage *page);
 
     QWebEngineView *_view;
+    bool _showedAPage = false;
 };
 
 } // namespace siteshell::platform

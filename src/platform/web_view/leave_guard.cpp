@@ -1,0 +1,70 @@
+#include "platform/web_view/leave_guard.h"
+
+#include "platform/web_view/qt_web_view.h"
+
+#include <QCloseEvent>
+
+namespace siteshell::platform {
+
+void LeaveGuard::watch(QWidget *window, InterceptingPage *page, PageMayClose pageMayClose)
+{
+    new LeaveGuard(window, page, pageMayClose);
+}
+
+LeaveGuard::LeaveGuard(QWidget *window, InterceptingPage *page, PageMayClose pageMayClose)
+    : QObject(page), _window(window), _page(page), _pageMayClose(pageMayClose)
+{
+    window->installEventFilter(this);
+    _noAnswer.setSingleShot(true);
+    connect(&_noAnswer, &QTimer::timeout, this, &LeaveGuard::onNoAnswer);
+    connect(page, &QWebEnginePage::windowCloseRequested, this, &LeaveGuard::onPageAskedToClose);
+    connect(page, &InterceptingPage::leaveRefused, this, [this] {
+        _waitingForPage = false;
+        _noAnswer.stop();
+    });
+}
+
+bool LeaveGuard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != _window || event->type() != QEvent::Close || _agreed) {
+        return QObject::eventFilter(watched, event);
+    }
+    // Asked again while the page has not answered (or its process is gone): the user wins.
+    if (_waitingForPage || !_page->hasLiveProcess()) {
+        _agreed = true;
+        return QObject::eventFilter(watched, event);
+    }
+    event->ignore();
+    _waitingForPage = true;
+    _noAnswer.start(kNoAnswerMs);
+    _page->askToLeave();
+    return true;
+}
+
+void LeaveGuard::onPageAskedToClose()
+{
+    // A page that was not opened by another page closes its window only by agreeing to leave.
+    if (_waitingForPage || _pageMayClose == PageMayClose::always) {
+        closeNow();
+    }
+}
+
+void LeaveGuard::onNoAnswer()
+{
+    if (_page->isAskingToLeave()) {
+        _noAnswer.start(kNoAnswerMs); // the user is still deciding
+        return;
+    }
+    closeNow();
+}
+
+void LeaveGuard::closeNow()
+{
+    _noAnswer.stop();
+    _agreed = true;
+    if (_window) {
+        _window->close();
+    }
+}
+
+} // namespace siteshell::platform

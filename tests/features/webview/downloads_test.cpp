@@ -1,0 +1,208 @@
+// Downloads that pages start: where they are saved and under which name, their progress, and
+// what the user is told when they end.
+
+#include "platform/downloads/downloads.h"
+#include "platform/ui/overlays.h"
+#include "platform/web_window/web_window.h"
+#include "support/captured_output.h"
+#include "support/fixture_server.h"
+#include "support/operating_system_handler.h"
+#include "support/screen_window.h"
+#include "support/test_platform.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QProgressBar>
+#include <QTemporaryDir>
+
+using namespace siteshell;
+using platform::downloadFolder;
+
+namespace {
+
+const QByteArray kPage = "<html><head><title>Files</title></head><body>"
+                         "<a id='report' href='/files/report.bin'>report</a>"
+                         "<a id='stalled' href='/files/stalled.bin'>stalled</a>"
+                         "<a id='dropped' href='/files/dropped.bin'>dropped</a>"
+                         "<a id='inNewWindow' href='/files/report.bin' target='_blank'>new window</a>"
+                         "<script>"
+                         "function saveBlob(){var a=document.createElement('a');"
+                         "a.href=URL.createObjectURL(new Blob(['made in the page'],{type:'text/plain'}));"
+                         "a.download='notes.txt';document.body.appendChild(a);a.click();}"
+                         "function saveData(){var a=document.createElement('a');"
+                         "a.href='data:text/plain;base64,ZGF0YSBieXRlcw==';a.download='data.txt';"
+                         "document.body.appendChild(a);a.click();}"
+                         "</script></body></html>";
+
+QByteArray reportBytes()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 300'000; ++i) {
+        bytes.append(char(i * 7 % 251));
+    }
+    return bytes;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString messageOf(const QWidget &window)
+{
+    auto *bar = window.findChild<platform::MessageBar *>();
+    return bar ? bar->text() : QString();
+}
+
+} // namespace
+
+class DownloadsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        QDir(downloadFolder()).removeRecursively();
+        _server = std::make_unique<testing::FixtureServer>();
+        _server->addPage(QStringLiteral("/files.html"), kPage);
+        _server->addDownload(QStringLiteral("/files/report.bin"), reportBytes(), QStringLiteral("report.bin"));
+        _server->addDownload(QStringLiteral("/files/stalled.bin"), reportBytes(), QStringLiteral("stalled.bin"),
+                             testing::FixtureServer::Ending::stall, 100'000);
+        _server->addDownload(QStringLiteral("/files/dropped.bin"), reportBytes(), QStringLiteral("dropped.bin"),
+                             testing::FixtureServer::Ending::drop, 100'000);
+    }
+
+    void fileNamesAreMadeSafe_data()
+    {
+        QTest::addColumn<QString>("suggested");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << "report.pdf" << "report.pdf";
+        QTest::newRow("unix path") << "../../.bashrc" << "bashrc";
+        QTest::newRow("windows path") << "..\\..\\Startup\\run.bat" << "run.bat";
+        QTest::newRow("refused characters") << "a<b>c:d\"e|f?g*h.txt" << "a_b_c_d_e_f_g_h.txt";
+        QTest::newRow("control characters") << QStringLiteral("bad\nname\t.txt") << "bad_name_.txt";
+        QTest::newRow("trailing dots and spaces") << "notes.txt. . " << "notes.txt";
+        QTest::newRow("device name") << "CON.txt" << "_CON.txt";
+        QTest::newRow("nothing left") << "..." << "download";
+        QTest::newRow("empty") << "" << "download";
+    }
+
+    void fileNamesAreMadeSafe()
+    {
+        QFETCH(QString, suggested);
+        QFETCH(QString, expected);
+        QCOMPARE(platform::safeDownloadFileName(suggested), expected);
+    }
+
+    void uniquePathsNeverNameAnExistingOrTakenFile()
+    {
+        QTemporaryDir folder;
+        const auto touch = [&](const QString &name) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        };
+        QCOMPARE(platform::uniqueDownloadPath(folder.path(), "a.pdf", {}), folder.filePath("a.pdf"));
+        touch("a.pdf");
+        touch("a (1).pdf");
+        QCOMPARE(platform::uniqueDownloadPath(folder.path(), "a.pdf", {}), folder.filePath("a (2).pdf"));
+        QCOMPARE(platform::uniqueDownloadPath(folder.path(), "a.pdf", {folder.filePath("a (2).pdf")}),
+                 folder.filePath("a (3).pdf"));
+        touch("b.tar.gz");
+        QCOMPARE(platform::uniqueDownloadPath(folder.path(), "b.tar.gz", {}), folder.filePath("b (1).tar.gz"));
+        touch("README");
+        QCOMPARE(platform::uniqueDownloadPath(folder.path(), "README", {}), folder.filePath("README (1)"));
+    }
+
+    void servedFileIsSavedAndASecondCopyGetsItsOwnName()
+    {
+        testing::ScreenWindow s(_server->url(QStringLiteral("/files.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Files")));
+        const QUrl pageUrl = s.page()->url();
+        const QString first = QDir(downloadFolder()).filePath(QStringLiteral("report.bin"));
+        const QString second = QDir(downloadFolder()).filePath(QStringLiteral("report (1).bin"));
+
+        testing::CapturedOutput output(stdout);
+        s.click(QStringLiteral("report"));
+        QTRY_COMPARE(messageOf(s.window), QStringLiteral("Downloaded report.bin"));
+        QCOMPARE(fileBytes(first), reportBytes());
+        // The download is not a page: the screen still shows the page it came from, and its
+        // address never became a page's (no load start, no history entry).
+        QCOMPARE(s.page()->url(), pageUrl);
+        QCOMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Files")));
+        QVERIFY2(!output.peek().contains("report.bin"), qPrintable(output.peek()));
+
+        s.click(QStringLiteral("report"));
+        QTRY_COMPARE(messageOf(s.window), QStringLiteral("Downloaded report (1).bin"));
+        QCOMPARE(fileBytes(second), reportBytes());
+        QCOMPARE(fileBytes(first), reportBytes());
+
+        // The message's action shows the folder, and never opens the file itself.
+        testing::OperatingSystemHandler system;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &system, "openUrl");
+        s.clickWidget(QStringLiteral("messageBarAction"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(system.opened, QList<QUrl>{QUrl::fromLocalFile(downloadFolder())});
+    }
+
+    void downloadInANewWindowLeavesNoEmptyWindow()
+    {
+        testing::ScreenWindow s(_server->url(QStringLiteral("/files.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Files")));
+        s.click(QStringLiteral("inNewWindow"));
+        QTRY_COMPARE(messageOf(s.window), QStringLiteral("Downloaded report.bin"));
+        QTRY_VERIFY([] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (qobject_cast<platform::WebWindow *>(widget) && widget->isVisible()) {
+                    return false;
+                }
+            }
+            return true;
+        }());
+    }
+
+    void blobAndDataAddressesAreSaved()
+    {
+        testing::ScreenWindow s(_server->url(QStringLiteral("/files.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Files")));
+        s.page()->runJavaScript(QStringLiteral("saveBlob()"));
+        QTRY_COMPARE(messageOf(s.window), QStringLiteral("Downloaded notes.txt"));
+        QCOMPARE(fileBytes(QDir(downloadFolder()).filePath(QStringLiteral("notes.txt"))), QByteArray("made in the page"));
+        s.page()->runJavaScript(QStringLiteral("saveData()"));
+        QTRY_COMPARE(messageOf(s.window), QStringLiteral("Downloaded data.txt"));
+        QCOMPARE(fileBytes(QDir(downloadFolder()).filePath(QStringLiteral("data.txt"))), QByteArray("data bytes"));
+    }
+
+    void runningDownloadShowsItsProgressAndCanBeCancelled()
+    {
+        testing::ScreenWindow s(_server->url(QStringLiteral("/files.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Files")));
+        s.click(QStringLiteral("stalled"));
+        QProgressBar *progress = nullptr;
+        QTRY_VERIFY((progress = s.window.findChild<QProgressBar *>(QStringLiteral("downloadProgress"))) != nullptr);
+        QTRY_VERIFY(progress->isVisible());
+        QTRY_VERIFY(progress->value() > 0); // a third of the file has arrived
+        QVERIFY(progress->value() < progress->maximum());
+
+        s.clickWidget(QStringLiteral("downloadCancel"));
+        QTRY_COMPARE(messageOf(s.window), QStringLiteral("Download cancelled: stalled.bin"));
+        QTRY_VERIFY(s.window.findChild<QProgressBar *>(QStringLiteral("downloadProgress")) == nullptr);
+        QVERIFY(!QFile::exists(QDir(downloadFolder()).filePath(QStringLiteral("stalled.bin"))));
+    }
+
+    void brokenDownloadSaysItFailed()
+    {
+        testing::ScreenWindow s(_server->url(QStringLiteral("/files.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Files")));
+        s.click(QStringLiteral("dropped"));
+        QTRY_VERIFY_WITH_TIMEOUT(!messageOf(s.window).isEmpty(), 15000);
+        QVERIFY2(messageOf(s.window).startsWith(QStringLiteral("Download failed: dropped.bin")), qPrintable(messageOf(s.window)));
+        QVERIFY(!QFile::exists(QDir(downloadFolder()).filePath(QStringLiteral("dropped.bin"))));
+    }
+
+private:
+    std::unique_ptr<testing::FixtureServer> _server;
+};
+
+SITESHELL_TEST_MAIN(DownloadsTest)
+#include "downloads_test.moc"
