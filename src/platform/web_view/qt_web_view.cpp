@@ -184,13 +184,6 @@ QWebEnginePage *InterceptingPage::createWindow(WebWindowType)
     }
     auto *page = new InterceptingPage(profile(), std::move(decide), nullptr);
     page->_pendingWindow = WebWindow::adopt(page);
-    // An empty window that the opener writes into is never navigated, but it does show a page.
-    connect(page, &QWebEnginePage::titleChanged, page, [page] {
-        if (QWidget *window = page->_pendingWindow; window && page->url().toString() == u"about:blank") {
-            page->_pendingWindow.clear();
-            window->show();
-        }
-    });
     return page;
 }
 

@@ -84,19 +84,6 @@ private Q_SLOTS:
         QCOMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Opener"))); // the screen stays
     }
 
-    void emptyPopupThatTheOpenerWritesIntoIsShown()
-    {
-        testing::ScreenWindow s(_server->url(QStringLiteral("/opener.html")));
-        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Opener")));
-        testing::CapturedOutput output(stdout);
-        s.page()->runJavaScript(QStringLiteral("var w = window.open('about:blank', 'print', 'width=400,height=300');"
-                                               "w.document.write('<title>Written</title>printable');w.document.close();"));
-        QTRY_COMPARE(webWindows().size(), 1);
-        QTRY_VERIFY(webWindows().first()->isVisible());
-        QTRY_COMPARE(webWindows().first()->windowTitle(), QStringLiteral("Written"));
-        QVERIFY(!output.peek().contains("about:blank")); // not handed to the operating system
-    }
-
     void nonWebAddressInANewWindowOpensNoWindow()
     {
         testing::ScreenWindow s(_server->url(QStringLiteral("/opener.html")));
