@@ -5,6 +5,9 @@
 #include "features/firebase/domain/firebase_usecase.h"
 #include "main_app.h"
 #include "platform/async/detached.h"
+#include "platform/folders/platform_folders.h"
+#include "platform/plugins/active_implementation.h"
+#include "platform/ui/window_placement.h"
 #include "platform/web_window/title_bar.h"
 
 #include <QApplication>
@@ -66,7 +69,9 @@ EntryPointSteps programEntryPointSteps(platform::ServiceRegistry *registry, std:
         [registry] { return runPushStep(registry); },
         [registry, rootSlot] {
             *rootSlot = std::make_unique<MainApp>(registry);
-            (*rootSlot)->show();
+            const QString placementFile =
+                platform::ActiveImplementation<platform::PlatformFolders>::get().applicationDataFolder() + u"/window.json";
+            platform::showWithRememberedPlacement(rootSlot->get(), placementFile, QSize(1280, 800));
         },
     };
 }

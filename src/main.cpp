@@ -4,6 +4,8 @@
 #include "build_settings.h"
 #include "core/locator.h"
 #include "entry_point.h"
+#include "platform/single_instance/single_instance.h"
+#include "platform/web_window/title_bar.h"
 #include "plugin_registrant.h"
 
 #include <QApplication>
@@ -17,8 +19,20 @@ int main(int argc, char *argv[])
     siteshell::registerPlatformPlugins();
 
     QApplication app(argc, argv);
+    const QStringList arguments = app.arguments().mid(1);
     std::unique_ptr<QWidget> root;
-    siteshell::startEntryPoint(app.arguments().mid(1), siteshell::programEntryPointSteps(&siteshell::locator(), &root));
+    // A second start brings the running window to the front instead (a web window's title-bar
+    // process is part of the running instance, not a start by the user).
+    std::unique_ptr<siteshell::platform::SingleInstance> instance;
+    if (!siteshell::platform::titleBarWindowNumber(arguments)) {
+        const QString name = siteshell::platform::SingleInstance::serverName(QCoreApplication::applicationName());
+        if (siteshell::platform::SingleInstance::handOverToRunningInstance(name)) {
+            return 0;
+        }
+        instance = std::make_unique<siteshell::platform::SingleInstance>(
+            name, [&root] { siteshell::platform::bringToFront(root.get()); });
+    }
+    siteshell::startEntryPoint(arguments, siteshell::programEntryPointSteps(&siteshell::locator(), &root));
 
     const int status = QApplication::exec();
     root.reset();

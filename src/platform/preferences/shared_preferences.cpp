@@ -135,4 +135,27 @@ QCoro::Task<> SharedPreferences::setBool(QString key, bool value)
     _entries.insert(key, value);
 }
 
+std::optional<double> SharedPreferences::getDouble(const QString &key) const
+{
+    const QVariant value = _entries.value(key);
+    if (value.typeId() == QMetaType::Double) {
+        return value.toDouble();
+    }
+    // INI files keep every value as text.
+    if (value.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const double number = value.toString().toDouble(&ok);
+        if (ok) {
+            return number;
+        }
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<> SharedPreferences::setDouble(QString key, double value)
+{
+    co_await _platform->write(key, value);
+    _entries.insert(key, value);
+}
+
 } // namespace siteshell::platform

@@ -57,8 +57,11 @@ public:
 
     std::optional<bool> getBool(const QString &key) const;
 
+    std::optional<double> getDouble(const QString &key) const;
+
     /// Stores the value; the cache changes only once the platform store has written it.
     QCoro::Task<> setBool(QString key, bool value);
+    QCoro::Task<> setDouble(QString key, double value);
 
 private:
     SharedPreferences(std::shared_ptr<PreferenceStorePlatform> platform, QVariantMap entries);

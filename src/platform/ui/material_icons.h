@@ -26,6 +26,8 @@ enum class MaterialIcon : char16_t {
     email = 0xe0be,
     phone = 0xe0cd,
     apps = 0xe5c3,
+    keyboard_arrow_up = 0xe316,
+    keyboard_arrow_down = 0xe313,
     email_outlined = email,
     phone_outlined = phone,
     share_outlined = share,

@@ -5,11 +5,16 @@
 #include "platform/plugins/active_implementation.h"
 #include "platform/ui/overlays.h"
 #include "platform/downloads/downloads.h"
+#include "platform/preferences/shared_preferences.h"
+#include "platform/ui/shortcuts.h"
+#include "platform/web_view/find_bar.h"
 #include "platform/web_view/leave_guard.h"
+#include "platform/web_view/page_zoom.h"
 #include "platform/web_window/web_window.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QWheelEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -218,6 +223,11 @@ QtWebView::QtWebView(std::optional<QUrl> initialUrl, WebViewCallbacks callbacks,
     _page = new InterceptingPage(persistentProfile(), std::move(decide), _view);
     _view->setPage(_page);
     layout->addWidget(_view);
+    // Ctrl with the wheel zooms: watched on the engine's render widget, made once the page renders.
+    _view->installEventFilter(this);
+    _findBar = new FindBar(_page, this);
+    addShortcuts();
+    startDetached(applySavedZoom(QPointer(this)));
 
     connect(_page, &QWebEnginePage::loadingChanged, this, &QtWebView::onLoadingChanged);
     connect(_page, &QWebEnginePage::urlChanged, this, &QtWebView::onUrlChanged);
@@ -402,6 +412,56 @@ void QtWebView::onRenderProcessTerminated(QWebEnginePage::RenderProcessTerminati
                                });
 }
 
+void QtWebView::addShortcuts()
+{
+    addShortcut(this, {QKeySequence::Find}, [this] {
+        placeFindBar();
+        _findBar->open();
+    });
+    addShortcut(this,
+                {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence::ZoomIn},
+                [this] { changeZoom(1); });
+    addShortcut(this, {QKeySequence(Qt::CTRL | Qt::Key_Minus), QKeySequence::ZoomOut}, [this] { changeZoom(-1); });
+    addShortcut(this, {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { changeZoom(0); });
+}
+
+void QtWebView::changeZoom(int direction)
+{
+    if (_disposed) {
+        return;
+    }
+    const double factor = direction == 0 ? 1.0 : nextZoomFactor(_page->zoomFactor(), direction);
+    _page->setZoomFactor(factor);
+    MessageBar::show(this, u"Zoom " + QString::number(qRound(factor * 100)) + u'%');
+    startDetached(rememberZoom(factor));
+}
+
+QCoro::Task<> QtWebView::applySavedZoom(QPointer<QtWebView> self)
+{
+    const std::shared_ptr<SharedPreferences> preferences = co_await SharedPreferences::getInstance();
+    const std::optional<double> saved = preferences->getDouble(kPageZoomPreference);
+    if (saved && self && !self->_disposed) {
+        self->_page->setZoomFactor(validZoomFactor(*saved));
+    }
+}
+
+QCoro::Task<> QtWebView::rememberZoom(double factor)
+{
+    const std::shared_ptr<SharedPreferences> preferences = co_await SharedPreferences::getInstance();
+    co_await preferences->setDouble(kPageZoomPreference, factor);
+}
+
+void QtWebView::placeFindBar()
+{
+    _findBar->move(width() - _findBar->width() - 16, 8);
+}
+
+void QtWebView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeFindBar();
+}
+
 void QtWebView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -413,6 +473,20 @@ void QtWebView::showEvent(QShowEvent *event)
 
 bool QtWebView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == _view && event->type() == QEvent::ChildAdded) {
+        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child())) {
+            child->installEventFilter(this);
+        }
+    }
+    if (event->type() == QEvent::Wheel && watched != _view && watched->parent() == _view) {
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        if (wheel->modifiers().testFlag(Qt::ControlModifier)) {
+            if (const int delta = wheel->angleDelta().y(); delta != 0) {
+                changeZoom(delta > 0 ? 1 : -1);
+            }
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         auto *target = qobject_cast<QWidget *>(watched);
         if (target && target->window() == window()) {

@@ -12,6 +12,10 @@ class QWebEngineCertificateError;
 class QWebEngineLoadingInfo;
 
 namespace siteshell::platform {
+class FindBar;
+}
+
+namespace siteshell::platform {
 
 /// A page that asks the URL-loading decision before each navigation. The engine asks
 /// synchronously; the decision may take longer. A decision known at once answers at once;
@@ -71,6 +75,10 @@ public:
 
     QWebEngineView *view() const { return _view; }
     WebViewController *controller() { return this; }
+    FindBar *findBar() const { return _findBar; }
+
+    /// Zooms one step in (`direction` > 0) or out (< 0), or back to 100 % (0), and remembers it.
+    void changeZoom(int direction);
 
 Q_SIGNALS:
     /// The answer given to the page for a permission request.
@@ -79,6 +87,7 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // WebViewController
@@ -100,12 +109,17 @@ private:
     void onFeaturePermissionRequested(const QUrl &origin, QWebEnginePage::Feature feature);
     void onFullScreenRequested(QWebEngineFullScreenRequest request);
     void onRenderProcessTerminated(QWebEnginePage::RenderProcessTerminationStatus status);
+    void addShortcuts();
+    void placeFindBar();
+    static QCoro::Task<> applySavedZoom(QPointer<QtWebView> self);
+    static QCoro::Task<> rememberZoom(double factor);
     static QCoro::Task<> answerCertificate(QPointer<QtWebView> self, QWebEngineCertificateError error);
     static QCoro::Task<> answerPermission(QPointer<QtWebView> self, QUrl origin, QWebEnginePage::Feature feature);
 
     WebViewCallbacks _callbacks;
     QWebEngineView *_view = nullptr;
     InterceptingPage *_page = nullptr;
+    FindBar *_findBar = nullptr;
     bool _disposed = false;
     QPointer<QWidget> _guardedWindow;
     /// The window's state before the page went full screen, restored when it leaves.

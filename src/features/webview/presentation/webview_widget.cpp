@@ -17,6 +17,7 @@
 #include "platform/state/state_holder_scope.h"
 #include "platform/type_name.h"
 #include "platform/ui/progress_indicator.h"
+#include "platform/ui/shortcuts.h"
 #include "platform/url_launcher/url_launcher.h"
 
 #include <QResizeEvent>
@@ -87,6 +88,7 @@ WebviewWidget::WebviewWidget(std::shared_ptr<IPermissionsService> permissionsSer
     createWebView(bloc->state().url);
     _loadingIndicator->raise();
     new PrivacyConsentBanner(_webViewArea); // the top layer; it decides itself whether it shows
+    addShortcuts();
 
     connect(bloc.get(), &platform::StateHolderBase::stateChanged, this, &WebviewWidget::onWebviewState);
     _headerBloc = platform::lookUpStateHolder<WebviewHeaderBloc>(this);
@@ -99,6 +101,21 @@ WebviewWidget::~WebviewWidget()
     if (_controller) {
         _controller->dispose();
     }
+}
+
+void WebviewWidget::addShortcuts()
+{
+    // The same actions as the header's arrows and sheet rows, with the browser's keys.
+    using platform::addShortcut;
+    addShortcut(this, {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence::Back},
+                [this] { platform::startDetached(_onBackPressed()); });
+    addShortcut(this, {QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence::Forward},
+                [this] { platform::startDetached(_onForwardPressed()); });
+    addShortcut(this, {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)},
+                [this] { platform::startDetached(_onReloadPressed()); });
+    addShortcut(this, {QKeySequence(Qt::CTRL | Qt::Key_L)}, [this] { copyUrlToClipboard(this, _currentUrl); });
+    addShortcut(this, {QKeySequence(Qt::Key_F11)},
+                [this] { window()->setWindowState(window()->windowState() ^ Qt::WindowFullScreen); });
 }
 
 std::shared_ptr<WebviewBloc> WebviewWidget::_webviewBloc()

@@ -55,6 +55,7 @@ public:
 private:
     std::shared_ptr<WebviewBloc> _webviewBloc();
     void initState();
+    void addShortcuts();
     void createWebView(const std::optional<QUrl> &initialUrl);
     void onWebviewState();
     void onHeaderState();

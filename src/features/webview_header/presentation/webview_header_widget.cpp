@@ -199,10 +199,7 @@ void AppHeaderWidget::_onKebabMenuPressed()
     }));
     column->addWidget(sheetRow(platform::MaterialIcon::content_copy, QStringLiteral("Copy"), [=](QWidget *row) {
         QWidget *window = row->window();
-        closeThen(row, [&] {
-            QGuiApplication::clipboard()->setText(inputs.currentUrl);
-            platform::MessageBar::show(window, QStringLiteral("URL copied to clipboard"));
-        });
+        closeThen(row, [&] { copyUrlToClipboard(window, inputs.currentUrl); });
     }));
     column->addWidget(sheetRow(platform::MaterialIcon::share, QStringLiteral("Share"), [=](QWidget *row) {
         closeThen(row, [&] { startPlatformAction(ShareAction{inputs.currentUrl}); });
@@ -215,6 +212,12 @@ void AppHeaderWidget::_onKebabMenuPressed()
                                        });
                                    }));
     platform::ModalBottomSheet::show(this, content);
+}
+
+void copyUrlToClipboard(QWidget *anchor, const QString &url)
+{
+    QGuiApplication::clipboard()->setText(url);
+    platform::MessageBar::show(anchor, QStringLiteral("URL copied to clipboard"));
 }
 
 } // namespace siteshell

@@ -22,6 +22,9 @@ struct HeaderInputs {
     std::function<void()> onMenuPressed;
 };
 
+/// Puts `url` on the clipboard and says so over the window of `anchor`.
+void copyUrlToClipboard(QWidget *anchor, const QString &url);
+
 /// Holds no state of its own: every setInputs() draws it anew from the inputs.
 class AppHeaderWidget : public QWidget {
     Q_OBJECT

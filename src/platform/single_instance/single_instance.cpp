@@ -1,0 +1,94 @@
+#include "platform/single_instance/single_instance.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLocalSocket>
+#include <QRegularExpression>
+#include <QWidget>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace siteshell::platform {
+namespace {
+
+constexpr QByteArrayView kActivate = "activate\n";
+constexpr QByteArrayView kDone = "done\n";
+constexpr int kConnectTimeoutMs = 500;
+constexpr int kAnswerTimeoutMs = 2000;
+
+} // namespace
+
+QString SingleInstance::serverName(const QString &applicationName)
+{
+    const QString user = qEnvironmentVariable("USERNAME", qEnvironmentVariable("USER"));
+    const QByteArray who = (user + u'\n' + QDir::homePath() + u'\n' + applicationName).toUtf8();
+    const QByteArray digest = QCryptographicHash::hash(who, QCryptographicHash::Sha256).toHex().left(16);
+    QString safeName = applicationName;
+    safeName.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_"));
+    return safeName + u'-' + QString::fromLatin1(digest);
+}
+
+bool SingleInstance::handOverToRunningInstance(const QString &name)
+{
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    if (!socket.waitForConnected(kConnectTimeoutMs)) {
+        return false;
+    }
+#ifdef Q_OS_WIN
+    // The running instance may only take the foreground if the process the user started lets it.
+    AllowSetForegroundWindow(ASFW_ANY);
+#endif
+    socket.write(kActivate.data(), kActivate.size());
+    if (!socket.waitForBytesWritten(kAnswerTimeoutMs)) {
+        return false;
+    }
+    // Only an instance that answers counts; one that is stuck does not keep the user out.
+    while (socket.bytesAvailable() < kDone.size() && socket.waitForReadyRead(kAnswerTimeoutMs)) {
+    }
+    return socket.readAll().startsWith(kDone.toByteArray());
+}
+
+SingleInstance::SingleInstance(const QString &name, std::function<void()> activate, QObject *parent)
+    : QObject(parent), _activate(std::move(activate))
+{
+    _server.setSocketOptions(QLocalServer::UserAccessOption);
+    if (!_server.listen(name) && _server.serverError() == QAbstractSocket::AddressInUseError) {
+        // Nobody answered under this name (or this process would have handed over): a file left
+        // by an instance that crashed.
+        QLocalServer::removeServer(name);
+        _server.listen(name);
+    }
+    connect(&_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *socket = _server.nextPendingConnection()) {
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+                if (!socket->peek(kActivate.size()).startsWith(kActivate.toByteArray())) {
+                    return; // wait for the whole request; anything else is ignored
+                }
+                socket->readAll();
+                socket->write(kDone.data(), kDone.size());
+                socket->disconnectFromServer();
+                if (_activate) {
+                    _activate();
+                }
+            });
+        }
+    });
+}
+
+
+void bringToFront(QWidget *window)
+{
+    if (!window) {
+        return;
+    }
+    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace siteshell::platform

@@ -1,0 +1,23 @@
+#include "platform/ui/shortcuts.h"
+
+#include <QShortcut>
+#include <QWidget>
+
+namespace siteshell::platform {
+
+void addShortcut(QWidget *widget, const QList<QKeySequence> &keys, std::function<void()> action)
+{
+    QList<QKeySequence> distinct;
+    for (const QKeySequence &key : keys) {
+        if (!key.isEmpty() && !distinct.contains(key)) {
+            distinct.append(key);
+        }
+    }
+    for (const QKeySequence &key : distinct) {
+        auto *shortcut = new QShortcut(key, widget);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, widget, action);
+    }
+}
+
+} // namespace siteshell::platform

@@ -1,0 +1,237 @@
+// What users of a browser expect of the window: find in page, zoom that is kept between runs,
+// the browser's keys for the screen's actions, and a window that opens where it was left.
+
+#include "platform/preferences/shared_preferences.h"
+#include "platform/plugins/active_implementation.h"
+#include "platform/ui/overlays.h"
+#include "platform/ui/window_placement.h"
+#include "platform/web_view/find_bar.h"
+#include "platform/web_view/page_zoom.h"
+#include "support/fixture_server.h"
+#include "support/screen_window.h"
+#include "support/test_platform.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+
+using namespace siteshell;
+
+namespace {
+
+const QByteArray kFruitPage = "<html><head><title>Fruit</title></head><body>"
+                              "<p>apple pear apple plum apple</p>"
+                              "<a href='/second.html' style='display:block;position:absolute;left:0;top:100px;"
+                              "width:300px;height:100px'>second</a></body></html>";
+const QByteArray kSecondPage = "<html><head><title>Second</title></head><body>second</body></html>";
+
+QWidget *renderer(const testing::ScreenWindow &s)
+{
+    return s.screen->findChild<QWebEngineView *>()->focusProxy();
+}
+
+/// Sends keys as the user types them into the page (the page has the keyboard focus).
+void press(const testing::ScreenWindow &s, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    QWidget *target = renderer(s);
+    QApplication::setActiveWindow(target->window());
+    target->setFocus();
+    QTest::keyClick(target, key, modifiers);
+}
+
+QString messageOf(const QWidget &window)
+{
+    auto *bar = window.findChild<platform::MessageBar *>();
+    return bar ? bar->text() : QString();
+}
+
+/// The zoom a new run starts with: a fresh preference store over the same file.
+void startANewRunOfThePreferences()
+{
+    platform::registerIniPreferenceStore();
+}
+
+} // namespace
+
+class DesktopHabitsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        _server = std::make_unique<testing::FixtureServer>();
+        _server->addPage(QStringLiteral("/fruit.html"), kFruitPage);
+        _server->addPage(QStringLiteral("/second.html"), kSecondPage);
+    }
+
+    void findCountsMatchesAndEscapeCloses()
+    {
+        testing::ScreenWindow s(_server->url(QStringLiteral("/fruit.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Fruit")));
+        press(s, Qt::Key_F, Qt::ControlModifier);
+        auto *bar = s.screen->findChild<platform::FindBar *>();
+        QVERIFY(bar);
+        QTRY_VERIFY(bar->isVisible());
+        auto *input = bar->findChild<QLineEdit *>(QStringLiteral("findInput"));
+        QTRY_VERIFY(input->hasFocus());
+
+        QTest::keyClicks(input, QStringLiteral("apple"));
+        QTRY_COMPARE(bar->matchesText(), QStringLiteral("1 of 3"));
+        QTest::keyClick(input, Qt::Key_Return);
+        QTRY_COMPARE(bar->matchesText(), QStringLiteral("2 of 3"));
+        QTest::keyClick(input, Qt::Key_Return, Qt::ShiftModifier);
+        QTRY_COMPARE(bar->matchesText(), QStringLiteral("1 of 3"));
+        QTest::keyClicks(input, QStringLiteral("x"));
+        QTRY_COMPARE(bar->matchesText(), QStringLiteral("0 of 0"));
+
+        QTest::keyClick(input, Qt::Key_Escape);
+        QVERIFY(!bar->isVisible());
+        QCOMPARE(bar->matchesText(), QString());
+        // The bar takes the pointer over the page: a click on it does not reach the page.
+        press(s, Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(bar->isVisible());
+        QCOMPARE(bar->childAt(bar->rect().center() - QPoint(100, 0)), input);
+    }
+
+    void zoomStepsAndIsKeptForTheNextRun()
+    {
+        {
+            testing::ScreenWindow s(_server->url(QStringLiteral("/fruit.html")));
+            QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Fruit")));
+            QCOMPARE(s.page()->zoomFactor(), 1.0);
+            press(s, Qt::Key_Equal, Qt::ControlModifier);
+            QCOMPARE(s.page()->zoomFactor(), 1.1);
+            QCOMPARE(messageOf(s.window), QStringLiteral("Zoom 110%"));
+            press(s, Qt::Key_Minus, Qt::ControlModifier);
+            press(s, Qt::Key_Minus, Qt::ControlModifier);
+            QCOMPARE(s.page()->zoomFactor(), 0.9);
+            press(s, Qt::Key_0, Qt::ControlModifier);
+            QCOMPARE(s.page()->zoomFactor(), 1.0);
+            QWheelEvent wheel(QPointF(100, 100), renderer(s)->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, 120),
+                              Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(renderer(s), &wheel);
+            QCOMPARE(s.page()->zoomFactor(), 1.1);
+            press(s, Qt::Key_Equal, Qt::ControlModifier);
+            QCOMPARE(s.page()->zoomFactor(), 1.25);
+            QTRY_COMPARE(testing::await(platform::SharedPreferences::getInstance())->getDouble(platform::kPageZoomPreference),
+                         std::optional(1.25));
+        }
+        startANewRunOfThePreferences();
+        testing::ScreenWindow s(_server->url(QStringLiteral("/fruit.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Fruit")));
+        QTRY_COMPARE(s.page()->zoomFactor(), 1.25);
+        // Still zoomed on the next page.
+        s.clickAt(QPoint(50, 150));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Second")));
+        QCOMPARE(s.page()->zoomFactor(), 1.25);
+        press(s, Qt::Key_0, Qt::ControlModifier);
+        QTRY_COMPARE(testing::await(platform::SharedPreferences::getInstance())->getDouble(platform::kPageZoomPreference),
+                     std::optional(1.0));
+    }
+
+    void zoomSteps_data()
+    {
+        QTest::addColumn<double>("current");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("in from 100") << 1.0 << 1 << 1.1;
+        QTest::newRow("out from 100") << 1.0 << -1 << 0.9;
+        QTest::newRow("in between steps") << 1.3 << 1 << 1.5;
+        QTest::newRow("out between steps") << 1.3 << -1 << 1.25;
+        QTest::newRow("two thirds stored roughly") << 0.6667 << 1 << 0.75;
+        QTest::newRow("top stays") << 5.0 << 1 << 5.0;
+        QTest::newRow("bottom stays") << 0.25 << -1 << 0.25;
+        QTest::newRow("out of range") << 9.0 << -1 << 4.0;
+        QTest::newRow("not a number") << qQNaN() << 1 << 1.1;
+    }
+
+    void zoomSteps()
+    {
+        QFETCH(double, current);
+        QFETCH(int, direction);
+        QFETCH(double, expected);
+        QCOMPARE(platform::nextZoomFactor(current, direction), expected);
+    }
+
+    void browserKeysRunTheScreensActions()
+    {
+        testing::ScreenWindow s(_server->url(QStringLiteral("/fruit.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Fruit")));
+        s.clickAt(QPoint(50, 150));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Second")));
+
+        press(s, Qt::Key_Left, Qt::AltModifier);
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Fruit")));
+        press(s, Qt::Key_Right, Qt::AltModifier);
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Second")));
+
+        const auto secondLoads = [&] { return _server->requests().count(QStringLiteral("/second.html")); };
+        const qsizetype before = secondLoads();
+        press(s, Qt::Key_F5);
+        QTRY_COMPARE(secondLoads(), before + 1);
+        press(s, Qt::Key_R, Qt::ControlModifier);
+        QTRY_COMPARE(secondLoads(), before + 2);
+
+        QApplication::clipboard()->clear();
+        press(s, Qt::Key_L, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), _server->url(QStringLiteral("/second.html")).toString());
+        QCOMPARE(messageOf(s.window), QStringLiteral("URL copied to clipboard"));
+
+        press(s, Qt::Key_F11);
+        QTRY_VERIFY(s.window.isFullScreen());
+        press(s, Qt::Key_F11);
+        QTRY_VERIFY(!s.window.isFullScreen());
+    }
+
+    void placementOnScreens_data()
+    {
+        QTest::addColumn<std::optional<QRect>>("remembered");
+        QTest::addColumn<QRect>("expected");
+        // Two screens side by side; the primary is the left one.
+        QTest::newRow("first run: centred, nine tenths at most") << std::optional<QRect>() << QRect(96, 54, 1728, 972);
+        QTest::newRow("kept on the primary") << std::optional(QRect(100, 100, 800, 600)) << QRect(100, 100, 800, 600);
+        QTest::newRow("kept on the second") << std::optional(QRect(2000, 100, 800, 600)) << QRect(2000, 100, 800, 600);
+        QTest::newRow("partly off the edge") << std::optional(QRect(1500, 700, 800, 600)) << QRect(1120, 480, 800, 600);
+        QTest::newRow("on no screen any more") << std::optional(QRect(5000, -3000, 800, 600)) << QRect(560, 240, 800, 600);
+        QTest::newRow("larger than its screen") << std::optional(QRect(0, 0, 3000, 2000)) << QRect(0, 0, 1920, 1080);
+    }
+
+    void placementOnScreens()
+    {
+        QFETCH(std::optional<QRect>, remembered);
+        QFETCH(QRect, expected);
+        const QRect primary(0, 0, 1920, 1080);
+        const QList<QRect> screens{primary, QRect(1920, 0, 1280, 1024)};
+        QCOMPARE(platform::placeOnScreens(remembered, screens, primary, QSize(2560, 1440)), expected);
+    }
+
+    void windowOpensWhereItWasLeft()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("window.json"));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        {
+            QFile offScreen(file);
+            QVERIFY(offScreen.open(QIODevice::WriteOnly));
+            offScreen.write("{\"x\": -5000, \"y\": -5000, \"width\": 700, \"height\": 500, \"maximized\": false}");
+        }
+        {
+            QWidget window;
+            platform::showWithRememberedPlacement(&window, file, QSize(1280, 800));
+            QVERIFY(screen.contains(window.geometry()));
+            QCOMPARE(window.size(), QSize(700, 500));
+            window.setGeometry(40, 50, 640, 480);
+            window.close();
+        }
+        QWidget window;
+        platform::showWithRememberedPlacement(&window, file, QSize(1280, 800));
+        QCOMPARE(window.geometry(), QRect(40, 50, 640, 480));
+    }
+
+private:
+    std::unique_ptr<testing::FixtureServer> _server;
+};
+
+SITESHELL_TEST_MAIN(DesktopHabitsTest)
+#include "desktop_habits_test.moc"
