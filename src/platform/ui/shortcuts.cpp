@@ -5,7 +5,8 @@
 
 namespace siteshell::platform {
 
-void addShortcut(QWidget *widget, const QList<QKeySequence> &keys, std::function<void()> action)
+void addShortcut(QWidget *widget, const QList<QKeySequence> &keys, std::function<void()> action,
+                 Qt::ShortcutContext context)
 {
     QList<QKeySequence> distinct;
     for (const QKeySequence &key : keys) {
@@ -15,7 +16,7 @@ void addShortcut(QWidget *widget, const QList<QKeySequence> &keys, std::function
     }
     for (const QKeySequence &key : distinct) {
         auto *shortcut = new QShortcut(key, widget);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        shortcut->setContext(context);
         QObject::connect(shortcut, &QShortcut::activated, widget, action);
     }
 }

@@ -414,15 +414,19 @@ void QtWebView::onRenderProcessTerminated(QWebEnginePage::RenderProcessTerminati
 
 void QtWebView::addShortcuts()
 {
-    addShortcut(this, {QKeySequence::Find}, [this] {
-        placeFindBar();
-        _findBar->open();
-    });
-    addShortcut(this,
-                {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence::ZoomIn},
-                [this] { changeZoom(1); });
-    addShortcut(this, {QKeySequence(Qt::CTRL | Qt::Key_Minus), QKeySequence::ZoomOut}, [this] { changeZoom(-1); });
-    addShortcut(this, {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { changeZoom(0); });
+    // Anywhere in the window: the user may have clicked the chrome around the page last.
+    addShortcut(
+        this, {QKeySequence::Find},
+        [this] {
+            placeFindBar();
+            _findBar->open();
+        },
+        Qt::WindowShortcut);
+    addShortcut(this, {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence::ZoomIn},
+                [this] { changeZoom(1); }, Qt::WindowShortcut);
+    addShortcut(this, {QKeySequence(Qt::CTRL | Qt::Key_Minus), QKeySequence::ZoomOut}, [this] { changeZoom(-1); },
+                Qt::WindowShortcut);
+    addShortcut(this, {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { changeZoom(0); }, Qt::WindowShortcut);
 }
 
 void QtWebView::changeZoom(int direction)
