@@ -20,6 +20,8 @@ public:
 
     /// Draws the drawer anew from its inputs.
     void setInputs(const PNavPopupMenus &popupMenus, const QString &currentUrl);
+    /// The page that taps act on; the rows stay as they are.
+    void setCurrentUrl(const QString &currentUrl) { _currentUrl = currentUrl; }
 
     void _handleMenuItemTap(const MenuItem &item);
 

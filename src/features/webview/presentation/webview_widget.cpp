@@ -224,7 +224,10 @@ void WebviewWidget::redraw()
     _loadingIndicator->setVisible(!_isLoaded);
     _header->setVisible(_showsHeader && !_isFullScreen);
     _bottomBar->setChromeHidden(_isFullScreen);
-    if (_showsHeader) {
+    // The chrome is built anew only for a new configuration; a new page changes its texts.
+    const bool chromeChanged = _presentation != _chromeDrawnFrom;
+    _chromeDrawnFrom = _presentation;
+    if (_showsHeader && chromeChanged) {
         HeaderInputs inputs;
         inputs.design = _presentation->design ? *_presentation->design : PDesign::empty();
         if (_presentation->navPopupMenus) {
@@ -237,9 +240,15 @@ void WebviewWidget::redraw()
         inputs.onReloadPressed = [this] { platform::startDetached(_onReloadPressed()); };
         inputs.onMenuPressed = [this] { _frame->openEndDrawer(); };
         _header->setInputs(std::move(inputs));
+    } else if (_showsHeader) {
+        _header->setPage(_currentUrl, _currentTitle);
     }
     if (_drawer && _presentation->navPopupMenus) {
-        _drawer->setInputs(*_presentation->navPopupMenus, _currentUrl);
+        if (chromeChanged || _drawer->layout()->isEmpty()) {
+            _drawer->setInputs(*_presentation->navPopupMenus, _currentUrl);
+        } else {
+            _drawer->setCurrentUrl(_currentUrl);
+        }
     }
     update();
 }

@@ -82,6 +82,8 @@ private:
 
     std::shared_ptr<WebviewHeaderBloc> _headerBloc;
     std::shared_ptr<const PConfig> _presentation;
+    /// The configuration the header and drawer were last built from.
+    std::shared_ptr<const PConfig> _chromeDrawnFrom;
     bool _showsHeader = false;
     bool _isFullScreen = false;
     bool _hasDrawer = false;

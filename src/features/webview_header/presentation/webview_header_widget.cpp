@@ -30,6 +30,14 @@ public:
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     }
 
+    void setFullText(const QString &text)
+    {
+        if (text != _full) {
+            _full = text;
+            setText(fontMetrics().elidedText(_full, Qt::ElideRight, width()));
+        }
+    }
+
 protected:
     void resizeEvent(QResizeEvent *event) override
     {
@@ -72,6 +80,18 @@ void AppHeaderWidget::setInputs(HeaderInputs inputs)
     _inputs = std::move(inputs);
     rebuild();
     update();
+}
+
+void AppHeaderWidget::setPage(const QString &currentUrl, const std::optional<QString> &currentTitle)
+{
+    _inputs.currentUrl = currentUrl;
+    _inputs.currentTitle = currentTitle;
+    if (auto *title = findChild<ElidedLabel *>(QStringLiteral("headerTitle"))) {
+        title->setFullText(headerTitleText(_inputs.design, currentTitle));
+    }
+    if (auto *address = findChild<ElidedLabel *>(QStringLiteral("headerAddress"))) {
+        address->setFullText(currentUrl);
+    }
 }
 
 void AppHeaderWidget::paintEvent(QPaintEvent *)

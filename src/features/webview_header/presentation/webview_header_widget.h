@@ -25,7 +25,8 @@ struct HeaderInputs {
 /// Puts `url` on the clipboard and says so over the window of `anchor`.
 void copyUrlToClipboard(QWidget *anchor, const QString &url);
 
-/// Holds no state of its own: every setInputs() draws it anew from the inputs.
+/// Holds no state of its own: every setInputs() draws it anew from the inputs; setPage() only
+/// changes the texts of the page.
 class AppHeaderWidget : public QWidget {
     Q_OBJECT
 public:
@@ -35,6 +36,8 @@ public:
     explicit AppHeaderWidget(QWidget *parent = nullptr);
 
     void setInputs(HeaderInputs inputs);
+    /// Shows another page's address and title, keeping everything else as it is drawn.
+    void setPage(const QString &currentUrl, const std::optional<QString> &currentTitle);
     const HeaderInputs &inputs() const { return _inputs; }
 
     /// Opens the action sheet with the inputs of this moment.
