@@ -8,33 +8,43 @@ CircularProgressIndicator::CircularProgressIndicator(QWidget *parent) : QWidget(
 {
     setObjectName(QStringLiteral("loadingIndicator"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    _rotation.setStartValue(0);
-    _rotation.setEndValue(360);
-    _rotation.setDuration(1400);
-    _rotation.setLoopCount(-1);
-    connect(&_rotation, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    _grace.setSingleShot(true);
+    _grace.setInterval(kGraceMs);
+    connect(&_grace, &QTimer::timeout, this, [this] {
+        _spinning.start();
+        _frames.start();
+        update();
+    });
+    _frames.setInterval(kFrameMs);
+    connect(&_frames, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
 
 void CircularProgressIndicator::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    _rotation.start();
+    _grace.start();
 }
 
 void CircularProgressIndicator::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    _rotation.stop();
+    _grace.stop();
+    _frames.stop();
+    _spinning.invalidate();
 }
 
 void CircularProgressIndicator::paintEvent(QPaintEvent *)
 {
+    if (!_spinning.isValid()) {
+        return;
+    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const int side = qMin(width(), height()) - 8;
     const QRectF circle((width() - side) / 2.0, (height() - side) / 2.0, side, side);
     painter.setPen(QPen(_color, 4, Qt::SolidLine, Qt::RoundCap));
-    const int angle = _rotation.currentValue().toInt();
+    constexpr qint64 kTurnMs = 1400;
+    const int angle = int(_spinning.elapsed() % kTurnMs * 360 / kTurnMs);
     // The arc grows and shrinks while it turns.
     const int span = 60 + (angle < 180 ? angle : 360 - angle);
     painter.drawArc(circle, -angle * 16, -span * 16);

@@ -1,18 +1,26 @@
 #pragma once
 
 #include <QColor>
-#include <QVariantAnimation>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 
 namespace siteshell::platform {
 
-/// A Material-style circular progress indicator of indeterminate length. It animates only while visible.
+/// A Material-style circular progress indicator of indeterminate length. It animates only while
+/// visible, and only once it has been visible for a moment: a fast load never shows it, and every
+/// frame it draws makes the window composite again, which takes time from the page's own start.
 class CircularProgressIndicator : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kGraceMs = 1000;
+    static constexpr int kFrameMs = 33;
+
     explicit CircularProgressIndicator(QWidget *parent = nullptr);
 
     QSize sizeHint() const override { return {40, 40}; }
+    /// Whether it draws (its grace time is over).
+    bool isSpinning() const { return _spinning.isValid(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -20,7 +28,9 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    QVariantAnimation _rotation;
+    QTimer _grace;
+    QTimer _frames;
+    QElapsedTimer _spinning;
     QColor _color = QColor(0xFF0D8E6A);
 };
 
