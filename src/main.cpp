@@ -16,6 +16,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication::setApplicationName(QString::fromUtf8(siteshell::build_settings::kAppName));
     QCoreApplication::setApplicationVersion(QString::fromUtf8(siteshell::build_settings::kVersion));
+    // Ties the windows to the installed desktop entry (its icon and name in docks and task bars).
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(siteshell::build_settings::kAppId));
     siteshell::registerPlatformPlugins();
 
     QApplication app(argc, argv);

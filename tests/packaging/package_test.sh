@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Makes the .deb, checks its dependencies and the files it installs (and their metadata with the
+# validators that are installed), then starts the installed program from a scratch root.
+# Usage: package_test.sh BUILD_FOLDER APP_ID EXECUTABLE
+set -euo pipefail
+build=$1 app_id=$2 executable=$3
+work=$(mktemp -d)
+trap 'kill "${program:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cpack --config "$build/CPackConfig.cmake" -B "$work/package" -D CPACK_DEBIAN_COMPRESSION_TYPE=gzip >/dev/null
+deb=$(ls "$work"/package/*.deb)
+echo "package: $(basename "$deb")"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "depends: $depends"
+for needed in libqt6webenginewidgets6 libqt6webenginecore6-bin libqt6widgets6; do
+  [[ $depends == *"$needed"* ]] || fail "the package does not depend on $needed"
+done
+
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+for file in "usr/bin/$executable" "usr/share/applications/$app_id.desktop" "usr/share/metainfo/$app_id.metainfo.xml" \
+            "usr/share/icons/hicolor/scalable/apps/$app_id.svg" "usr/share/icons/hicolor/48x48/apps/$app_id.png" \
+            "usr/share/icons/hicolor/256x256/apps/$app_id.png"; do
+  [[ -f "$root/$file" ]] || fail "the package lacks /$file"
+done
+# A PNG's width and height are the two big-endian words after its 16-byte signature and chunk header.
+size=$(od -An -tu1 -j16 -N8 "$root/usr/share/icons/hicolor/48x48/apps/$app_id.png" | tr -s ' ')
+[[ $size == " 0 0 0 48 0 0 0 48" ]] || fail "the 48 px icon is not 48 x 48 ($size)"
+
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" || fail "AppStream metadata"
+fi
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "desktop entry"
+fi
+
+# The installed program starts and begins loading its home address. Name resolution is switched off
+# for the engine, so that nothing leaves the machine.
+export HOME="$work/home" QTWEBENGINE_DISABLE_SANDBOX=1
+export QTWEBENGINE_CHROMIUM_FLAGS="--host-resolver-rules=MAP * ~NOTFOUND"
+mkdir -p "$HOME"
+"$root/usr/bin/$executable" >"$work/out.txt" 2>"$work/err.txt" &
+program=$!
+for _ in $(seq 1 60); do
+  grep -q "^onLoadStart: " "$work/out.txt" && break
+  kill -0 "$program" 2>/dev/null || break
+  sleep 0.5
+done
+kill -0 "$program" 2>/dev/null || { cat "$work/err.txt" >&2; fail "the installed program ended"; }
+grep -q "^onLoadStart: " "$work/out.txt" || { cat "$work/err.txt" >&2; fail "the installed program loaded nothing"; }
+echo "installed program started: $(grep -m1 '^onLoadStart: ' "$work/out.txt")"
