@@ -3,6 +3,7 @@
 #include "build_settings.h"
 #include "core/locator_config.h"
 #include "features/firebase/domain/firebase_usecase.h"
+#include "features/webview/presentation/webview_widget.h"
 #include "main_app.h"
 #include "platform/async/detached.h"
 #include "platform/folders/platform_folders.h"
@@ -11,6 +12,8 @@
 #include "platform/web_window/title_bar.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -58,6 +61,28 @@ QCoro::Task<> runPushStep(platform::ServiceRegistry *registry)
     co_await usecase->init();
 }
 
+/// Shows the root once its screen has its configuration and its first address (or after a short
+/// while at the latest): a window shown earlier changes its layout under the page a moment later,
+/// and every new size of the web view makes the engine draw the page again.
+void showWhenReady(QWidget *root)
+{
+    const QString placementFile =
+        platform::ActiveImplementation<platform::PlatformFolders>::get().applicationDataFolder() + u"/window.json";
+    const auto show = [root = QPointer(root), placementFile, shown = std::make_shared<bool>(false)] {
+        if (root && !std::exchange(*shown, true)) {
+            platform::showWithRememberedPlacement(root, placementFile, QSize(1280, 800));
+        }
+    };
+    auto *screen = root->findChild<WebviewWidget *>();
+    if (!screen || screen->isReadyToShow()) {
+        show();
+        return;
+    }
+    QObject::connect(screen, &WebviewWidget::readyToShow, root, show);
+    constexpr int kLongestWaitMs = 500;
+    QTimer::singleShot(kLongestWaitMs, root, show);
+}
+
 } // namespace
 
 EntryPointSteps programEntryPointSteps(platform::ServiceRegistry *registry, std::unique_ptr<QWidget> *rootSlot)
@@ -69,9 +94,7 @@ EntryPointSteps programEntryPointSteps(platform::ServiceRegistry *registry, std:
         [registry] { return runPushStep(registry); },
         [registry, rootSlot] {
             *rootSlot = std::make_unique<MainApp>(registry);
-            const QString placementFile =
-                platform::ActiveImplementation<platform::PlatformFolders>::get().applicationDataFolder() + u"/window.json";
-            platform::showWithRememberedPlacement(rootSlot->get(), placementFile, QSize(1280, 800));
+            showWhenReady(rootSlot->get());
         },
     };
 }

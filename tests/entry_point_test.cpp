@@ -105,7 +105,8 @@ private Q_SLOTS:
                                      programEntryPointSteps(&registry, &root)));
         QVERIFY(!registry.isEmpty());
         QVERIFY(qobject_cast<MainApp *>(root.get()) != nullptr);
-        QVERIFY(root->isVisible());
+        // Shown once the screen has its configuration and first address (at the latest after a moment).
+        QTRY_VERIFY_WITH_TIMEOUT(root->isVisible(), 2000);
     }
 
     void programStepsOnATitleBarProcessLeaveTheRegistryEmpty()

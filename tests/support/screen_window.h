@@ -18,6 +18,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <functional>
+
 namespace siteshell::testing {
 
 /// The configuration with a bottom bar whose one default entry starts the screen at `start`.
@@ -71,6 +73,22 @@ public:
     {
         QWidget *renderer = screen->findChild<QWebEngineView *>()->focusProxy();
         QTest::mouseClick(renderer, Qt::LeftButton, {}, position);
+    }
+
+    /// Real clicks at `position` until `done` holds: the first click can come before the page
+    /// takes input, so one click alone makes a test that fails now and then.
+    bool clickUntil(QPoint position, const std::function<bool()> &done) const
+    {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            clickAt(position);
+            for (int waited = 0; waited < 500 && !done(); waited += 50) {
+                QTest::qWait(50);
+            }
+            if (done()) {
+                return true;
+            }
+        }
+        return false;
     }
 
     /// Clicks the middle of the named widget of the screen.

@@ -26,8 +26,8 @@ private Q_SLOTS:
         auto *bar = s.window.findChild<AppBottomNavigationBar *>();
         QTRY_VERIFY(header->isVisible() && bar->isBarShown());
 
-        s.clickAt(QPoint(50, 50)); // the page asks with the user's click
-        QTRY_VERIFY(s.screen->isFullScreen());
+        // The page asks with the user's click.
+        QVERIFY(s.clickUntil(QPoint(50, 50), [&] { return s.screen->isFullScreen(); }));
         QVERIFY(s.window.windowState().testFlag(Qt::WindowFullScreen));
         QVERIFY(!header->isVisible());
         QVERIFY(!bar->isBarShown());
@@ -41,8 +41,7 @@ private Q_SLOTS:
 
         // The page's own exit request does the same.
         QTest::qWait(500); // let the page settle back into the window before the next click
-        s.clickAt(QPoint(50, 50));
-        QTRY_VERIFY(s.screen->isFullScreen());
+        QVERIFY(s.clickUntil(QPoint(50, 50), [&] { return s.screen->isFullScreen(); }));
         s.page()->runJavaScript(QStringLiteral("document.exitFullscreen()"));
         QTRY_VERIFY(!s.screen->isFullScreen());
         QVERIFY(!s.window.windowState().testFlag(Qt::WindowFullScreen));

@@ -92,7 +92,11 @@ WebviewWidget::WebviewWidget(std::shared_ptr<IPermissionsService> permissionsSer
 
     connect(bloc.get(), &platform::StateHolderBase::stateChanged, this, &WebviewWidget::onWebviewState);
     _headerBloc = platform::lookUpStateHolder<WebviewHeaderBloc>(this);
-    connect(_headerBloc.get(), &platform::StateHolderBase::stateChanged, this, &WebviewWidget::onHeaderState);
+    connect(_headerBloc.get(), &platform::StateHolderBase::stateChanged, this, [this] {
+        onHeaderState();
+        _chromeConfigured = true;
+        noteReadiness();
+    });
     onHeaderState();
 }
 
@@ -173,8 +177,16 @@ void WebviewWidget::createWebView(const std::optional<QUrl> &initialUrl)
     };
     // A request with only the address set; an empty address loads nothing.
     std::optional<QUrl> initial = initialUrl && !initialUrl->isEmpty() ? initialUrl : std::nullopt;
+    _requestedAPage = initial.has_value();
     _webView = platform::ActiveImplementation<platform::WebViewPlatform>::get().createWebView(
         std::move(initial), std::move(callbacks), _webViewArea);
+}
+
+void WebviewWidget::noteReadiness()
+{
+    if (isReadyToShow() && !std::exchange(_readinessReported, true)) {
+        Q_EMIT readyToShow();
+    }
 }
 
 void WebviewWidget::onWebviewState()
@@ -185,6 +197,8 @@ void WebviewWidget::onWebviewState()
         const QString text = textOf(url);
         if (!text.isEmpty() && _controller) {
             platform::startDetached(_controller->loadUrl(*url));
+            _requestedAPage = true;
+            noteReadiness();
         }
         _currentUrl = text;
     }

@@ -48,11 +48,20 @@ public:
     bool hasDrawer() const { return _hasDrawer; }
     bool isFullScreen() const { return _isFullScreen; }
 
+    /// Whether the chrome has its configuration and the web view its first address: the window
+    /// can show without its layout changing under the page a moment later.
+    bool isReadyToShow() const { return _chromeConfigured && _requestedAPage; }
+
     QCoro::Task<> _onBackPressed();
     QCoro::Task<> _onForwardPressed();
     QCoro::Task<> _onReloadPressed();
 
+Q_SIGNALS:
+    /// isReadyToShow() became true.
+    void readyToShow();
+
 private:
+    void noteReadiness();
     std::shared_ptr<WebviewBloc> _webviewBloc();
     void initState();
     void addShortcuts();
@@ -72,6 +81,9 @@ private:
 
     platform::WebViewController *_controller = nullptr;
     bool _isLoaded = false;
+    bool _chromeConfigured = false;
+    bool _requestedAPage = false;
+    bool _readinessReported = false;
     QString _currentUrl;
     std::optional<QString> _currentTitle;
     PageHistory _history;
