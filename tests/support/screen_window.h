@@ -10,6 +10,7 @@
 #include "features/webview/presentation/webview_widget.h"
 #include "features/webview_header/domain/webview_header_bloc.h"
 #include "platform/state/state_holder_scope.h"
+#include "platform/ui/overlays.h"
 #include "support/await.h"
 
 #include <QTemporaryDir>
@@ -89,6 +90,13 @@ public:
             }
         }
         return false;
+    }
+
+    /// The text of the message shown over the window; empty when there is none.
+    QString message() const
+    {
+        auto *bar = window.findChild<platform::MessageBar *>();
+        return bar ? bar->text() : QString();
     }
 
     /// Clicks the middle of the named widget of the screen.

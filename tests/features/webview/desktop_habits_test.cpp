@@ -41,12 +41,6 @@ void press(const testing::ScreenWindow &s, Qt::Key key, Qt::KeyboardModifiers mo
     QTest::keyClick(target, key, modifiers);
 }
 
-QString messageOf(const QWidget &window)
-{
-    auto *bar = window.findChild<platform::MessageBar *>();
-    return bar ? bar->text() : QString();
-}
-
 /// The zoom a new run starts with: a fresh preference store over the same file.
 void startANewRunOfThePreferences()
 {
@@ -102,7 +96,7 @@ private Q_SLOTS:
             QCOMPARE(s.page()->zoomFactor(), 1.0);
             press(s, Qt::Key_Equal, Qt::ControlModifier);
             QCOMPARE(s.page()->zoomFactor(), 1.1);
-            QCOMPARE(messageOf(s.window), QStringLiteral("Zoom 110%"));
+            QCOMPARE(s.message(), QStringLiteral("Zoom 110%"));
             press(s, Qt::Key_Minus, Qt::ControlModifier);
             press(s, Qt::Key_Minus, Qt::ControlModifier);
             QCOMPARE(s.page()->zoomFactor(), 0.9);
@@ -176,7 +170,7 @@ private Q_SLOTS:
         QApplication::clipboard()->clear();
         press(s, Qt::Key_L, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), _server->url(QStringLiteral("/second.html")).toString());
-        QCOMPARE(messageOf(s.window), QStringLiteral("URL copied to clipboard"));
+        QCOMPARE(s.message(), QStringLiteral("URL copied to clipboard"));
 
         press(s, Qt::Key_F11);
         QTRY_VERIFY(s.window.isFullScreen());

@@ -50,12 +50,6 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QString messageOf(const QWidget &window)
-{
-    auto *bar = window.findChild<platform::MessageBar *>();
-    return bar ? bar->text() : QString();
-}
-
 } // namespace
 
 class DownloadsTest : public QObject {
@@ -124,7 +118,7 @@ private Q_SLOTS:
 
         testing::CapturedOutput output(stdout);
         s.click(QStringLiteral("report"));
-        QTRY_COMPARE(messageOf(s.window), QStringLiteral("Downloaded report.bin"));
+        QTRY_COMPARE(s.message(), QStringLiteral("Downloaded report.bin"));
         QCOMPARE(fileBytes(first), reportBytes());
         // The download is not a page: the screen still shows the page it came from, and its
         // address never became a page's (no load start, no history entry).
@@ -133,7 +127,7 @@ private Q_SLOTS:
         QVERIFY2(!output.peek().contains("report.bin"), qPrintable(output.peek()));
 
         s.click(QStringLiteral("report"));
-        QTRY_COMPARE(messageOf(s.window), QStringLiteral("Downloaded report (1).bin"));
+        QTRY_COMPARE(s.message(), QStringLiteral("Downloaded report (1).bin"));
         QCOMPARE(fileBytes(second), reportBytes());
         QCOMPARE(fileBytes(first), reportBytes());
 
@@ -150,7 +144,7 @@ private Q_SLOTS:
         testing::ScreenWindow s(_server->url(QStringLiteral("/files.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Files")));
         s.click(QStringLiteral("inNewWindow"));
-        QTRY_COMPARE(messageOf(s.window), QStringLiteral("Downloaded report.bin"));
+        QTRY_COMPARE(s.message(), QStringLiteral("Downloaded report.bin"));
         QTRY_VERIFY([] {
             for (QWidget *widget : QApplication::topLevelWidgets()) {
                 if (qobject_cast<platform::WebWindow *>(widget) && widget->isVisible()) {
@@ -166,10 +160,10 @@ private Q_SLOTS:
         testing::ScreenWindow s(_server->url(QStringLiteral("/files.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Files")));
         s.page()->runJavaScript(QStringLiteral("saveBlob()"));
-        QTRY_COMPARE(messageOf(s.window), QStringLiteral("Downloaded notes.txt"));
+        QTRY_COMPARE(s.message(), QStringLiteral("Downloaded notes.txt"));
         QCOMPARE(fileBytes(QDir(downloadFolder()).filePath(QStringLiteral("notes.txt"))), QByteArray("made in the page"));
         s.page()->runJavaScript(QStringLiteral("saveData()"));
-        QTRY_COMPARE(messageOf(s.window), QStringLiteral("Downloaded data.txt"));
+        QTRY_COMPARE(s.message(), QStringLiteral("Downloaded data.txt"));
         QCOMPARE(fileBytes(QDir(downloadFolder()).filePath(QStringLiteral("data.txt"))), QByteArray("data bytes"));
     }
 
@@ -185,7 +179,7 @@ private Q_SLOTS:
         QVERIFY(progress->value() < progress->maximum());
 
         s.clickWidget(QStringLiteral("downloadCancel"));
-        QTRY_COMPARE(messageOf(s.window), QStringLiteral("Download cancelled: stalled.bin"));
+        QTRY_COMPARE(s.message(), QStringLiteral("Download cancelled: stalled.bin"));
         QTRY_VERIFY(s.window.findChild<QProgressBar *>(QStringLiteral("downloadProgress")) == nullptr);
         QVERIFY(!QFile::exists(QDir(downloadFolder()).filePath(QStringLiteral("stalled.bin"))));
     }
@@ -195,8 +189,8 @@ private Q_SLOTS:
         testing::ScreenWindow s(_server->url(QStringLiteral("/files.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Files")));
         s.click(QStringLiteral("dropped"));
-        QTRY_VERIFY_WITH_TIMEOUT(!messageOf(s.window).isEmpty(), 15000);
-        QVERIFY2(messageOf(s.window).startsWith(QStringLiteral("Download failed: dropped.bin")), qPrintable(messageOf(s.window)));
+        QTRY_VERIFY_WITH_TIMEOUT(!s.message().isEmpty(), 15000);
+        QVERIFY2(s.message().startsWith(QStringLiteral("Download failed: dropped.bin")), qPrintable(s.message()));
         QVERIFY(!QFile::exists(QDir(downloadFolder()).filePath(QStringLiteral("dropped.bin"))));
     }
 
