@@ -9,8 +9,10 @@
 #include "plugin_registrant.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 
 #include <memory>
+#include <thread>
 
 int main(int argc, char *argv[])
 {
@@ -34,6 +36,9 @@ int main(int argc, char *argv[])
         instance = std::make_unique<siteshell::platform::SingleInstance>(
             name, [&root] { siteshell::platform::bringToFront(root.get()); });
     }
+    // The font database is filled at its first use, the chrome's first paint, on the thread that
+    // also starts the page; filling it on another thread meanwhile keeps that thread free.
+    const std::jthread fontWarmUp([] { QFontDatabase::families(); });
     siteshell::startEntryPoint(arguments, siteshell::programEntryPointSteps(&siteshell::locator(), &root));
 
     const int status = QApplication::exec();
