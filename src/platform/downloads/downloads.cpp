@@ -204,13 +204,13 @@ public:
         row->addWidget(cancel);
 
         connect(cancel, &IconButton::clicked, download, &QWebEngineDownloadRequest::cancel);
-        connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, this, &DownloadRow::update);
-        connect(download, &QWebEngineDownloadRequest::totalBytesChanged, this, &DownloadRow::update);
-        update();
+        connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, this, &DownloadRow::showProgress);
+        connect(download, &QWebEngineDownloadRequest::totalBytesChanged, this, &DownloadRow::showProgress);
+        showProgress();
     }
 
 private:
-    void update()
+    void showProgress()
     {
         const qint64 total = _download->totalBytes();
         const qint64 received = _download->receivedBytes();
