@@ -12,16 +12,18 @@ namespace siteshell::platform {
 class WebUri {
 public:
     WebUri() = default;
-    explicit WebUri(QUrl url) : _url(std::move(url)) {}
+    explicit WebUri(QUrl url) : _url(std::move(url)), _text(_url.toString()) {}
 
     const QUrl &url() const { return _url; }
     QString scheme() const { return _url.scheme(); }
-    QString toString() const { return _url.toString(); }
+    /// The text form, made once: pages' histories print and compare it at every load.
+    const QString &toString() const { return _text; }
 
-    friend bool operator==(const WebUri &a, const WebUri &b) { return a.toString() == b.toString(); }
+    friend bool operator==(const WebUri &a, const WebUri &b) { return a._text == b._text; }
 
 private:
     QUrl _url;
+    QString _text;
 };
 
 /// What the page asks to navigate to, as the component reports it to the URL-loading decision.
