@@ -115,7 +115,9 @@ private:
             }
             return;
         }
-        const QString path = resumed ? known->path : uniqueDownloadPath(folder, safeDownloadFileName(download->suggestedFileName()), takenPaths());
+        const QString path =
+            resumed ? known->path
+                    : uniqueDownloadPath(folder, safeDownloadFileName(download->suggestedFileName()), takenPaths());
         const QString fileName = QFileInfo(path).fileName();
         _running.insert(download->id(), Running{path, window});
         download->setDownloadDirectory(folder);

@@ -19,8 +19,6 @@ public:
     explicit CircularProgressIndicator(QWidget *parent = nullptr);
 
     QSize sizeHint() const override { return {40, 40}; }
-    /// Whether it draws (its grace time is over).
-    bool isSpinning() const { return _spinning.isValid(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -14,6 +14,27 @@
 namespace siteshell::platform {
 namespace {
 
+struct RememberedPlacement {
+    QRect geometry;
+    bool maximized = false;
+};
+
+/// The placement kept in `file`; nothing when there is none or it cannot be read.
+std::optional<RememberedPlacement> readPlacement(const QString &file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    const QJsonObject object = QJsonDocument::fromJson(in.readAll()).object();
+    const QRect geometry(object.value(QStringLiteral("x")).toInt(), object.value(QStringLiteral("y")).toInt(),
+                         object.value(QStringLiteral("width")).toInt(), object.value(QStringLiteral("height")).toInt());
+    if (!geometry.isValid()) {
+        return std::nullopt;
+    }
+    return RememberedPlacement{geometry, object.value(QStringLiteral("maximized")).toBool()};
+}
+
 QRect fitInto(QRect geometry, const QRect &screen)
 {
     geometry.setSize(geometry.size().boundedTo(screen.size()));
@@ -87,20 +108,6 @@ QRect placeOnScreens(const std::optional<QRect> &remembered, const QList<QRect> 
     return centredOn(preferred.boundedTo(primary.size() * 0.9), primary);
 }
 
-std::optional<RememberedPlacement> readPlacement(const QString &file)
-{
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    const QJsonObject object = QJsonDocument::fromJson(in.readAll()).object();
-    const QRect geometry(object.value(QStringLiteral("x")).toInt(), object.value(QStringLiteral("y")).toInt(),
-                         object.value(QStringLiteral("width")).toInt(), object.value(QStringLiteral("height")).toInt());
-    if (!geometry.isValid()) {
-        return std::nullopt;
-    }
-    return RememberedPlacement{geometry, object.value(QStringLiteral("maximized")).toBool()};
-}
 
 void showWithRememberedPlacement(QWidget *window, const QString &file, QSize preferred)
 {

@@ -12,19 +12,11 @@ class QWidget;
 
 namespace siteshell::platform {
 
-struct RememberedPlacement {
-    QRect geometry;
-    bool maximized = false;
-};
-
 /// The geometry for a window: `remembered` when its middle lies on one of `screens`, shrunk to
 /// fit that screen; otherwise `remembered`'s size fitted into and centred on `primary`. A first
 /// run gets `preferred`, at most nine tenths of `primary`, centred on it. Screens are their available areas.
 QRect placeOnScreens(const std::optional<QRect> &remembered, const QList<QRect> &screens, const QRect &primary,
                      QSize preferred);
-
-/// The placement kept in `file`; nothing when there is none or it cannot be read.
-std::optional<RememberedPlacement> readPlacement(const QString &file);
 
 /// Shows `window` at its remembered placement from `file` (or the first-run placement) and
 /// remembers its placement there each time it is hidden.

@@ -3,9 +3,9 @@
 #include "platform/async/detached.h"
 #include "platform/folders/platform_folders.h"
 #include "platform/plugins/active_implementation.h"
-#include "platform/ui/overlays.h"
 #include "platform/downloads/downloads.h"
 #include "platform/preferences/shared_preferences.h"
+#include "platform/ui/overlays.h"
 #include "platform/ui/shortcuts.h"
 #include "platform/web_view/find_bar.h"
 #include "platform/web_view/leave_guard.h"
@@ -14,10 +14,10 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QWheelEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWebEngineSettings>
 #include <QWebEngineCertificateError>
 #include <QWebEngineHistory>

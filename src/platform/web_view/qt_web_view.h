@@ -75,7 +75,6 @@ public:
 
     QWebEngineView *view() const { return _view; }
     WebViewController *controller() { return this; }
-    FindBar *findBar() const { return _findBar; }
 
     /// Zooms one step in (`direction` > 0) or out (< 0), or back to 100 % (0), and remembers it.
     void changeZoom(int direction);

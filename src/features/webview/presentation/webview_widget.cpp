@@ -258,7 +258,7 @@ void WebviewWidget::redraw()
         _header->setPage(_currentUrl, _currentTitle);
     }
     if (_drawer && _presentation->navPopupMenus) {
-        if (chromeChanged || _drawer->layout()->isEmpty()) {
+        if (chromeChanged) {
             _drawer->setInputs(*_presentation->navPopupMenus, _currentUrl);
         } else {
             _drawer->setCurrentUrl(_currentUrl);
