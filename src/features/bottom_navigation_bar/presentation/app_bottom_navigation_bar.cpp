@@ -6,6 +6,7 @@
 #include "platform/async/detached.h"
 #include "platform/state/state_holder_scope.h"
 #include "platform/ui/draggable_sheet.h"
+#include "platform/ui/layouts.h"
 #include "platform/ui/material_icons.h"
 #include "platform/ui/network_image.h"
 #include "platform/ui/overlays.h"
@@ -219,14 +220,7 @@ void AppBottomNavigationBar::redraw()
     auto *bar = static_cast<BarBackground *>(_bar);
     bar->background = _navBottomBar ? _navBottomBar->background_color : std::nullopt;
     bar->border = _navBottomBar ? _navBottomBar->border_color : std::nullopt;
-    // Later, not now: the tapped destination may be the one asking for this redraw.
-    while (QLayoutItem *item = _destinations->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    platform::clearLayoutLater(_destinations);
     if (shown) {
         for (int i = 0; i < std::min<int>(kMaxBarEntries, static_cast<int>(_menuItems.size())); ++i) {
             _destinations->addWidget(destination(i), 1);

@@ -3,6 +3,7 @@
 #include "core/link_actions.h"
 #include "features/popup_menu/domain/popup_menu_model.h"
 #include "platform/async/detached.h"
+#include "platform/ui/layouts.h"
 #include "platform/ui/list_row.h"
 #include "platform/ui/material_icons.h"
 #include "platform/ui/network_image.h"
@@ -76,14 +77,7 @@ void PopupMenuDrawer::paintEvent(QPaintEvent *)
 void PopupMenuDrawer::rebuild()
 {
     auto *column = static_cast<QVBoxLayout *>(layout());
-    // Later, not now: a row of the old drawer may be the one whose tap asked for this.
-    while (QLayoutItem *item = column->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    platform::clearLayoutLater(column);
     const QColor textColor = _popupMenus.text_color.value_or(Qt::black);
 
     auto *titleRow = new QWidget;

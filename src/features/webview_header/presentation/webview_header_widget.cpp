@@ -4,6 +4,7 @@
 #include "features/webview/domain/webview_bloc.h"
 #include "features/webview_header/presentation/header_layout.h"
 #include "platform/async/detached.h"
+#include "platform/ui/layouts.h"
 #include "platform/ui/list_row.h"
 #include "platform/ui/material_icons.h"
 #include "platform/ui/overlays.h"
@@ -146,14 +147,7 @@ QWidget *AppHeaderWidget::textColumn(Qt::Alignment alignment, bool fixedWidth)
 void AppHeaderWidget::rebuild()
 {
     auto *row = static_cast<QHBoxLayout *>(layout());
-    // Later, not now: a button of the old bar may be the one whose action asked for this.
-    while (QLayoutItem *item = row->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    platform::clearLayoutLater(row);
     const HeaderSwitches switches = headerSwitches(_inputs.design, _inputs.popupMenus ? &*_inputs.popupMenus : nullptr);
     const HeaderPlacement placement = headerPlacement(switches);
     const QColor iconColor = _inputs.design.icon_color.value_or(Qt::black);
