@@ -5,6 +5,7 @@
 #include "core/locator.h"
 #include "entry_point.h"
 #include "platform/single_instance/single_instance.h"
+#include "platform/web_view/web_view.h"
 #include "platform/web_window/title_bar.h"
 #include "plugin_registrant.h"
 
@@ -42,6 +43,8 @@ int main(int argc, char *argv[])
     siteshell::startEntryPoint(arguments, siteshell::programEntryPointSteps(&siteshell::locator(), &root));
 
     const int status = QApplication::exec();
+    // Every page goes before the browser profile that it uses.
     root.reset();
+    siteshell::platform::releaseWebEngine();
     return status;
 }

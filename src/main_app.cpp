@@ -11,7 +11,9 @@
 #include "features/webview_header/domain/webview_header_bloc.h"
 #include "platform/state/state_holder_scope.h"
 #include "platform/ui/app_shell.h"
+#include "platform/web_window/web_window.h"
 
+#include <QCloseEvent>
 #include <QVBoxLayout>
 
 namespace siteshell {
@@ -42,6 +44,14 @@ MainApp::MainApp(platform::ServiceRegistry *registry, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(build(registry));
+}
+
+void MainApp::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted()) {
+        platform::WebWindow::closeAll();
+    }
 }
 
 QWidget *MainApp::build(platform::ServiceRegistry *registry)

@@ -23,6 +23,10 @@ public:
     /// The devices offered by the preview tool: its catalogue, then the minimal-border desktops.
     const QList<platform::DeviceInfo> &devices() const { return _devices; }
 
+protected:
+    /// The program ends with its main window: the other windows close with it.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     QWidget *build(platform::ServiceRegistry *registry);
 

@@ -2,6 +2,7 @@
 #include "platform/preferences/shared_preferences.h"
 #include "support/await.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,6 +62,52 @@ private Q_SLOTS:
         auto write = preferences->setBool("privacyPolicyAccepted", true);
         QVERIFY(!write.isReady());
         await(std::move(write));
+    }
+
+    void unreadableFileIsKeptAsideBeforeANewOneIsWritten_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // empty: a folder stands where the file should be
+        QTest::newRow("garbled text") << QByteArray("[General]\nprivacyPolicyAccepted=true\n<<<merge conflict\n");
+        QTest::newRow("binary") << QByteArray::fromHex("000102fffe2062696e6172790a");
+        QTest::newRow("a folder") << QByteArray();
+    }
+
+    void unreadableFileIsKeptAsideBeforeANewOneIsWritten()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("preferences.ini");
+        if (content.isEmpty()) {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        const auto preferences = await(SharedPreferences::load(storeAt(path)));
+        await(preferences->setDouble("page_zoom", 1.25));
+
+        const QStringList aside = QDir(dir.path()).entryList({"preferences.ini.unreadable-*"}, QDir::Files | QDir::Dirs);
+        QCOMPARE(aside.size(), 1);
+        if (!content.isEmpty()) {
+            QFile kept(dir.filePath(aside.first()));
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), content); // the old file, byte for byte
+        }
+        const auto nextRun = await(SharedPreferences::load(storeAt(path)));
+        QCOMPARE(nextRun->getDouble("page_zoom"), std::optional(1.25));
+    }
+
+    void readableFileIsNeverMovedAside()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("preferences.ini");
+        const auto first = await(SharedPreferences::load(storeAt(path)));
+        await(first->setBool("privacyPolicyAccepted", true));
+        await(first->setDouble("page_zoom", 1.5));
+        QCOMPARE(QDir(dir.path()).entryList({"preferences.ini.unreadable-*"}, QDir::Files).size(), 0);
+        const auto nextRun = await(SharedPreferences::load(storeAt(path)));
+        QCOMPARE(nextRun->getBool("privacyPolicyAccepted"), std::optional(true));
     }
 
     void sharedInstanceIsOneInstanceOverTheActiveStore()

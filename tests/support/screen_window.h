@@ -76,6 +76,10 @@ public:
         QTest::mouseClick(renderer, Qt::LeftButton, {}, position);
     }
 
+    /// A real click on a spot of the page where nothing is: the user's action that a script of
+    /// the page may then follow (a download, handing a link on).
+    void touch() const { clickAt(QPoint(window.width() - 20, window.height() - 80)); }
+
     /// Real clicks at `position` until `done` holds: the first click can come before the page
     /// takes input, so one click alone makes a test that fails now and then.
     bool clickUntil(QPoint position, const std::function<bool()> &done) const
@@ -99,10 +103,17 @@ public:
         return bar ? bar->text() : QString();
     }
 
-    /// Clicks the middle of the named widget of the screen.
+    /// Clicks the middle of the named widget of the screen (the visible one: an answered
+    /// question may linger hidden until it is deleted).
     void clickWidget(const QString &objectName) const
     {
         QWidget *target = window.findChild<QWidget *>(objectName);
+        for (QWidget *candidate : window.findChildren<QWidget *>(objectName)) {
+            if (candidate->isVisible()) {
+                target = candidate;
+                break;
+            }
+        }
         QVERIFY2(target != nullptr, qPrintable(objectName));
         QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
     }

@@ -1,8 +1,12 @@
 #include "platform/downloads/downloads.h"
 
+#include "platform/folders/platform_folders.h"
+#include "platform/plugins/active_implementation.h"
 #include "platform/ui/material_icons.h"
 #include "platform/ui/overlays.h"
+#include "platform/ui/question_bar.h"
 #include "platform/ui/text_label.h"
+#include "platform/web_view/qt_web_view.h"
 #include "platform/web_window/web_window.h"
 
 #include <QApplication>
@@ -54,6 +58,22 @@ std::pair<QString, QString> splitExtension(const QString &fileName)
     return {fileName.left(match.capturedStart()), match.captured()};
 }
 
+/// `name` cut, at the end of its stem, so that it and `reservedBytes` more fit into the 255 bytes
+/// that file systems allow for a name.
+QString fitToFileSystem(const QString &name, qsizetype reservedBytes)
+{
+    constexpr qsizetype kMaxNameBytes = 255;
+    if (name.toUtf8().size() + reservedBytes <= kMaxNameBytes) {
+        return name;
+    }
+    auto [stem, extension] = splitExtension(name);
+    const qsizetype stemBytes = kMaxNameBytes - reservedBytes - extension.toUtf8().size();
+    while (!stem.isEmpty() && stem.toUtf8().size() > stemBytes) {
+        stem.chop(stem.size() >= 2 && stem.back().isLowSurrogate() ? 2 : 1);
+    }
+    return stem + extension;
+}
+
 QString sizeText(qint64 bytes)
 {
     return QLocale(QLocale::English, QLocale::UnitedStates).formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
@@ -71,7 +91,12 @@ QWidget *windowFor(QWebEngineDownloadRequest *download)
     QWebEngineView *view = download->page() ? QWebEngineView::forPage(download->page()) : nullptr;
     QWidget *window = view ? view->window() : nullptr;
     if (auto *webWindow = qobject_cast<WebWindow *>(window); webWindow && !webWindow->showedAPage()) {
-        webWindow->close();
+        // Never shown, it has nothing to ask about leaving.
+        if (webWindow->isVisible()) {
+            webWindow->close();
+        } else {
+            webWindow->deleteLater();
+        }
         window = nullptr;
     }
     if (!window || !window->isVisible()) {
@@ -87,6 +112,29 @@ QWidget *windowFor(QWebEngineDownloadRequest *download)
     return window;
 }
 
+/// Whether the user started `download`: a key or mouse press a moment before in the page it
+/// came from (or in the page that opened that page's window).
+bool startedByTheUser(QWebEngineDownloadRequest *download)
+{
+    const auto *page = qobject_cast<InterceptingPage *>(download->page());
+    return page && page->hasUserActivation();
+}
+
+/// Where downloads that the user has not agreed to wait: private to the program, never the
+/// user's download folder.
+QString unconfirmedFolder()
+{
+    return ActiveImplementation<PlatformFolders>::get().applicationDataFolder() + u"/web/unconfirmed-downloads";
+}
+
+QString questionText(const QStringList &names)
+{
+    if (names.size() == 1) {
+        return u"This site wants to download a file: " + names.first();
+    }
+    return u"This site wants to download " + QString::number(names.size()) + u" files: " + names.join(u", ");
+}
+
 class DownloadKeeper final : public QObject {
 public:
     explicit DownloadKeeper(QWebEngineProfile *profile) : QObject(profile)
@@ -98,6 +146,14 @@ private:
     struct Running {
         QString path;
         QPointer<QWidget> window;
+        /// Where the engine writes it while the user has not agreed yet; empty when it is `path`.
+        QString unconfirmedPath = {};
+    };
+    /// Downloads that a page started by itself, waiting for the user's one answer.
+    struct Unconfirmed {
+        QPointer<QuestionBar> question;
+        QList<QPointer<QWebEngineDownloadRequest>> downloads;
+        QStringList names;
     };
 
     void onDownloadRequested(QWebEngineDownloadRequest *download)
@@ -107,6 +163,10 @@ private:
         const auto known = _running.constFind(download->id());
         const bool resumed = known != _running.cend();
         QPointer<QWidget> window = resumed ? known->window : QPointer(windowFor(download));
+        if (!resumed && !startedByTheUser(download)) {
+            holdUntilTheUserAgrees(download, window);
+            return;
+        }
         const QString folder = downloadFolder();
         if (!QDir().mkpath(folder)) {
             download->cancel();
@@ -118,35 +178,154 @@ private:
         const QString path =
             resumed ? known->path
                     : uniqueDownloadPath(folder, safeDownloadFileName(download->suggestedFileName()), takenPaths());
-        const QString fileName = QFileInfo(path).fileName();
-        _running.insert(download->id(), Running{path, window});
-        download->setDownloadDirectory(folder);
-        download->setDownloadFileName(fileName);
+        const QString unconfirmedPath = resumed ? known->unconfirmedPath : QString();
+        const QFileInfo target(unconfirmedPath.isEmpty() ? path : unconfirmedPath);
+        _running.insert(download->id(), Running{path, window, unconfirmedPath});
+        download->setDownloadDirectory(target.absolutePath());
+        download->setDownloadFileName(target.fileName());
         download->accept();
         if (window) {
-            DownloadsPanel::of(window)->add(download, fileName);
+            DownloadsPanel::of(window)->add(download, QFileInfo(path).fileName());
         }
-        // An interrupted download is not finished (the engine could resume it), but for the
-        // user it has failed: it is reported then and its partial file is discarded.
-        connect(download, &QWebEngineDownloadRequest::stateChanged, this,
-                [this, download, fileName](QWebEngineDownloadRequest::DownloadState state) {
-                    if (!hasEnded(state) || !_running.contains(download->id())) {
-                        return;
-                    }
-                    const Running ended = _running.take(download->id());
-                    if (ended.window) {
-                        reportEnd(ended.window, download, ended.path, fileName);
-                    }
-                    if (state == QWebEngineDownloadRequest::DownloadInterrupted) {
-                        download->cancel();
-                    }
+        watchUntilEnd(download);
+    }
+
+    /// Accepts `download` into the program's private folder and pauses it there until the user
+    /// answers; downloads that come while the question is open join it.
+    void holdUntilTheUserAgrees(QWebEngineDownloadRequest *download, QPointer<QWidget> window)
+    {
+        const QString folder = unconfirmedFolder();
+        if (!window || !QDir().mkpath(folder)) {
+            download->cancel();
+            return;
+        }
+        const QString name = safeDownloadFileName(download->suggestedFileName());
+        const QFileInfo staged(uniqueDownloadPath(folder, name, takenPaths()));
+        download->setDownloadDirectory(staged.absolutePath());
+        download->setDownloadFileName(staged.fileName());
+        download->accept();
+        _held.insert(staged.absoluteFilePath().toLower());
+        const auto pauseWhileUnconfirmed = [download] {
+            if (download->state() == QWebEngineDownloadRequest::DownloadInProgress && !download->isPaused()) {
+                download->pause();
+            }
+        };
+        connect(download, &QWebEngineDownloadRequest::stateChanged, this, pauseWhileUnconfirmed);
+        pauseWhileUnconfirmed();
+
+        Unconfirmed &group = _unconfirmed[window];
+        group.downloads.append(download);
+        group.names.append(name);
+        if (group.question) {
+            group.question->setText(questionText(group.names));
+            return;
+        }
+        group.question = QuestionBar::show(window, questionText(group.names),
+                                           {{QStringLiteral("downloadSave"), QStringLiteral("Save")},
+                                            {QStringLiteral("downloadDiscard"), QStringLiteral("Discard")}});
+        connect(group.question, &QuestionBar::answered, this,
+                [this, key = window.data(), window](const QuestionBar::Answer &answer) {
+                    onAnswered(key, window, answer.button == u"downloadSave");
                 });
     }
 
-    /// Paths of downloads still running, which the engine may not have created yet.
+    /// `key` is the window the question was asked in, which may be gone (then `window` is null).
+    void onAnswered(QWidget *key, QPointer<QWidget> window, bool save)
+    {
+        const Unconfirmed group = _unconfirmed.take(key);
+        for (const QPointer<QWebEngineDownloadRequest> &download : group.downloads) {
+            if (!download) {
+                continue;
+            }
+            const QString staged = QDir(download->downloadDirectory()).filePath(download->downloadFileName());
+            _held.remove(QFileInfo(staged).absoluteFilePath().toLower());
+            disconnect(download, &QWebEngineDownloadRequest::stateChanged, this, nullptr);
+            if (!save || !window) {
+                discard(download, staged);
+                continue;
+            }
+            const QString folder = downloadFolder();
+            if (!QDir().mkpath(folder)) {
+                download->cancel();
+                MessageBar::show(window, u"Download failed: cannot create the folder " + QDir::toNativeSeparators(folder));
+                continue;
+            }
+            const QString path =
+                uniqueDownloadPath(folder, safeDownloadFileName(download->suggestedFileName()), takenPaths());
+            _running.insert(download->id(), Running{path, window, staged});
+            DownloadsPanel::of(window)->add(download, QFileInfo(path).fileName());
+            watchUntilEnd(download);
+            if (hasEnded(download->state())) {
+                finish(download, download->state());
+            } else {
+                download->resume();
+            }
+        }
+    }
+
+    /// Cancels `download` and removes what it wrote; a small file may already have arrived whole,
+    /// or arrive while the cancel is on its way.
+    void discard(QWebEngineDownloadRequest *download, const QString &staged)
+    {
+        if (hasEnded(download->state())) {
+            QFile::remove(staged);
+            return;
+        }
+        connect(download, &QWebEngineDownloadRequest::stateChanged, this,
+                [staged](QWebEngineDownloadRequest::DownloadState state) {
+                    if (hasEnded(state)) {
+                        QFile::remove(staged);
+                    }
+                });
+        download->cancel();
+    }
+
+    void watchUntilEnd(QWebEngineDownloadRequest *download)
+    {
+        connect(download, &QWebEngineDownloadRequest::stateChanged, this,
+                [this, download](QWebEngineDownloadRequest::DownloadState state) { finish(download, state); });
+    }
+
+    void finish(QWebEngineDownloadRequest *download, QWebEngineDownloadRequest::DownloadState state)
+    {
+        if (!hasEnded(state) || !_running.contains(download->id())) {
+            return;
+        }
+        const Running ended = _running.take(download->id());
+        bool moved = true;
+        if (state == QWebEngineDownloadRequest::DownloadCompleted && !ended.unconfirmedPath.isEmpty()) {
+            moved = moveFile(ended.unconfirmedPath, ended.path);
+        }
+        const QString fileName = QFileInfo(ended.path).fileName();
+        if (ended.window) {
+            if (moved) {
+                reportEnd(ended.window, download, ended.path, fileName);
+            } else {
+                MessageBar::show(ended.window, u"Download failed: " + fileName + u" (cannot write the file)");
+            }
+        }
+        // An interrupted download is not finished (the engine could resume it), but for the
+        // user it has failed: it is reported then and its partial file is discarded.
+        if (state == QWebEngineDownloadRequest::DownloadInterrupted) {
+            download->cancel();
+        }
+    }
+
+    static bool moveFile(const QString &from, const QString &to)
+    {
+        if (QFile::rename(from, to)) {
+            return true;
+        }
+        // Another file system: copy, then remove the private copy.
+        const bool copied = QFile::copy(from, to);
+        QFile::remove(from);
+        return copied;
+    }
+
+    /// Paths of downloads still running or waiting, which the engine may not have created yet.
     QSet<QString> takenPaths() const
     {
-        QSet<QString> paths;
+        QSet<QString> paths = _held;
         for (const Running &running : _running) {
             paths.insert(running.path);
         }
@@ -180,6 +359,9 @@ private:
     }
 
     QHash<quint32, Running> _running;
+    QHash<QWidget *, Unconfirmed> _unconfirmed;
+    /// Private paths of downloads waiting for the user (lower case).
+    QSet<QString> _held;
 };
 
 class DownloadRow final : public QWidget {
@@ -255,21 +437,22 @@ QString safeDownloadFileName(const QString &suggested)
     if (isWindowsDeviceName(baseName.trimmed())) {
         name.prepend(u'_');
     }
-    constexpr int kMaxLength = 200; // leaves room for the folder and a number
-    if (name.size() > kMaxLength) {
-        const auto [stem, extension] = splitExtension(name);
-        name = stem.left(kMaxLength - extension.size()) + extension;
-    }
-    return name;
+    return fitToFileSystem(name, 0);
 }
 
 QString uniqueDownloadPath(const QString &folder, const QString &fileName, const QSet<QString> &taken)
 {
+    // Names that differ only in case are one file on Windows and macOS.
+    QSet<QString> takenIgnoringCase;
+    for (const QString &path : taken) {
+        takenIgnoringCase.insert(path.toLower());
+    }
     const QDir dir(folder);
-    const auto [stem, extension] = splitExtension(fileName);
     QString path = dir.filePath(fileName);
-    for (int number = 1; QFileInfo::exists(path) || taken.contains(path); ++number) {
-        path = dir.filePath(stem + u" (" + QString::number(number) + u')' + extension);
+    for (int number = 1; QFileInfo::exists(path) || takenIgnoringCase.contains(path.toLower()); ++number) {
+        const QString suffix = u" (" + QString::number(number) + u')';
+        const auto [stem, extension] = splitExtension(fitToFileSystem(fileName, suffix.toUtf8().size()));
+        path = dir.filePath(stem + suffix + extension);
     }
     return path;
 }

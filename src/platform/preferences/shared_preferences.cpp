@@ -4,27 +4,68 @@
 #include "platform/folders/platform_folders.h"
 #include "platform/plugins/active_implementation.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
 
+#include <cstdio>
 #include <utility>
 
 namespace siteshell::platform {
 
 IniPreferenceStore::IniPreferenceStore(std::function<QString()> locateFile) : _locateFile(std::move(locateFile)) {}
 
+namespace {
+
+/// Whether the file at `path` is one that this store could have written: readable, and made of
+/// sections, comments and "key=value" lines only.
+bool readsAsPreferences(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        const bool fits = line.isEmpty() || line.startsWith('[') || line.startsWith(';') || line.startsWith('#') ||
+                          line.indexOf('=') > 0;
+        if (!fits) {
+            return false;
+        }
+    }
+    return QSettings(path, QSettings::IniFormat).status() == QSettings::NoError;
+}
+
+/// Keeps a file that could not be read under a name with the time, so that writing the store
+/// anew never destroys what the user may still want back.
+void moveAside(const QString &path)
+{
+    const QString aside = path + u".unreadable-" + QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd-HHmmss");
+    if (!QFile::rename(path, aside) && !QDir().rename(path, aside)) {
+        throw PreferenceWriteError("Cannot move the unreadable preferences file " + path.toStdString() + " aside");
+    }
+    const QByteArray line = "The preferences file " + QDir::toNativeSeparators(path).toUtf8() +
+                            " could not be read; it was kept as " + QDir::toNativeSeparators(aside).toUtf8() + '\n';
+    std::fputs(line.constData(), stderr);
+    std::fflush(stderr);
+}
+
+} // namespace
+
 QCoro::Task<QVariantMap> IniPreferenceStore::loadAll()
 {
     QVariantMap entries;
-    const QSettings settings(_locateFile(), QSettings::IniFormat);
-    if (settings.status() == QSettings::NoError) {
+    const QString path = _locateFile();
+    // An unreadable or corrupt file counts as a store without entries (and is kept at the next write).
+    if (QFileInfo::exists(path) && readsAsPreferences(path)) {
+        const QSettings settings(path, QSettings::IniFormat);
         for (const QString &key : settings.allKeys()) {
             entries.insert(key, settings.value(key));
         }
     }
-    // An unreadable or corrupt file counts as a store without entries.
     co_return entries;
 }
 
@@ -54,6 +95,9 @@ QCoro::Task<> IniPreferenceStore::write(QString key, QVariant value)
         throw PreferenceWriteError("Cannot create the folder of " + path.toStdString());
     }
     QVariantMap entries = co_await loadAll();
+    if (QFileInfo::exists(path) && !readsAsPreferences(path)) {
+        moveAside(path);
+    }
     entries.insert(key, value);
     // A temporary file that replaces the old one only once it is complete and flushed to disk, so a
     // crash leaves the old or the new file, never a broken one. (QSettings' own writing also takes

@@ -32,6 +32,8 @@ IconButton::IconButton(MaterialIcon icon, QColor color, QWidget *parent)
     : QAbstractButton(parent), _icon(icon), _color(color)
 {
     setCursor(Qt::PointingHandCursor);
+    // Reached with Tab; a click leaves the keyboard where it was (with the page).
+    setFocusPolicy(Qt::TabFocus);
     setFixedSize(48, 48);
     setAttribute(Qt::WA_Hover);
 }

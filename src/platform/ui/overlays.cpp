@@ -1,5 +1,6 @@
 #include "platform/ui/overlays.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -120,6 +121,7 @@ void PageFrame::openEndDrawer()
     _drawer->setGeometry(drawerGeometry(false));
     _drawer->show();
     _drawer->raise();
+    _focusBeforeOpen = QApplication::focusWidget();
     _drawer->setFocus();
     _slide->stop();
     _slide->setTargetObject(_drawer);
@@ -134,6 +136,7 @@ void PageFrame::closeEndDrawer()
         return;
     }
     _open = false;
+    returnFocus(_drawer, _focusBeforeOpen);
     _slide->stop();
     _slide->setTargetObject(_drawer);
     _slide->setStartValue(_drawer->geometry());
@@ -168,6 +171,17 @@ bool PageFrame::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void returnFocus(QWidget *overlay, QWidget *previous)
+{
+    QWidget *focus = QApplication::focusWidget();
+    const bool focusInOverlay = focus && overlay && (focus == overlay || overlay->isAncestorOf(focus));
+    if (previous && (focus == nullptr || focusInOverlay)) {
+        previous->setFocus(Qt::OtherFocusReason);
+    } else if (focusInOverlay) {
+        focus->clearFocus();
+    }
+}
+
 // ---- ModalBottomSheet ---------------------------------------------------------------------------
 
 ModalBottomSheet *ModalBottomSheet::show(QWidget *anchor, QWidget *content)
@@ -176,6 +190,7 @@ ModalBottomSheet *ModalBottomSheet::show(QWidget *anchor, QWidget *content)
     sheet->QWidget::show();
     sheet->raise();
     sheet->_rise->start();
+    sheet->_focusBeforeOpen = QApplication::focusWidget();
     sheet->setFocus();
     return sheet;
 }
@@ -231,6 +246,7 @@ void ModalBottomSheet::dismiss()
         return;
     }
     _closing = true;
+    returnFocus(this, _focusBeforeOpen);
     _rise->stop();
     _rise->setStartValue(_panel->geometry());
     _rise->setEndValue(panelGeometry(false));

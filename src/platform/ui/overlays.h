@@ -11,6 +11,10 @@
 
 namespace siteshell::platform {
 
+/// Gives the keyboard back to `previous` (where it was before an overlay took it) when it is
+/// still inside `overlay` or nowhere, so that the page gets its keys again once the overlay goes.
+void returnFocus(QWidget *overlay, QWidget *previous);
+
 /// Takes the pointer input over itself, so that nothing beneath it (the web view) sees it.
 class PointerInterceptor : public QWidget {
     Q_OBJECT
@@ -68,6 +72,8 @@ private:
 
     QWidget *_body = nullptr;
     QPointer<QWidget> _drawer;
+    /// Where the keyboard was before the drawer opened; it goes back there when it closes.
+    QPointer<QWidget> _focusBeforeOpen;
     Scrim *_scrim = nullptr;
     QPropertyAnimation *_slide = nullptr;
     bool _open = false;
@@ -100,6 +106,7 @@ private:
 
     Scrim *_scrim;
     QWidget *_panel;
+    QPointer<QWidget> _focusBeforeOpen;
     QPropertyAnimation *_rise;
     bool _closing = false;
 };

@@ -15,6 +15,8 @@ constexpr int kMinimumWidth = 64;
 TextButton::TextButton(const QString &text, QWidget *parent) : QPushButton(text, parent)
 {
     setCursor(Qt::PointingHandCursor);
+    // Reached with Tab; a click leaves the keyboard where it was (with the page).
+    setFocusPolicy(Qt::TabFocus);
     setFlat(true);
 }
 

@@ -22,16 +22,21 @@ LeaveGuard::LeaveGuard(QWidget *window, InterceptingPage *page, PageMayClose pag
         _waitingForPage = false;
         _noAnswer.stop();
     });
+    connect(page, &InterceptingPage::closeForcedDuringDialog, this, &LeaveGuard::closeNow);
 }
 
 bool LeaveGuard::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != _window || event->type() != QEvent::Close || _agreed) {
+    if (watched != _window || event->type() != QEvent::Close) {
         return QObject::eventFilter(watched, event);
     }
-    // Asked again while the page has not answered (or its process is gone): the user wins.
-    if (_waitingForPage || !_page->hasLiveProcess()) {
-        _agreed = true;
+    // Agreed, asked again while the page has not answered, or its process is gone: the user
+    // wins. Everything this close set is reset, so that a window that is only hidden asks again.
+    if (_agreed || _waitingForPage || !_page->hasLiveProcess()) {
+        _agreed = false;
+        _waitingForPage = false;
+        _noAnswer.stop();
+        _page->endClosing();
         return QObject::eventFilter(watched, event);
     }
     event->ignore();

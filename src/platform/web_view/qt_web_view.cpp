@@ -12,17 +12,19 @@
 #include "platform/web_view/page_zoom.h"
 #include "platform/web_window/web_window.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-#include <QWebEngineSettings>
 #include <QWebEngineCertificateError>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace siteshell::platform {
@@ -54,10 +56,110 @@ PermissionResourceType resourceOf(QWebEnginePage::Feature feature)
     }
 }
 
+QString featureName(QWebEnginePage::Feature feature)
+{
+    switch (feature) {
+    case QWebEnginePage::Notifications: return QStringLiteral("notifications");
+    case QWebEnginePage::Geolocation: return QStringLiteral("geolocation");
+    case QWebEnginePage::MediaAudioCapture: return QStringLiteral("microphone");
+    case QWebEnginePage::MediaVideoCapture: return QStringLiteral("camera");
+    case QWebEnginePage::MediaAudioVideoCapture: return QStringLiteral("cameraAndMicrophone");
+    case QWebEnginePage::MouseLock: return QStringLiteral("mouseLock");
+    case QWebEnginePage::DesktopVideoCapture:
+    case QWebEnginePage::DesktopAudioVideoCapture: return QStringLiteral("screenCapture");
+    }
+    return QStringLiteral("other");
+}
+
 std::optional<WebUri> addressOf(const QUrl &url)
 {
     return url.isEmpty() ? std::nullopt : std::optional(WebUri(url));
 }
+
+/// How long a key or mouse press counts as the user's action (the engine's own span for it).
+constexpr qint64 kUserActivationMs = 5000;
+
+/// Starts the console line by which a page's blocked window is reported; the engine tells the
+/// program nothing of the windows its blocker refuses.
+constexpr char16_t kPopupBlockedMark[] = u"\u2063siteshell:popup-blocked ";
+
+QWebEngineScript popupReportScript()
+{
+    QWebEngineScript script;
+    script.setName(QStringLiteral("siteshell-popup-report"));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(true);
+    script.setSourceCode(QStringLiteral(
+        "(function(){var open=window.open;window.open=function(){var w=open.apply(this,arguments);"
+        "if(w===null){try{console.info('\\u2063siteshell:popup-blocked '+new URL(arguments.length&&arguments[0]!==undefined?"
+        "String(arguments[0]):'about:blank',document.baseURI).href)}catch(e){}}return w;};})();"));
+    return script;
+}
+
+QSet<QString> &popupOrigins()
+{
+    static QSet<QString> origins;
+    return origins;
+}
+
+QString originOf(const QUrl &url)
+{
+    return url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+        .toString(QUrl::FullyEncoded);
+}
+
+/// Records presses of keys and mouse buttons in a web view (the engine's render widget is a
+/// child made once the page renders).
+class UserInputWatcher final : public QObject {
+public:
+    UserInputWatcher(QWebEngineView *view, std::function<void()> onInput)
+        : QObject(view), _view(view), _onInput(std::move(onInput))
+    {
+        view->installEventFilter(this);
+        for (QObject *child : view->children()) {
+            if (child->isWidgetType()) {
+                child->installEventFilter(this);
+            }
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::ChildAdded:
+            if (watched == _view) {
+                if (QObject *child = static_cast<QChildEvent *>(event)->child(); child->isWidgetType()) {
+                    child->installEventFilter(this);
+                }
+            }
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::TouchBegin:
+            _onInput();
+            break;
+        case QEvent::KeyPress:
+            if (!isModifier(static_cast<QKeyEvent *>(event)->key())) {
+                _onInput();
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    static bool isModifier(int key)
+    {
+        return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta;
+    }
+
+    QWebEngineView *_view;
+    std::function<void()> _onInput;
+};
 
 } // namespace
 
@@ -78,9 +180,32 @@ QString textForm(const QList<PermissionResourceType> &resources)
     return u'[' + names.join(QStringLiteral(", ")) + u']';
 }
 
-QWebEngineProfile *persistentProfile()
+namespace {
+
+QPointer<QWebEngineProfile> &profileSlot()
 {
     static QPointer<QWebEngineProfile> profile;
+    return profile;
+}
+
+} // namespace
+
+void releaseWebEngine()
+{
+    // Deleting one window may delete others (its dialogs), so each is held by a guard.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        windows.append(window);
+    }
+    for (const QPointer<QWidget> &window : windows) {
+        delete window.data();
+    }
+    delete profileSlot().data();
+}
+
+QWebEngineProfile *persistentProfile()
+{
+    QPointer<QWebEngineProfile> &profile = profileSlot();
     if (!profile) {
         // Owned by the application object, so that it outlives every page.
         const QString name = QCoreApplication::applicationName();
@@ -90,6 +215,9 @@ QWebEngineProfile *persistentProfile()
         profile->setCachePath(folder + u"/web/cache");
         profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
         profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
+        // The engine's pop-up blocker: a page opens a window only in answer to the user.
+        profile->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+        profile->scripts()->insert(popupReportScript());
         handleDownloads(profile);
     }
     return profile;
@@ -99,7 +227,11 @@ InterceptingPage::InterceptingPage(QWebEngineProfile *profile, Decide decide, QO
     : QWebEnginePage(profile, parent), _decide(std::move(decide))
 {
     connect(this, &QWebEnginePage::renderProcessTerminated, this, [this] { _hasLiveProcess = false; });
-    connect(this, &QWebEnginePage::loadStarted, this, [this] { _hasLiveProcess = true; });
+    connect(this, &QWebEnginePage::loadStarted, this, [this] {
+        _hasLiveProcess = true;
+        _dialogsShown = 0; // a new document starts with a clean slate, as in browsers
+    });
+    connect(this, &QWebEnginePage::urlChanged, this, &InterceptingPage::applyPopupPermission);
 }
 
 void InterceptingPage::askToLeave()
@@ -108,29 +240,113 @@ void InterceptingPage::askToLeave()
     triggerAction(RequestClose);
 }
 
+void InterceptingPage::endClosing()
+{
+    _leaving = false;
+    _windowClosing = false;
+}
+
+bool InterceptingPage::hasUserActivation() const
+{
+    if (_lastUserInput.isValid() && _lastUserInput.elapsed() < kUserActivationMs) {
+        return true;
+    }
+    return _opener && _opener->hasUserActivation();
+}
+
+void InterceptingPage::watchUserInput(QWebEngineView *view)
+{
+    new UserInputWatcher(view, [page = QPointer(this)] {
+        if (page) {
+            page->_lastUserInput.start();
+        }
+    });
+}
+
+void InterceptingPage::allowPopupsFrom(const QUrl &url)
+{
+    popupOrigins().insert(originOf(url));
+}
+
+void InterceptingPage::applyPopupPermission()
+{
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, popupOrigins().contains(originOf(url())));
+}
+
+std::optional<PageDialogResult> InterceptingPage::showDialog(PageDialogRequest request)
+{
+    if (_dialogsSilenced || _windowClosing) {
+        return std::nullopt;
+    }
+    QWebEngineView *view = QWebEngineView::forPage(this);
+    // A page in a hidden window shows nothing (its window was closed, or is in the tray).
+    if (!view || !view->window()->isVisible()) {
+        return std::nullopt;
+    }
+    request.offerSilencing = ++_dialogsShown > 1;
+    const QPointer<InterceptingPage> self(this);
+    const PageDialogResult result = runPageDialog(view->window(), request);
+    if (!self) {
+        return result; // gone with its window meanwhile
+    }
+    _dialogsSilenced = _dialogsSilenced || result.silenceFurtherDialogs;
+    if (result.windowClosing) {
+        // The user wants the window closed: no further dialog of the page, and no question.
+        _windowClosing = true;
+        QMetaObject::invokeMethod(this, &InterceptingPage::closeForcedDuringDialog, Qt::QueuedConnection);
+    }
+    return result;
+}
+
+void InterceptingPage::javaScriptAlert(const QUrl &securityOrigin, const QString &message)
+{
+    showDialog({PageDialogKind::alert, securityOrigin, message});
+}
+
 bool InterceptingPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &message)
 {
     // While the window is closing, the only question a page can ask is the one of its
     // `beforeunload` handler (the engine allows no other dialogs then).
     if (!std::exchange(_leaving, false)) {
-        return QWebEnginePage::javaScriptConfirm(securityOrigin, message);
+        const std::optional<PageDialogResult> result = showDialog({PageDialogKind::confirm, securityOrigin, message});
+        return result && result->accepted;
     }
     QWebEngineView *view = QWebEngineView::forPage(this);
-    QMessageBox question(QMessageBox::Question, QStringLiteral("Leave site?"),
-                         QStringLiteral("Changes that you made may not be saved."), QMessageBox::NoButton,
-                         view ? view->window() : nullptr);
-    question.setObjectName(QStringLiteral("leaveQuestion"));
-    QPushButton *leave = question.addButton(QStringLiteral("Leave"), QMessageBox::AcceptRole);
-    question.addButton(QStringLiteral("Stay"), QMessageBox::RejectRole);
-    question.setDefaultButton(leave);
+    const QPointer<InterceptingPage> self(this);
     _leaveQuestionOpen = true;
-    question.exec();
+    const PageDialogResult result = runPageDialog(view ? view->window() : nullptr, {PageDialogKind::leave, securityOrigin});
+    if (!self) {
+        return true;
+    }
     _leaveQuestionOpen = false;
-    const bool leaving = question.clickedButton() == leave;
-    if (!leaving) {
+    if (!result.accepted) {
         Q_EMIT leaveRefused();
     }
-    return leaving;
+    return result.accepted;
+}
+
+bool InterceptingPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &message, const QString &defaultValue,
+                                        QString *result)
+{
+    const std::optional<PageDialogResult> answer =
+        showDialog({PageDialogKind::prompt, securityOrigin, message, defaultValue});
+    if (!answer || !answer->accepted) {
+        return false;
+    }
+    *result = answer->text;
+    return true;
+}
+
+void InterceptingPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &message, int,
+                                                const QString &)
+{
+    const QStringView mark(kPopupBlockedMark);
+    if (message.startsWith(mark)) {
+        const QUrl blocked(message.mid(mark.size()), QUrl::StrictMode);
+        if (blocked.isValid()) {
+            Q_EMIT popupBlocked(blocked);
+        }
+    }
 }
 
 bool InterceptingPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
@@ -139,7 +355,7 @@ bool InterceptingPage::acceptNavigationRequest(const QUrl &url, NavigationType t
         if (!_decide || _approved.remove(url.toString())) {
             return true;
         }
-        NavigationAction action{addressOf(url), isMainFrame, kindOf(type)};
+        NavigationAction action{addressOf(url), isMainFrame, kindOf(type), hasUserActivation()};
         auto pending = std::make_shared<PendingDecision>();
         // Runs the decision up to its first suspension: a decision that needs no waiting is known now.
         startDetached(resolve(QPointer(this), _decide(std::move(action)), pending, url, isMainFrame));
@@ -153,10 +369,10 @@ bool InterceptingPage::acceptNavigationRequest(const QUrl &url, NavigationType t
         Q_EMIT mainFrameNavigationAnswered(url, allowed);
         // A new window appears only for an address that stays in the program; for any other it
         // is never shown (the decision has handed the address to the operating system).
-        if (QWidget *window = _pendingWindow) {
+        if (WebWindow *window = _pendingWindow) {
             _pendingWindow.clear();
             if (allowed) {
-                window->show();
+                window->showOnceItHasAPage();
             } else {
                 window->deleteLater();
             }
@@ -168,8 +384,10 @@ bool InterceptingPage::acceptNavigationRequest(const QUrl &url, NavigationType t
 QCoro::Task<NavigationActionPolicy> InterceptingPage::decideThroughOpener(QPointer<InterceptingPage> opener,
                                                                         NavigationAction action)
 {
-    // An empty page that the opener writes into stays in the new window.
-    if (action.url && action.url->toString() == u"about:blank") {
+    // An empty page that the opener writes into stays in the new window, and so does content
+    // that the opener made itself (a receipt as a data: or blob: PDF, shown by the engine).
+    if (action.url && (action.url->toString() == u"about:blank" || action.url->scheme() == u"data" ||
+                       action.url->scheme() == u"blob")) {
         co_return NavigationActionPolicy::allow;
     }
     if (opener && opener->_decide) {
@@ -188,7 +406,18 @@ QWebEnginePage *InterceptingPage::createWindow(WebWindowType)
         decide = [opener = QPointer(this)](NavigationAction action) { return decideThroughOpener(opener, std::move(action)); };
     }
     auto *page = new InterceptingPage(profile(), std::move(decide), nullptr);
-    page->_pendingWindow = WebWindow::adopt(page);
+    page->_opener = this;
+    WebWindow *window = WebWindow::adopt(page);
+    page->_pendingWindow = window;
+    // A window that is never navigated is never shown; it goes with its opener or after a while.
+    const auto dropIfUnused = [window = QPointer<WebWindow>(window)] {
+        if (window && !window->isVisible()) {
+            window->deleteLater();
+        }
+    };
+    connect(this, &QObject::destroyed, window, dropIfUnused);
+    constexpr int kUnusedWindowMs = 20'000;
+    QTimer::singleShot(kUnusedWindowMs, window, dropIfUnused);
     return page;
 }
 
@@ -223,6 +452,8 @@ QtWebView::QtWebView(std::optional<QUrl> initialUrl, WebViewCallbacks callbacks,
     _page = new InterceptingPage(persistentProfile(), std::move(decide), _view);
     _view->setPage(_page);
     layout->addWidget(_view);
+    _page->watchUserInput(_view);
+    connect(_page, &InterceptingPage::popupBlocked, this, &QtWebView::onPopupBlocked);
     // Ctrl with the wheel zooms: watched on the engine's render widget, made once the page renders.
     _view->installEventFilter(this);
     _findBar = new FindBar(_page, this);
@@ -252,6 +483,26 @@ QtWebView::QtWebView(std::optional<QUrl> initialUrl, WebViewCallbacks callbacks,
     if (initialUrl && !initialUrl->isEmpty()) {
         _page->load(*initialUrl);
     }
+}
+
+QtWebView::~QtWebView()
+{
+    // The page outlives this object's own part (it is deleted with the child widgets); nothing
+    // it signals while it goes may reach this half-destroyed view.
+    _page->disconnect(this);
+    QCoreApplication::instance()->removeEventFilter(this);
+}
+
+void QtWebView::onPopupBlocked(const QUrl &url)
+{
+    MessageBar::showWithAction(this, QStringLiteral("Pop-up blocked"), QStringLiteral("Allow"),
+                               [page = QPointer<InterceptingPage>(_page), url] {
+                                   if (page) {
+                                       InterceptingPage::allowPopupsFrom(page->url());
+                                       page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+                                   }
+                                   WebWindow::open(url);
+                               });
 }
 
 void QtWebView::reportLoadStart(const QUrl &url)
@@ -372,6 +623,7 @@ QCoro::Task<> QtWebView::answerCertificate(QPointer<QtWebView> self, QWebEngineC
 void QtWebView::onFullScreenRequested(QWebEngineFullScreenRequest request)
 {
     request.accept();
+    _pageIsFullScreen = request.toggleOn();
     QWidget *top = window();
     if (request.toggleOn()) {
         _stateBeforeFullScreen = top->windowState();
@@ -491,7 +743,9 @@ bool QtWebView::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+    // Escape belongs to the page, except that it ends the page's full screen.
+    if (_pageIsFullScreen && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         auto *target = qobject_cast<QWidget *>(watched);
         if (target && target->window() == window()) {
             _page->triggerAction(QWebEnginePage::ExitFullScreen);
@@ -516,7 +770,7 @@ QCoro::Task<> QtWebView::answerPermission(QPointer<QtWebView> self, QUrl origin,
             grant = response.allow;
         }
     } else if (self->_callbacks.onPermissionRequest) {
-        PermissionRequest request{origin, {resourceOf(feature)}};
+        PermissionRequest request{origin, {resourceOf(feature)}, featureName(feature)};
         grant = co_await self->_callbacks.onPermissionRequest(self, std::move(request)) == PermissionResponseAction::grant;
     }
     if (self && self->_page) {

@@ -1,6 +1,7 @@
 #pragma once
 // The web view component over Qt WebEngine.
 
+#include "platform/web_view/page_dialogs.h"
 #include "platform/web_view/web_view.h"
 
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@ class QWebEngineLoadingInfo;
 
 namespace siteshell::platform {
 class FindBar;
+class WebWindow;
 }
 
 namespace siteshell::platform {
@@ -34,8 +36,23 @@ public:
     bool isAskingToLeave() const { return _leaveQuestionOpen; }
     /// False once the page's process has ended, until the page loads again.
     bool hasLiveProcess() const { return _hasLiveProcess; }
+    /// The window's close went through: what the closing set is reset, so the next close asks
+    /// again and the page's own questions are never taken for the leave question.
+    void endClosing();
+
+    /// Whether the user pressed a key or a mouse button in this page, or in the page that opened
+    /// it, a moment ago: what a page needs before it may download or hand an address on.
+    bool hasUserActivation() const;
+    /// Records the user's input in `view`, which shows this page.
+    void watchUserInput(QWebEngineView *view);
+    /// Lets pages of `url`'s origin open windows without a user action, for the rest of the run.
+    static void allowPopupsFrom(const QUrl &url);
 
 Q_SIGNALS:
+    /// A window the page tried to open without a user action was not opened.
+    void popupBlocked(const QUrl &url);
+    /// The user closed the window while a dialog of the page was shown: it closes at once.
+    void closeForcedDuringDialog();
     /// The engine's answer for a main-frame navigation, as given.
     void mainFrameNavigationAnswered(const QUrl &url, bool allowed);
     /// The user chose to stay on the page when asked about leaving.
@@ -43,7 +60,12 @@ Q_SIGNALS:
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+    void javaScriptAlert(const QUrl &securityOrigin, const QString &message) override;
     bool javaScriptConfirm(const QUrl &securityOrigin, const QString &message) override;
+    bool javaScriptPrompt(const QUrl &securityOrigin, const QString &message, const QString &defaultValue,
+                          QString *result) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,
+                                  const QString &sourceId) override;
     /// A page's request of a new window: a separate web window in the same profile, keeping the
     /// opener, shown only once its first address is allowed by the same decision.
     QWebEnginePage *createWindow(WebWindowType type) override;
@@ -58,11 +80,21 @@ private:
     static QCoro::Task<> resolve(QPointer<InterceptingPage> page, QCoro::Task<NavigationActionPolicy> decision,
                                  std::shared_ptr<PendingDecision> pending, QUrl url, bool isMainFrame);
 
+    /// Shows a dialog of the page; nothing when the page may show none now (silenced by the
+    /// user, or its window is closing), which answers the page at once.
+    std::optional<PageDialogResult> showDialog(PageDialogRequest request);
+    void applyPopupPermission();
+
     Decide _decide;
+    QPointer<InterceptingPage> _opener;
+    QElapsedTimer _lastUserInput;
+    int _dialogsShown = 0;
+    bool _dialogsSilenced = false;
+    bool _windowClosing = false;
     /// Navigations allowed after they were held back, let through when the engine asks again.
     QSet<QString> _approved;
     /// For a page made for a new window: the window, until its first navigation is answered.
-    QPointer<QWidget> _pendingWindow;
+    QPointer<WebWindow> _pendingWindow;
     bool _leaving = false;
     bool _leaveQuestionOpen = false;
     bool _hasLiveProcess = true;
@@ -75,6 +107,8 @@ public:
 
     QWebEngineView *view() const { return _view; }
     WebViewController *controller() { return this; }
+
+    ~QtWebView() override;
 
     /// Zooms one step in (`direction` > 0) or out (< 0), or back to 100 % (0), and remembers it.
     void changeZoom(int direction);
@@ -100,6 +134,7 @@ private:
     void dispose() override;
 
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
+    void onPopupBlocked(const QUrl &url);
     void onMainFrameNavigationAnswered(const QUrl &url, bool allowed);
     void reportLoadStart(const QUrl &url);
     void reportLoadStartOnceItIsAPage(const QUrl &url);
@@ -126,6 +161,7 @@ private:
     /// When the page process last died, to reload by itself only once in a short time.
     QElapsedTimer _sinceLastCrash;
     bool _isLoading = false;
+    bool _pageIsFullScreen = false;
     /// The engine reports a load start before it asks whether the navigation may happen; the
     /// start is reported only once the navigation is allowed, and a refused one is not reported.
     std::optional<QUrl> _undecidedStart;

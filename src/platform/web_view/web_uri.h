@@ -34,6 +34,8 @@ struct NavigationAction {
     std::optional<WebUri> url;
     bool isForMainFrame = true;
     Kind kind = Kind::other;
+    /// Whether the user pressed a key or a mouse button in the page a moment before.
+    bool hasUserActivation = false;
 };
 
 enum class NavigationActionPolicy { cancel, allow };

@@ -29,6 +29,8 @@ QString textForm(const QList<PermissionResourceType> &resources);
 struct PermissionRequest {
     QUrl origin;
     QList<PermissionResourceType> resources;
+    /// The engine's name of what is asked for ("camera", "notifications", "mouseLock", ...).
+    QString feature = {};
 };
 
 enum class PermissionResponseAction { deny, grant };
@@ -91,5 +93,8 @@ void registerWebViewPlatform();
 /// The program's persistent browser profile: named after the application and stored in the
 /// per-user application data folder, so that logins, cookies, storage and the cache survive a restart.
 QWebEngineProfile *persistentProfile();
+
+/// At exit: deletes every window that is left, with its pages, and then the profile.
+void releaseWebEngine();
 
 } // namespace siteshell::platform

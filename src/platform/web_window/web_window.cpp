@@ -4,12 +4,22 @@
 #include "platform/web_view/leave_guard.h"
 #include "platform/web_view/qt_web_view.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 namespace siteshell::platform {
+namespace {
+
+/// The empty page of a new window (no address yet, or about:blank) is not a page of its own.
+bool isAPage(const QUrl &url)
+{
+    return !url.isEmpty() && url.scheme() != u"about";
+}
+
+} // namespace
 
 WebWindow *WebWindow::open(const QUrl &url)
 {
@@ -18,6 +28,30 @@ WebWindow *WebWindow::open(const QUrl &url)
     window->_view->load(url);
     window->show();
     return window;
+}
+
+void WebWindow::showOnceItHasAPage()
+{
+    const auto showIfItHasAPage = [this] {
+        if (!isVisible() && isAPage(_view->page()->url())) {
+            show();
+        }
+    };
+    connect(_view->page(), &QWebEnginePage::urlChanged, this, showIfItHasAPage);
+    connect(_view->page(), &QWebEnginePage::loadFinished, this, showIfItHasAPage);
+}
+
+void WebWindow::closeAll()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<WebWindow *>(widget)) {
+            if (window->isVisible()) {
+                window->close();
+            } else {
+                window->deleteLater();
+            }
+        }
+    }
 }
 
 WebWindow *WebWindow::adopt(InterceptingPage *page)
@@ -58,6 +92,7 @@ WebWindow::WebWindow(InterceptingPage *page)
     _view = new QWebEngineView(this);
     page->setParent(_view);
     _view->setPage(page);
+    page->watchUserInput(_view);
     column->addWidget(_view, 1);
 
     connect(back, &IconButton::clicked, _view, &QWebEngineView::back);
@@ -65,7 +100,10 @@ WebWindow::WebWindow(InterceptingPage *page)
     connect(reload, &IconButton::clicked, _view, &QWebEngineView::reload);
     connect(close, &IconButton::clicked, this, &QWidget::close);
     connect(_view, &QWebEngineView::titleChanged, this, &QWidget::setWindowTitle);
-    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) { _showedAPage = _showedAPage || ok; });
+    // An empty page (the start of `window.open('')`) is not yet a page of the window.
+    connect(page, &QWebEnginePage::loadFinished, this, [this, page](bool ok) {
+        _showedAPage = _showedAPage || (ok && isAPage(page->url()));
+    });
     LeaveGuard::watch(this, page, LeaveGuard::PageMayClose::always);
 }
 

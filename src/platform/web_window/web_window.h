@@ -24,6 +24,13 @@ public:
     /// window; the window takes the page and closes when the page asks it to.
     static WebWindow *adopt(InterceptingPage *page);
 
+    /// Closes every web window (each page may still ask about leaving); hidden ones are deleted.
+    static void closeAll();
+
+    /// Shows the window once its page shows an address of its own: never for a navigation that
+    /// turns out to be a download, nor for the empty page of `window.open('')`.
+    void showOnceItHasAPage();
+
     QWebEngineView *view() const { return _view; }
     /// Whether a page has loaded in the window (one opened only for a download never does).
     bool showedAPage() const { return _showedAPage; }

@@ -1,6 +1,7 @@
 // Camera, microphone and location requests of a real page, decided by the configuration.
 
 #include "platform/permissions/runtime_permissions.h"
+#include "platform/ui/question_bar.h"
 #include "platform/web_view/qt_web_view.h"
 #include "support/captured_output.h"
 #include "support/fixture_server.h"
@@ -114,6 +115,49 @@ private Q_SLOTS:
         const QString title = s.page()->title();
         QCOMPARE(title == u"geo:1", !allowed);
         QVERIFY(output.text().contains("geolocation request allowed: "));
+    }
+
+    // The configuration's grants are for the site's own hosts; another host (localhost is not
+    // 127.0.0.1) is asked about, and the answer is remembered for it.
+    void anotherHostIsAskedAndItsAnswerRemembered()
+    {
+        ScreenWindow s(configuration(_server->url(QStringLiteral("/p.html")), "{\"camera\": true, \"foregroundLocation\": true}"));
+        QTRY_COMPARE(s.page()->title(), QStringLiteral("ready"));
+        QTRY_VERIFY(!s.screen->allowedPermissions().isEmpty());
+        auto *view = s.screen->findChild<platform::QtWebView *>();
+        QSignalSpy answers(view, &platform::QtWebView::permissionAnswered);
+        testing::CapturedOutput output(stdout);
+        QUrl other = _server->url(QStringLiteral("/"));
+        other.setHost(QStringLiteral("localhost"));
+        const auto question = [&] { return s.window.findChild<platform::QuestionBar *>(); };
+
+        Q_EMIT s.page()->featurePermissionRequested(other, QWebEnginePage::MediaVideoCapture);
+        QTRY_VERIFY(question() != nullptr);
+        QCOMPARE(question()->text(), other.adjusted(QUrl::RemovePath).toString() + u" wants to use your camera");
+        QCOMPARE(answers.count(), 0); // waits for the user
+        s.clickWidget(QStringLiteral("permissionBlock"));
+        QTRY_COMPARE(answers.count(), 1);
+        QCOMPARE(answers.last().at(2).toBool(), false); // blocked, though the configuration allows the camera
+
+        Q_EMIT s.page()->featurePermissionRequested(other, QWebEnginePage::MediaVideoCapture);
+        QTRY_COMPARE(answers.count(), 2);
+        QCOMPARE(answers.last().at(2).toBool(), false);
+        QVERIFY(question() == nullptr); // remembered: not asked again
+
+        Q_EMIT s.page()->featurePermissionRequested(other, QWebEnginePage::Geolocation);
+        QTRY_VERIFY(question() != nullptr);
+        QCOMPARE(question()->text(), other.adjusted(QUrl::RemovePath).toString() + u" wants to know your location");
+        s.clickWidget(QStringLiteral("permissionAllow"));
+        QTRY_COMPARE(answers.count(), 3);
+        QCOMPARE(answers.last().at(2).toBool(), true);
+        // The broker's lines are for the site's own pages only.
+        QVERIFY2(!output.text().contains("allowed: "), output.text().constData());
+
+        // The site's own host still follows the configuration without a question.
+        Q_EMIT s.page()->featurePermissionRequested(_server->url(QStringLiteral("/")), QWebEnginePage::MediaVideoCapture);
+        QTRY_COMPARE(answers.count(), 4);
+        QCOMPARE(answers.last().at(2).toBool(), true);
+        QVERIFY(question() == nullptr);
     }
 
 private:

@@ -2,6 +2,9 @@
 // what the user is told when they end.
 
 #include "platform/downloads/downloads.h"
+#include "platform/folders/platform_folders.h"
+#include "platform/plugins/active_implementation.h"
+#include "platform/ui/question_bar.h"
 #include "platform/ui/overlays.h"
 #include "platform/web_window/web_window.h"
 #include "support/captured_output.h"
@@ -13,6 +16,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProgressBar>
 #include <QTemporaryDir>
 
@@ -22,10 +26,12 @@ using platform::downloadFolder;
 namespace {
 
 const QByteArray kPage = "<html><head><title>Files</title></head><body>"
-                         "<a id='report' href='/files/report.bin'>report</a>"
-                         "<a id='stalled' href='/files/stalled.bin'>stalled</a>"
+                         "<a id='report' href='/files/report.bin' style='display:block;position:absolute;left:0;top:0;"
+                         "width:300px;height:100px'>report</a>"
+                         "<a id='stalled' href='/files/stalled.bin' style='display:block;margin-top:120px'>stalled</a>"
                          "<a id='dropped' href='/files/dropped.bin'>dropped</a>"
-                         "<a id='inNewWindow' href='/files/report.bin' target='_blank'>new window</a>"
+                         "<a id='inNewWindow' href='/files/report.bin' target='_blank' style='display:block;position:absolute;"
+                         "left:0;top:200px;width:300px;height:100px'>new window</a>"
                          "<script>"
                          "function saveBlob(){var a=document.createElement('a');"
                          "a.href=URL.createObjectURL(new Blob(['made in the page'],{type:'text/plain'}));"
@@ -80,6 +86,10 @@ private Q_SLOTS:
         QTest::newRow("device name") << "CON.txt" << "_CON.txt";
         QTest::newRow("nothing left") << "..." << "download";
         QTest::newRow("empty") << "" << "download";
+        // 255 bytes is what file systems allow for a name; a character is never cut in half.
+        QTest::newRow("long, two-byte characters") << QString(300, QChar(0xE9)) + u".pdf" << QString(125, QChar(0xE9)) + u".pdf";
+        QTest::newRow("long, four-byte characters") << QString::fromUcs4(std::u32string(100, U'\U0001F600').c_str()) + u".txt"
+                                                    << QString::fromUcs4(std::u32string(62, U'\U0001F600').c_str()) + u".txt";
     }
 
     void fileNamesAreMadeSafe()
@@ -106,6 +116,14 @@ private Q_SLOTS:
         QCOMPARE(platform::uniqueDownloadPath(folder.path(), "b.tar.gz", {}), folder.filePath("b (1).tar.gz"));
         touch("README");
         QCOMPARE(platform::uniqueDownloadPath(folder.path(), "README", {}), folder.filePath("README (1)"));
+        // Names that differ only in case are one file on Windows.
+        QCOMPARE(platform::uniqueDownloadPath(folder.path(), "Report.pdf", {folder.filePath("report.PDF")}),
+                 folder.filePath("Report (1).pdf"));
+        // The number still fits into 255 bytes.
+        const QString longName = QString(251, u'x') + u".pdf";
+        touch(longName);
+        const QString numbered = QFileInfo(platform::uniqueDownloadPath(folder.path(), longName, {})).fileName();
+        QCOMPARE(numbered, QString(247, u'x') + u" (1).pdf");
     }
 
     void servedFileIsSavedAndASecondCopyGetsItsOwnName()
@@ -117,6 +135,7 @@ private Q_SLOTS:
         const QString second = QDir(downloadFolder()).filePath(QStringLiteral("report (1).bin"));
 
         testing::CapturedOutput output(stdout);
+        s.touch();
         s.click(QStringLiteral("report"));
         QTRY_COMPARE(s.message(), QStringLiteral("Downloaded report.bin"));
         QCOMPARE(fileBytes(first), reportBytes());
@@ -126,6 +145,7 @@ private Q_SLOTS:
         QCOMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Files")));
         QVERIFY2(!output.peek().contains("report.bin"), qPrintable(output.peek()));
 
+        s.touch();
         s.click(QStringLiteral("report"));
         QTRY_COMPARE(s.message(), QStringLiteral("Downloaded report (1).bin"));
         QCOMPARE(fileBytes(second), reportBytes());
@@ -139,12 +159,48 @@ private Q_SLOTS:
         QCOMPARE(system.opened, QList<QUrl>{QUrl::fromLocalFile(downloadFolder())});
     }
 
+    void clickedDownloadIsSavedAtOnce()
+    {
+        testing::ScreenWindow s(_server->url(QStringLiteral("/files.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Files")));
+        QVERIFY(s.clickUntil(QPoint(50, 50), [&] { return s.message() == u"Downloaded report.bin"; }));
+        QCOMPARE(fileBytes(QDir(downloadFolder()).filePath(QStringLiteral("report.bin"))), reportBytes());
+        QVERIFY(s.window.findChild<platform::QuestionBar *>() == nullptr);
+    }
+
+    void downloadsThePageStartsAloneWaitForTheUser()
+    {
+        testing::ScreenWindow s(_server->url(QStringLiteral("/files.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Files")));
+        // Two in a row, with no user action: one question for both.
+        s.page()->runJavaScript(QStringLiteral("saveBlob(); document.getElementById('report').click()"));
+        platform::QuestionBar *question = nullptr;
+        QTRY_VERIFY((question = s.window.findChild<platform::QuestionBar *>()) != nullptr);
+        QTRY_COMPARE(question->text(), QStringLiteral("This site wants to download 2 files: notes.txt, report.bin"));
+        QTest::qWait(500);
+        QVERIFY(QDir(downloadFolder()).isEmpty()); // nothing saved before the answer
+        QCOMPARE(s.window.findChildren<platform::QuestionBar *>().size(), 1);
+
+        s.clickWidget(QStringLiteral("downloadSave"));
+        QTRY_COMPARE(fileBytes(QDir(downloadFolder()).filePath(QStringLiteral("report.bin"))), reportBytes());
+        QTRY_COMPARE(fileBytes(QDir(downloadFolder()).filePath(QStringLiteral("notes.txt"))), QByteArray("made in the page"));
+
+        // Discarded: nothing in the download folder, nothing left in the program's own.
+        s.page()->runJavaScript(QStringLiteral("saveData()"));
+        QTRY_VERIFY(s.window.findChild<platform::QuestionBar *>() != nullptr);
+        s.clickWidget(QStringLiteral("downloadDiscard"));
+        QTest::qWait(500);
+        QVERIFY(!QFile::exists(QDir(downloadFolder()).filePath(QStringLiteral("data.txt"))));
+        const QString unconfirmed = platform::ActiveImplementation<platform::PlatformFolders>::get().applicationDataFolder() +
+                                    u"/web/unconfirmed-downloads";
+        QTRY_VERIFY2(QDir(unconfirmed).isEmpty(), qPrintable(QDir(unconfirmed).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).join(u' ')));
+    }
+
     void downloadInANewWindowLeavesNoEmptyWindow()
     {
         testing::ScreenWindow s(_server->url(QStringLiteral("/files.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Files")));
-        s.click(QStringLiteral("inNewWindow"));
-        QTRY_COMPARE(s.message(), QStringLiteral("Downloaded report.bin"));
+        QVERIFY(s.clickUntil(QPoint(50, 250), [&] { return s.message() == u"Downloaded report.bin"; }));
         QTRY_VERIFY([] {
             for (QWidget *widget : QApplication::topLevelWidgets()) {
                 if (qobject_cast<platform::WebWindow *>(widget) && widget->isVisible()) {
@@ -159,9 +215,11 @@ private Q_SLOTS:
     {
         testing::ScreenWindow s(_server->url(QStringLiteral("/files.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Files")));
+        s.touch();
         s.page()->runJavaScript(QStringLiteral("saveBlob()"));
         QTRY_COMPARE(s.message(), QStringLiteral("Downloaded notes.txt"));
         QCOMPARE(fileBytes(QDir(downloadFolder()).filePath(QStringLiteral("notes.txt"))), QByteArray("made in the page"));
+        s.touch();
         s.page()->runJavaScript(QStringLiteral("saveData()"));
         QTRY_COMPARE(s.message(), QStringLiteral("Downloaded data.txt"));
         QCOMPARE(fileBytes(QDir(downloadFolder()).filePath(QStringLiteral("data.txt"))), QByteArray("data bytes"));
@@ -171,6 +229,7 @@ private Q_SLOTS:
     {
         testing::ScreenWindow s(_server->url(QStringLiteral("/files.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Files")));
+        s.touch();
         s.click(QStringLiteral("stalled"));
         QProgressBar *progress = nullptr;
         QTRY_VERIFY((progress = s.window.findChild<QProgressBar *>(QStringLiteral("downloadProgress"))) != nullptr);
@@ -188,6 +247,7 @@ private Q_SLOTS:
     {
         testing::ScreenWindow s(_server->url(QStringLiteral("/files.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Files")));
+        s.touch();
         s.click(QStringLiteral("dropped"));
         QTRY_VERIFY_WITH_TIMEOUT(!s.message().isEmpty(), 15000);
         QVERIFY2(s.message().startsWith(QStringLiteral("Download failed: dropped.bin")), qPrintable(s.message()));

@@ -5,6 +5,8 @@
 #include "support/screen_window.h"
 #include "support/test_platform.h"
 
+#include <QApplication>
+
 using namespace siteshell;
 
 class FullScreenTest : public QObject {
@@ -46,6 +48,45 @@ private Q_SLOTS:
         QTRY_VERIFY(!s.screen->isFullScreen());
         QVERIFY(!s.window.windowState().testFlag(Qt::WindowFullScreen));
         QVERIFY(header->isVisible());
+    }
+
+    // Keys belong to the page: Escape reaches it when it is not full screen, and a click on the
+    // chrome leaves the keyboard with it; a sheet of ours gives the keyboard back when it closes.
+    void keysBelongToThePage()
+    {
+        testing::FixtureServer server;
+        server.addPage(QStringLiteral("/editor.html"),
+                       "<html><head><title>Editor</title><script>var escapes=0;"
+                       "document.addEventListener('keydown',function(e){if(e.key==='Escape'){escapes++;"
+                       "document.title='escapes:'+escapes}});</script></head>"
+                       "<body style='height:2000px'>editor</body></html>");
+        const QUrl page = server.url(QStringLiteral("/editor.html"));
+        testing::ScreenWindow s("{\"design\": {\"show_app_header\": true, \"show_back_and_forth_arrows\": true, "
+                                "\"show_kebab_menu\": true}, \"nav_bottom_bar\": {\"enable_bottom_bar\": true, "
+                                "\"menu\": [{\"name\": \"Home\", \"is_default\": true, \"link\": \"" +
+                                page.toString().toUtf8() + "\"}]}}");
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Editor")));
+        s.window.activateWindow();
+        QWidget *renderer = s.screen->findChild<QWebEngineView *>()->focusProxy();
+        QVERIFY(s.clickUntil(QPoint(200, 200), [&] { return renderer->hasFocus(); }));
+
+        QTest::keyClick(renderer, Qt::Key_Escape);
+        QTRY_COMPARE(s.page()->title(), QStringLiteral("escapes:1"));
+
+        s.clickWidget(QStringLiteral("headerBack"));
+        QVERIFY(renderer->hasFocus());
+        QVERIFY(!s.window.findChild<QWidget *>(QStringLiteral("headerBack"))->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_COMPARE(s.page()->title(), QStringLiteral("escapes:2"));
+
+        s.clickWidget(QStringLiteral("headerKebab"));
+        QTRY_VERIFY(s.window.findChild<QWidget *>(QStringLiteral("modalBottomSheet")) != nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); // closes our sheet, not seen by the page
+        QTRY_VERIFY(s.window.findChild<QWidget *>(QStringLiteral("modalBottomSheet")) == nullptr);
+        QCOMPARE(s.page()->title(), QStringLiteral("escapes:2"));
+        QTRY_VERIFY(renderer->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_COMPARE(s.page()->title(), QStringLiteral("escapes:3"));
     }
 };
 

@@ -2,6 +2,7 @@
 // scripting cannot keep the window open or close it by itself.
 
 #include "platform/web_view/leave_guard.h"
+#include "support/dialog_answerer.h"
 #include "support/fixture_server.h"
 #include "support/screen_window.h"
 #include "support/test_platform.h"
@@ -9,7 +10,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -24,35 +24,10 @@ namespace {
 const QByteArray kGuardedPage = "<html><head><title>Editor</title><script>"
                                 "window.addEventListener('beforeunload', function(e){e.preventDefault();e.returnValue='unsaved';return 'unsaved';});"
                                 "</script></head><body style='height:100%'>unsaved work</body></html>";
+const QByteArray kDialogLoopPage = "<html><head><title>Nagging</title></head><body>"
+                                   "<button onclick='for(;;){alert(\"again\")}' style='position:absolute;left:0;top:0;"
+                                   "width:300px;height:200px'>nag</button></body></html>";
 const QByteArray kPlainPage = "<html><head><title>Plain</title></head><body>plain</body></html>";
-
-/// Answers the leave question with `button` whenever it appears (it runs its own event loop, so
-/// the test cannot wait for it in line); counts how often it was asked.
-class LeaveQuestionAnswerer : public QObject {
-public:
-    explicit LeaveQuestionAnswerer(QString button) : _button(std::move(button))
-    {
-        connect(&_poll, &QTimer::timeout, this, [this] {
-            auto *question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!question || question->objectName() != u"leaveQuestion") {
-                return;
-            }
-            for (QAbstractButton *candidate : question->buttons()) {
-                if (candidate->text() == _button) {
-                    ++asked;
-                    candidate->click();
-                    return;
-                }
-            }
-        });
-        _poll.start(50);
-    }
-    int asked = 0;
-
-private:
-    QString _button;
-    QTimer _poll;
-};
 
 /// Clicks the page until the engine counts the user as having touched it: only then does it
 /// let the page ask about leaving (the first click may come before the page takes input).
@@ -84,6 +59,57 @@ private Q_SLOTS:
         _server = std::make_unique<testing::FixtureServer>();
         _server->addPage(QStringLiteral("/guarded.html"), kGuardedPage);
         _server->addPage(QStringLiteral("/plain.html"), kPlainPage);
+        _server->addPage(QStringLiteral("/nagging.html"), kDialogLoopPage);
+    }
+
+    void stayingResetsTheCloseSoThePagesOwnQuestionIsItsOwn()
+    {
+        testing::ScreenWindow s(_server->url(QStringLiteral("/guarded.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Editor")));
+        touchPage(s);
+        {
+            testing::DialogAnswerer stay(QStringLiteral("leaveQuestion"), QStringLiteral("pageDialogCancel"));
+            s.window.close();
+            QTRY_COMPARE(stay.asked, 1);
+        }
+        testing::DialogAnswerer own(QStringLiteral("pageDialog"), QStringLiteral("pageDialogAccept"));
+        s.page()->runJavaScript(QStringLiteral("document.title = confirm('Delete the draft?') ? 'yes' : 'no'"));
+        QTRY_COMPARE(s.page()->title(), QStringLiteral("yes"));
+        QCOMPARE(own.messages, QStringList{QStringLiteral("Delete the draft?")});
+
+        testing::DialogAnswerer leave(QStringLiteral("leaveQuestion"), QStringLiteral("pageDialogAccept"));
+        s.window.close();
+        QTRY_VERIFY(!s.window.isVisible());
+        QCOMPARE(leave.asked, 1); // asked again, once
+    }
+
+    void pageShowingDialogsInALoopCannotKeepTheWindowOpen()
+    {
+        testing::ScreenWindow s(_server->url(QStringLiteral("/nagging.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Nagging")));
+        int shown = 0;
+        // The dialog runs its own loop: the user's close comes from inside it.
+        testing::DialogAnswerer closeWhenShown(QStringLiteral("pageDialog"), [&](QDialog *dialog) {
+            ++shown;
+            QVERIFY(dialog->windowModality() == Qt::WindowModal); // the program's other windows stay usable
+            s.window.close();
+        });
+        s.clickAt(QPoint(50, 50));
+        QTRY_VERIFY(shown > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!s.window.isVisible(), platform::LeaveGuard::kNoAnswerMs);
+        QCOMPARE(shown, 1); // no further dialog once the user wants out
+    }
+
+    void secondDialogOffersToSilenceThePage()
+    {
+        testing::ScreenWindow s(_server->url(QStringLiteral("/plain.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Plain")));
+        testing::DialogAnswerer answerer(QStringLiteral("pageDialog"), QStringLiteral("pageDialogAccept"), /*silence=*/true);
+        s.page()->runJavaScript(QStringLiteral("alert('one'); alert('two'); alert('three');"
+                                               "document.title = [confirm('four'), prompt('five', 'x')].join(',')"));
+        QTRY_COMPARE(s.page()->title(), QStringLiteral("false,")); // silenced: false and null, at once
+        QCOMPARE(answerer.messages, (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+        QCOMPARE(answerer.offeredSilencing, 1);
     }
 
     void pageWithALeaveHandlerKeepsTheWindowUntilTheUserAgrees()
@@ -93,13 +119,13 @@ private Q_SLOTS:
         touchPage(s);
 
         {
-            LeaveQuestionAnswerer stay(QStringLiteral("Stay"));
+            testing::DialogAnswerer stay(QStringLiteral("leaveQuestion"), QStringLiteral("pageDialogCancel"));
             s.window.close();
             QTRY_COMPARE(stay.asked, 1);
             QTest::qWait(platform::LeaveGuard::kNoAnswerMs + 500); // staying is not mistaken for no answer
             QVERIFY(s.window.isVisible());
         }
-        LeaveQuestionAnswerer leave(QStringLiteral("Leave"));
+        testing::DialogAnswerer leave(QStringLiteral("leaveQuestion"), QStringLiteral("pageDialogAccept"));
         s.window.close();
         QTRY_VERIFY(!s.window.isVisible());
         QCOMPARE(leave.asked, 1);

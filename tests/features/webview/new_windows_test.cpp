@@ -22,7 +22,13 @@ const QByteArray kOpener =
     "<a id='blank' href='/popup.html?quiet' target='_blank' style='position:absolute;left:0;top:0;width:300px;height:100px;"
     "display:block'>blank</a>"
     "<a id='mail' href='mailto:someone@example.com' target='_blank' style='position:absolute;left:0;top:150px;"
-    "width:300px;height:100px;display:block'>mail</a></body></html>";
+    "width:300px;height:100px;display:block'>mail</a>"
+    "<button id='open' onclick=\"window.popup=window.open('/popup.html','signin','width=400,height=300')\" "
+    "style='position:absolute;left:0;top:300px;width:300px;height:100px'>sign in</button>"
+    "<button id='download' onclick=\"var w=window.open('');w.location='/files/receipt.bin'\" "
+    "style='position:absolute;left:400px;top:300px;width:300px;height:100px'>download as</button>"
+    "<button id='keep' onclick=\"window.kept=window.open('')\" "
+    "style='position:absolute;left:400px;top:0;width:300px;height:100px'>empty</button></body></html>";
 const QByteArray kPopup = "<html><head><title>Popup</title><script>"
                           "if (!location.search && window.opener) window.opener.postMessage('hello', '*');"
                           "</script></head><body>popup</body></html>";
@@ -48,6 +54,7 @@ private Q_SLOTS:
         _server = std::make_unique<testing::FixtureServer>();
         _server->addPage(QStringLiteral("/opener.html"), kOpener);
         _server->addPage(QStringLiteral("/popup.html"), kPopup);
+        _server->addDownload(QStringLiteral("/files/receipt.bin"), QByteArray("receipt"), QStringLiteral("receipt.bin"));
         QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &_system, "openUrl");
         _system.opened.clear();
     }
@@ -62,8 +69,8 @@ private Q_SLOTS:
     {
         testing::ScreenWindow s(_server->url(QStringLiteral("/opener.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Opener")));
-        s.page()->runJavaScript(QStringLiteral("window.popup = window.open('/popup.html', 'signin', 'width=400,height=300')"));
-        QTRY_COMPARE(s.page()->title(), QStringLiteral("got:hello"));
+        // Opened in answer to the user's click, as a sign-in button does.
+        QVERIFY(s.clickUntil(QPoint(50, 350), [&] { return s.page()->title() == u"got:hello"; }));
         QTRY_COMPARE(webWindows().size(), 1);
         platform::WebWindow *popup = webWindows().first();
         QVERIFY(popup->isVisible());
@@ -72,6 +79,48 @@ private Q_SLOTS:
         QPointer<platform::WebWindow> guard(popup);
         s.page()->runJavaScript(QStringLiteral("window.popup.close()"));
         QTRY_VERIFY(guard.isNull() || !guard->isVisible());
+    }
+
+    void popupWithoutAUserActionIsBlockedUntilTheUserAllowsIt()
+    {
+        testing::ScreenWindow s(_server->url(QStringLiteral("/opener.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Opener")));
+        s.page()->runJavaScript(QStringLiteral("document.title = String(window.open('/popup.html?quiet') === null)"));
+        QTRY_COMPARE(s.page()->title(), QStringLiteral("true"));
+        QTRY_COMPARE(s.message(), QStringLiteral("Pop-up blocked"));
+        QTest::qWait(300);
+        QCOMPARE(webWindows().size(), 0);
+
+        s.clickWidget(QStringLiteral("messageBarAction")); // "Allow"
+        QTRY_COMPARE(webWindows().size(), 1);
+        QTRY_COMPARE(webWindows().first()->windowTitle(), QStringLiteral("Popup"));
+        QCOMPARE(_server->requests().count(QStringLiteral("/popup.html")), 1); // only once allowed
+
+        // Allowed for this site for the rest of the run: the next one opens without a click.
+        s.page()->runJavaScript(QStringLiteral("document.title = String(window.open('/popup.html?quiet') !== null)"));
+        QTRY_COMPARE(s.page()->title(), QStringLiteral("true"));
+        QTRY_COMPARE(webWindows().size(), 2);
+    }
+
+    void newWindowThatBecomesADownloadLeavesNoWindow()
+    {
+        testing::ScreenWindow s(_server->url(QStringLiteral("/opener.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Opener")));
+        QVERIFY(s.clickUntil(QPoint(450, 350), [&] { return s.message().startsWith(u"Downloaded receipt"); }));
+        QTRY_COMPARE(webWindows().size(), 0);
+    }
+
+    void unusedWindowGoesWithItsOpener()
+    {
+        QPointer<platform::WebWindow> unused;
+        {
+            testing::ScreenWindow s(_server->url(QStringLiteral("/opener.html")));
+            QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Opener")));
+            QVERIFY(s.clickUntil(QPoint(450, 50), [] { return webWindows().size() == 1; }));
+            unused = webWindows().first();
+            QVERIFY(!unused->isVisible());
+        }
+        QTRY_VERIFY(unused.isNull());
     }
 
     void blankTargetLinkOpensASeparateWindow()

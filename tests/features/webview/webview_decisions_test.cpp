@@ -1,6 +1,7 @@
 #include "features/config/data/config_document.h"
 #include "features/webview/domain/link_routing.h"
 #include "features/webview/domain/page_history.h"
+#include "features/webview/domain/site_origins.h"
 #include "features/webview/domain/webview_bloc.h"
 
 #include <QTest>
@@ -60,19 +61,30 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("address"); // empty: the engine reported none
         QTest::addColumn<bool>("mainFrame");
-        QTest::addColumn<bool>("clicked");
+        QTest::addColumn<bool>("userAction"); // a key or mouse press in the page a moment before
         QTest::addColumn<int>("route");
         QTest::addColumn<QString>("line");
         constexpr int allow = int(LinkRoute::Kind::allow);
         constexpr int launch = int(LinkRoute::Kind::launchExternally);
+        constexpr int confirm = int(LinkRoute::Kind::confirmThenLaunch);
         constexpr int block = int(LinkRoute::Kind::block);
         QTest::newRow("http") << "http://127.0.0.1/a" << true << true << allow << "";
         QTest::newRow("https of another host") << "https://other.test/" << true << false << allow << "";
         QTest::newRow("no address") << "" << true << false << allow << "";
         QTest::newRow("mailto") << "mailto:someone@example.com" << true << true << launch << "";
         QTest::newRow("tel") << "tel:+123456" << true << true << launch << "";
-        QTest::newRow("custom scheme") << "myapp://open/item" << true << false << launch << "";
-        QTest::newRow("about:blank in the main frame") << "about:blank" << true << false << launch << "";
+        QTest::newRow("sms") << "sms:+123456" << true << true << launch << "";
+        QTest::newRow("callto") << "callto:someone" << true << true << launch << "";
+        QTest::newRow("mailto without a user action") << "mailto:a@b.c" << true << false << block
+                                                      << "blocked without a user action: mailto:a@b.c";
+        QTest::newRow("custom scheme") << "myapp://open/item" << true << true << confirm << "";
+        QTest::newRow("custom scheme without a user action") << "myapp://open/item" << true << false << block
+                                                             << "blocked without a user action: myapp://open/item";
+        QTest::newRow("about:blank in the main frame") << "about:blank" << true << true << launch << "";
+        QTest::newRow("data in the main frame") << "data:text/html,hi" << true << true << block
+                                                << "blocked page-made address: data:text/html,hi";
+        QTest::newRow("blob in the main frame") << "blob:http://127.0.0.1/x" << true << true << block
+                                                << "blocked page-made address: blob:http://127.0.0.1/x";
         QTest::newRow("file in the main frame") << "file:///etc/passwd" << true << true << block
                                                 << "blocked local file: file:///etc/passwd";
         QTest::newRow("file in a sub-frame") << "file:///tmp/x" << false << true << block << "blocked local file: file:///tmp/x";
@@ -80,16 +92,17 @@ private Q_SLOTS:
         QTest::newRow("about:blank in a sub-frame") << "about:blank" << false << false << allow << "";
         QTest::newRow("data in a sub-frame") << "data:text/html,hi" << false << false << allow << "";
         QTest::newRow("blob in a sub-frame") << "blob:http://127.0.0.1/x" << false << false << allow << "";
-        QTest::newRow("custom scheme in a sub-frame, no click") << "myapp://x" << false << false << block
-                                                                << "blocked in frame: myapp://x";
+        QTest::newRow("custom scheme in a sub-frame, no user action") << "myapp://x" << false << false << block
+                                                                      << "blocked in frame: myapp://x";
         QTest::newRow("mailto in a sub-frame, clicked") << "mailto:a@b.c" << false << true << launch << "";
+        QTest::newRow("custom scheme in a sub-frame, clicked") << "myapp://x" << false << true << confirm << "";
     }
 
     void linkRouting()
     {
         QFETCH(QString, address);
         QFETCH(bool, mainFrame);
-        QFETCH(bool, clicked);
+        QFETCH(bool, userAction);
         QFETCH(int, route);
         QFETCH(QString, line);
         NavigationAction action;
@@ -97,10 +110,39 @@ private Q_SLOTS:
             action.url = WebUri(QUrl(address));
         }
         action.isForMainFrame = mainFrame;
-        action.kind = clicked ? NavigationAction::Kind::linkClicked : NavigationAction::Kind::other;
+        action.kind = userAction ? NavigationAction::Kind::linkClicked : NavigationAction::Kind::other;
+        action.hasUserActivation = userAction;
         const LinkRoute decided = routeNavigation(action);
         QCOMPARE(int(decided.kind), route);
         QCOMPARE(decided.blockedLine, line);
+    }
+
+    void siteOrigins_data()
+    {
+        QTest::addColumn<QString>("origin");
+        QTest::addColumn<bool>("own");
+        QTest::newRow("home host") << "https://home.test" << true;
+        QTest::newRow("home host over http, another port") << "http://home.test:8080" << true;
+        QTest::newRow("host of a bottom-bar link, in capitals") << "https://SHOP.test" << true;
+        QTest::newRow("host of a secondary drawer link") << "https://help.test" << true;
+        QTest::newRow("privacy policy host") << "https://policy.test" << true;
+        QTest::newRow("another host") << "https://tracker.test" << false;
+        QTest::newRow("a sub-domain of the home host") << "https://cdn.home.test" << false;
+        QTest::newRow("loopback by name, site on its number") << "http://localhost" << false;
+        QTest::newRow("a mail link's text is no host") << "https://orders" << false;
+        QTest::newRow("not a web origin") << "file://home.test/x" << false;
+    }
+
+    void siteOrigins()
+    {
+        QFETCH(QString, origin);
+        QFETCH(bool, own);
+        const auto config = std::make_shared<const Config>(readConfigDocument(q(
+            "{'nav_bottom_bar': {'menu': [{'link': 'https://shop.test/a'}, {'link_type': 'email', 'link': 'orders@shop.test'}]},"
+            " 'nav_popup_menus': {'primary_menu': [{'link': 'tel:+1 555'}], 'secondary_menu': [{'link': 'https://help.test/'}]},"
+            " 'privacy_policy_url': 'https://policy.test/p', 'design': {}}").toUtf8()));
+        QCOMPARE(isSiteOrigin(QUrl(origin), siteHosts(config, kHome)), own);
+        QVERIFY(isSiteOrigin(QUrl(QStringLiteral("http://127.0.0.1:9")), siteHosts(nullptr, QStringLiteral("http://127.0.0.1:1/"))));
     }
 
     void historySteps()

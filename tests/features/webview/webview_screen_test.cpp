@@ -7,12 +7,14 @@
 #include "features/webview_header/domain/webview_header_bloc.h"
 #include "platform/state/state_holder_scope.h"
 #include "platform/ui/progress_indicator.h"
+#include "platform/ui/question_bar.h"
 #include "support/captured_output.h"
 #include "support/fixture_server.h"
 #include "support/operating_system_handler.h"
 #include "support/screen_window.h"
 #include "support/test_platform.h"
 
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -29,6 +31,8 @@ const QByteArray kPageA = "<html><head><title>Page A</title></head><body>"
                           "width:200px;height:100px;display:block'>mail</a> "
                           "<a id='b' href='/b.html' style='position:absolute;left:0;top:40px;"
                           "width:200px;height:100px;display:block'>b</a> "
+                          "<a id='app' href='myapp://open/item?id=7' style='position:absolute;left:0;top:280px;"
+                          "width:200px;height:100px;display:block'>app</a> "
                           "<a id='file' href='file:///etc/hostname'>file</a></body></html>";
 const QByteArray kPageB = "<html><head><title>Page B</title></head><body>B</body></html>";
 const QByteArray kFramePage = "<html><head><title>Frame</title></head><body>"
@@ -105,6 +109,48 @@ private Q_SLOTS:
         // A refused navigation is no page load: history and address stay as they were.
         QCOMPARE(s.screen->pageHistory().entries().size(), 1);
         QCOMPARE(s.screen->currentUrl(), _server->url(QStringLiteral("/a.html")).toString());
+    }
+
+    void applicationSchemeAsksFirstAndRemembersAlwaysForThisSite()
+    {
+        ScreenWindow s(_server->url(QStringLiteral("/a.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page A")));
+        const QUrl app(QStringLiteral("myapp://open/item?id=7"));
+        const auto question = [&] { return s.window.findChild<platform::QuestionBar *>(); };
+
+        // Cancelled: nothing is launched.
+        QVERIFY(s.clickUntil(QPoint(50, 320), [&] { return question() != nullptr; }));
+        QCOMPARE(question()->text(),
+                 QStringLiteral("Open this link with another application? The page wants to open a \"myapp:\" link."));
+        QTest::qWait(200);
+        QVERIFY(_system.opened.isEmpty()); // not before the answer
+        s.clickWidget(QStringLiteral("externalApplicationCancel"));
+        QTRY_VERIFY(question() == nullptr);
+        QTest::qWait(200);
+        QVERIFY(_system.opened.isEmpty());
+
+        // Opened, always for this site: the next link goes without a question.
+        QVERIFY(s.clickUntil(QPoint(50, 320), [&] { return question() != nullptr; }));
+        question()->findChild<QCheckBox *>(QStringLiteral("questionCheckBox"))->setChecked(true);
+        s.clickWidget(QStringLiteral("externalApplicationOpen"));
+        QTRY_COMPARE(_system.opened, QList<QUrl>{app});
+        QVERIFY(s.clickUntil(QPoint(50, 320), [&] { return _system.opened.size() == 2; }));
+        QVERIFY(question() == nullptr);
+        QCOMPARE(s.page()->url(), _server->url(QStringLiteral("/a.html")));
+    }
+
+    // The engine refuses most of these itself before it asks; the routing table covers the
+    // screen's own refusal. What matters is that nothing reaches the operating system.
+    void pageLaunchesNothingWithoutTheUser()
+    {
+        ScreenWindow s(_server->url(QStringLiteral("/a.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page A")));
+        s.page()->runJavaScript(QStringLiteral("location.href = 'mailto:someone@example.com'"));
+        s.page()->runJavaScript(QStringLiteral("setTimeout(function(){location.href = 'myapp://open'}, 100)"));
+        QTest::qWait(800);
+        QVERIFY(_system.opened.isEmpty());
+        QVERIFY(s.window.findChild<platform::QuestionBar *>() == nullptr);
+        QCOMPARE(s.page()->url(), _server->url(QStringLiteral("/a.html")));
     }
 
     void backStepLoadsThePreviousPageAsANewEntry()

@@ -2,6 +2,11 @@
 
 namespace siteshell {
 
+bool isMessagingScheme(const QString &scheme)
+{
+    return scheme == u"mailto" || scheme == u"tel" || scheme == u"sms" || scheme == u"callto";
+}
+
 LinkRoute routeNavigation(const platform::NavigationAction &action)
 {
     using Kind = LinkRoute::Kind;
@@ -16,15 +21,27 @@ LinkRoute routeNavigation(const platform::NavigationAction &action)
     if (scheme == u"file") {
         return {Kind::block, u"blocked local file: " + action.url->toString()};
     }
+    const bool madeByThePage = scheme == u"data" || scheme == u"blob";
     if (!action.isForMainFrame) {
-        if (scheme == u"about" || scheme == u"data" || scheme == u"blob") {
+        if (scheme == u"about" || madeByThePage) {
             return {Kind::allow};
         }
-        if (action.kind != platform::NavigationAction::Kind::linkClicked) {
+        if (!action.hasUserActivation) {
             return {Kind::block, u"blocked in frame: " + action.url->toString()};
         }
+    } else {
+        // Content a page made itself is never a file for another program, nor the site's page.
+        if (madeByThePage) {
+            return {Kind::block, u"blocked page-made address: " + action.url->toString()};
+        }
+        if (!action.hasUserActivation) {
+            return {Kind::block, u"blocked without a user action: " + action.url->toString()};
+        }
     }
-    return {Kind::launchExternally};
+    if (isMessagingScheme(scheme) || scheme == u"about") {
+        return {Kind::launchExternally};
+    }
+    return {Kind::confirmThenLaunch};
 }
 
 } // namespace siteshell

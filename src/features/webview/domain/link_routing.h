@@ -13,8 +13,11 @@ struct LinkRoute {
         allow,
         /// Hand it to the operating system and keep the page where it is.
         launchExternally,
-        /// Neither: a page may not open local files, and a sub-frame may not launch
-        /// applications without a click.
+        /// Hand it to the operating system once the user has agreed (an application's own
+        /// scheme), and keep the page where it is.
+        confirmThenLaunch,
+        /// Neither: a page may not open local files, show data addresses as the program's page,
+        /// or launch applications without the user's action.
         block,
     };
     Kind kind;
@@ -22,9 +25,14 @@ struct LinkRoute {
     QString blockedLine = {};
 };
 
-/// Web addresses stay in the view; other addresses go to the operating system, except that
-/// local files never do, and a sub-frame keeps about:, data: and blob: addresses to itself and
-/// launches nothing unless the user clicked a link.
+/// Whether `scheme` is one of mail, telephone or text messages, which the operating system is
+/// handed without a question when the user follows such a link.
+bool isMessagingScheme(const QString &scheme);
+
+/// Web addresses stay in the view. Other addresses go to the operating system when the user
+/// followed them (mail, telephone and text messages at once, other applications' schemes after
+/// a question), except that local files never do, data: and blob: addresses never leave the
+/// engine, and a sub-frame keeps about:, data: and blob: addresses to itself.
 LinkRoute routeNavigation(const platform::NavigationAction &action);
 
 } // namespace siteshell

@@ -7,16 +7,21 @@
 #include "features/privacy_policy_screen/presentation/privacy_consent_banner.h"
 #include "features/webview_header/presentation/webview_header_widget.h"
 #include "platform/ui/overlays.h"
+#include "build_settings.h"
 #include "features/webview/domain/link_routing.h"
+#include "features/webview/domain/page_requests.h"
+#include "features/webview/domain/site_origins.h"
 #include "features/webview/domain/webview_bloc.h"
 #include "features/webview_header/domain/webview_header_bloc.h"
 #include "platform/async/detached.h"
 #include "platform/async/later_turn.h"
 #include "platform/console.h"
 #include "platform/plugins/active_implementation.h"
+#include "platform/preferences/shared_preferences.h"
 #include "platform/state/state_holder_scope.h"
 #include "platform/type_name.h"
 #include "platform/ui/progress_indicator.h"
+#include "platform/ui/question_bar.h"
 #include "platform/ui/shortcuts.h"
 #include "platform/url_launcher/url_launcher.h"
 
@@ -216,6 +221,7 @@ void WebviewWidget::onHeaderState()
         return;
     }
     _allowedPermissions = _presentation->permissions ? *_presentation->permissions : QList<AppPermission>();
+    _siteHosts = siteHosts(_headerBloc->state().config, QString::fromUtf8(build_settings::kHomeUrl));
     const bool popupSwitch = _presentation->navPopupMenus && _presentation->navPopupMenus->enable_popup_menus.value_or(false);
     const bool headerSwitch = _presentation->design && _presentation->design->show_app_header.value_or(false);
     _showsHeader = headerSwitch || popupSwitch;
@@ -329,17 +335,64 @@ WebviewWidget::_onWebViewPermissionRequest(platform::PermissionRequest request)
         platform::printLine(u"screen capture refused: " + request.origin.toString());
         co_return platform::PermissionResponseAction::deny;
     }
-    const std::shared_ptr<IPermissionsService> broker = _permissionsService;
-    const bool granted = co_await broker->requestWebViewPermissions(_allowedPermissions, std::move(request));
+    bool granted = false;
+    if (isSiteOrigin(request.origin, _siteHosts)) {
+        const std::shared_ptr<IPermissionsService> broker = _permissionsService;
+        granted = co_await broker->requestWebViewPermissions(_allowedPermissions, std::move(request));
+    } else {
+        granted = co_await askForAnotherHost(request.origin, request.feature);
+    }
     co_return granted ? platform::PermissionResponseAction::grant : platform::PermissionResponseAction::deny;
 }
 
 QCoro::Task<platform::GeolocationPermissionShowPromptResponse>
 WebviewWidget::_onGeolocationPermissionsShowPrompt(QUrl origin)
 {
-    const std::shared_ptr<IPermissionsService> broker = _permissionsService;
-    const bool allow = co_await broker->requestGeolocation(_allowedPermissions);
+    bool allow = false;
+    if (isSiteOrigin(origin, _siteHosts)) {
+        const std::shared_ptr<IPermissionsService> broker = _permissionsService;
+        allow = co_await broker->requestGeolocation(_allowedPermissions);
+    } else {
+        allow = co_await askForAnotherHost(origin, QStringLiteral("geolocation"));
+    }
     co_return platform::GeolocationPermissionShowPromptResponse{origin, allow, /*retain=*/true};
+}
+
+QCoro::Task<bool> WebviewWidget::askForAnotherHost(QUrl origin, QString feature)
+{
+    const QPointer<WebviewWidget> self(this);
+    const std::shared_ptr<platform::SharedPreferences> preferences = co_await platform::SharedPreferences::getInstance();
+    const QString key = permissionPreferenceKey(origin, feature);
+    std::optional<bool> allowed = preferences->getBool(key);
+    if (!allowed) {
+        if (!self) {
+            co_return false;
+        }
+        // Built before the co_await: GCC 12 mis-handles braced temporaries inside it.
+        const QList<platform::QuestionBar::Button> buttons{{QStringLiteral("permissionAllow"), QStringLiteral("Allow")},
+                                                           {QStringLiteral("permissionBlock"), QStringLiteral("Block")}};
+        QPointer<platform::QuestionBar> question = platform::QuestionBar::show(this, permissionQuestion(origin, feature), buttons);
+        const platform::QuestionBar::Answer answer = co_await platform::QuestionBar::answerOf(question);
+        if (answer.button.isEmpty()) {
+            co_return false; // no answer (the window went): refused, and nothing remembered
+        }
+        allowed = answer.button == u"permissionAllow";
+        try {
+            co_await preferences->setBool(key, *allowed);
+        } catch (const platform::PreferenceWriteError &error) {
+            // The answer holds for now; it is asked again at the next run.
+            platform::reportUnhandledError(std::make_exception_ptr(error));
+        }
+    }
+    if (!*allowed) {
+        co_return false;
+    }
+    for (const platform::RuntimePermission permission : runtimePermissionsFor(feature)) {
+        if (co_await platform::RuntimePermissions::active().request(permission) != platform::PermissionStatus::granted) {
+            co_return false;
+        }
+    }
+    co_return true;
 }
 
 QCoro::Task<platform::NavigationActionPolicy> WebviewWidget::_shouldOverrideUrlLoading(platform::WebViewController *,
@@ -353,10 +406,51 @@ QCoro::Task<platform::NavigationActionPolicy> WebviewWidget::_shouldOverrideUrlL
     case LinkRoute::Kind::block:
         platform::printLine(route.blockedLine);
         co_return NavigationActionPolicy::cancel;
+    case LinkRoute::Kind::confirmThenLaunch:
+        if (!co_await confirmExternalApplication(action.url->url())) {
+            co_return NavigationActionPolicy::cancel;
+        }
+        break;
     case LinkRoute::Kind::launchExternally:
         break;
     }
-    const QUrl uri = parseUri(action.url->toString());
+    co_return co_await launchExternally(parseUri(action.url->toString()));
+}
+
+QCoro::Task<bool> WebviewWidget::confirmExternalApplication(QUrl uri)
+{
+    const QPointer<WebviewWidget> self(this);
+    const QString host = QUrl(_currentUrl).host();
+    const std::shared_ptr<platform::SharedPreferences> preferences = co_await platform::SharedPreferences::getInstance();
+    const QString key = externalApplicationPreferenceKey(host, uri.scheme());
+    if (preferences->getBool(key).value_or(false)) {
+        co_return true;
+    }
+    if (!self) {
+        co_return false;
+    }
+    const QList<platform::QuestionBar::Button> buttons{
+        {QStringLiteral("externalApplicationOpen"), QStringLiteral("Open")},
+        {QStringLiteral("externalApplicationCancel"), QStringLiteral("Cancel")}};
+    QPointer<platform::QuestionBar> question = platform::QuestionBar::show(
+        this, externalApplicationQuestion(uri.scheme()), buttons, QStringLiteral("Always for this site"));
+    const platform::QuestionBar::Answer answer = co_await platform::QuestionBar::answerOf(question);
+    if (answer.button != u"externalApplicationOpen") {
+        co_return false;
+    }
+    if (answer.checked && !host.isEmpty()) {
+        try {
+            co_await preferences->setBool(key, true);
+        } catch (const platform::PreferenceWriteError &error) {
+            platform::reportUnhandledError(std::make_exception_ptr(error));
+        }
+    }
+    co_return true;
+}
+
+QCoro::Task<platform::NavigationActionPolicy> WebviewWidget::launchExternally(QUrl uri)
+{
+    using platform::NavigationActionPolicy;
     const QString text = uri.toString();
     platform::printLine(u"uri: " + text);
     try {

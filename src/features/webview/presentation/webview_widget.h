@@ -9,6 +9,7 @@
 #include "platform/web_view/web_view.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <memory>
@@ -77,6 +78,13 @@ private:
     QCoro::Task<> refreshTitle(platform::WebViewController *controller);
     QCoro::Task<platform::PermissionResponseAction> _onWebViewPermissionRequest(platform::PermissionRequest request);
     QCoro::Task<platform::GeolocationPermissionShowPromptResponse> _onGeolocationPermissionsShowPrompt(QUrl origin);
+    /// For a page of another host than the site's: the user's answer (asked once, then
+    /// remembered), and the operating system's on top.
+    QCoro::Task<bool> askForAnotherHost(QUrl origin, QString feature);
+    /// Hands `uri` to the operating system, with the console lines of link routing.
+    QCoro::Task<platform::NavigationActionPolicy> launchExternally(QUrl uri);
+    /// Whether the user lets `uri` go to another application (or said so for this site before).
+    QCoro::Task<bool> confirmExternalApplication(QUrl uri);
     void markLoaded();
 
     platform::WebViewController *_controller = nullptr;
@@ -89,6 +97,8 @@ private:
     PageHistory _history;
     std::shared_ptr<IPermissionsService> _permissionsService;
     QList<AppPermission> _allowedPermissions;
+    /// The hosts whose pages are the site's own (the configuration's grants are for them).
+    QSet<QString> _siteHosts;
     /// The address of the last WebviewBloc state seen, to load only addresses that change.
     std::optional<QUrl> _lastBlocUrl;
 

@@ -1,0 +1,61 @@
+#pragma once
+// A question that a page's request puts to the user, over the top of its window: a sentence,
+// buttons and at times a check box. It never blocks the window; closing the window answers it
+// with nothing.
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+
+namespace siteshell::platform {
+
+class QuestionBar final : public QWidget {
+    Q_OBJECT
+public:
+    struct Button {
+        /// The button's object name ("allow"), for tests and accessibility tools.
+        QString id;
+        QString text;
+    };
+    struct Answer {
+        /// The id of the button pressed; empty when the question went without an answer.
+        QString button;
+        bool checked = false;
+    };
+
+    /// Shows the question over the window of `anchor`, below questions that are already shown.
+    static QuestionBar *show(QWidget *anchor, const QString &text, const QList<Button> &buttons,
+                             const QString &checkBoxText = {});
+
+    /// Waits for the answer of `bar`; an empty answer when it is gone before that.
+    static QCoro::Task<Answer> answerOf(QPointer<QuestionBar> bar);
+
+    QString text() const;
+    void setText(const QString &text);
+
+Q_SIGNALS:
+    void answered(const siteshell::platform::QuestionBar::Answer &answer);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QuestionBar(QWidget *window, const QString &text, const QList<Button> &buttons, const QString &checkBoxText);
+    ~QuestionBar() override;
+    void answer(const QString &button);
+    /// Places every question of the window, one under the other.
+    static void placeAll(QWidget *window);
+
+    QLabel *_label;
+    QCheckBox *_checkBox = nullptr;
+    bool _answered = false;
+};
+
+} // namespace siteshell::platform

@@ -1,0 +1,111 @@
+#include "platform/web_view/page_dialogs.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace siteshell::platform {
+namespace {
+
+/// Turns a close of the watched window into the dismissal of the dialog; the window is closed
+/// again once the dialog is gone (a window cannot go while its page waits for the answer).
+class CloseWatcher final : public QObject {
+public:
+    CloseWatcher(QWidget *window, QDialog *dialog) : QObject(dialog), _dialog(dialog) { window->installEventFilter(this); }
+    bool windowClosing = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Close) {
+            return false;
+        }
+        windowClosing = true;
+        event->ignore();
+        _dialog->reject();
+        return true;
+    }
+
+private:
+    QDialog *_dialog;
+};
+
+} // namespace
+
+QString pageDialogTitle(const QUrl &origin)
+{
+    QString host = origin.host();
+    if (host.isEmpty()) {
+        return QStringLiteral("This page says");
+    }
+    if (origin.port() != -1) {
+        host += u':' + QString::number(origin.port());
+    }
+    return host + u" says";
+}
+
+PageDialogResult runPageDialog(QWidget *window, const PageDialogRequest &request)
+{
+    const bool leave = request.kind == PageDialogKind::leave;
+    // On the heap: the window (its parent) may be deleted while the dialog waits.
+    auto *dialog = new QDialog(window);
+    const QPointer<QDialog> alive(dialog);
+    dialog->setObjectName(leave ? QStringLiteral("leaveQuestion") : QStringLiteral("pageDialog"));
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setWindowTitle(leave ? QStringLiteral("Leave site?") : pageDialogTitle(request.origin));
+    auto *column = new QVBoxLayout(dialog);
+    auto *message = new QLabel(leave ? QStringLiteral("Changes that you made may not be saved.") : request.message);
+    message->setObjectName(QStringLiteral("pageDialogMessage"));
+    message->setTextFormat(Qt::PlainText);
+    message->setWordWrap(true);
+    message->setMinimumWidth(320);
+    column->addWidget(message);
+    QLineEdit *input = nullptr;
+    if (request.kind == PageDialogKind::prompt) {
+        input = new QLineEdit(request.defaultText);
+        input->setObjectName(QStringLiteral("pageDialogInput"));
+        column->addWidget(input);
+    }
+    QCheckBox *silence = nullptr;
+    if (request.offerSilencing && !leave) {
+        silence = new QCheckBox(QStringLiteral("Don't let this page create more dialogs"));
+        silence->setObjectName(QStringLiteral("pageDialogSilence"));
+        column->addWidget(silence);
+    }
+    auto *buttons = new QDialogButtonBox;
+    QPushButton *ok = buttons->addButton(leave ? QStringLiteral("Leave") : QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("pageDialogAccept"));
+    ok->setDefault(true);
+    if (request.kind != PageDialogKind::alert) {
+        QPushButton *cancel =
+            buttons->addButton(leave ? QStringLiteral("Stay") : QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+        cancel->setObjectName(QStringLiteral("pageDialogCancel"));
+    }
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    column->addWidget(buttons);
+
+    const auto *watcher = window ? new CloseWatcher(window, dialog) : nullptr;
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    PageDialogResult result;
+    if (!alive) {
+        result.windowClosing = true;
+        result.accepted = leave;
+        return result;
+    }
+    result.windowClosing = watcher && watcher->windowClosing;
+    // Closing the window while asked whether to leave is the answer "Leave".
+    result.accepted = result.windowClosing ? leave : accepted;
+    result.text = input && result.accepted ? input->text() : QString();
+    result.silenceFurtherDialogs = silence && silence->isChecked();
+    delete dialog;
+    return result;
+}
+
+} // namespace siteshell::platform

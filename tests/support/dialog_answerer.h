@@ -1,0 +1,85 @@
+#pragma once
+// Answers the program's own dialogs (a page's alert, confirm and prompt, the leave question)
+// whenever one appears: they run their own event loop, so a test cannot wait for them in line.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+
+namespace siteshell::testing {
+
+class DialogAnswerer : public QObject {
+public:
+    /// Presses the button `buttonName` ("pageDialogAccept" or "pageDialogCancel") of every dialog
+    /// named `dialogName`; with `silence`, ticks "Don't let this page create more dialogs" first.
+    DialogAnswerer(QString dialogName, QString buttonName, bool silence = false)
+        : _dialogName(std::move(dialogName)), _buttonName(std::move(buttonName)), _silence(silence)
+    {
+        connect(&_poll, &QTimer::timeout, this, [this] { answerOpenDialog(); });
+        _poll.start(50);
+    }
+
+    /// Runs `onShown` for every dialog named `dialogName` as it appears.
+    DialogAnswerer(QString dialogName, std::function<void(QDialog *)> onShown)
+        : _dialogName(std::move(dialogName)), _onShown(std::move(onShown))
+    {
+        connect(&_poll, &QTimer::timeout, this, [this] { answerOpenDialog(); });
+        _poll.start(50);
+    }
+
+    int asked = 0;
+    /// The messages of the dialogs answered, in order.
+    QStringList messages;
+    /// How many of them offered to silence the page.
+    int offeredSilencing = 0;
+
+private:
+    void answerOpenDialog()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QDialog *>(widget);
+            if (!dialog || !dialog->isVisible() || dialog->objectName() != _dialogName) {
+                continue;
+            }
+            if (_onShown) {
+                if (_seen.contains(dialog)) {
+                    continue;
+                }
+                _seen.append(dialog);
+                ++asked;
+                _onShown(dialog);
+                return;
+            }
+            auto *button = dialog->findChild<QPushButton *>(_buttonName);
+            if (!button) {
+                continue;
+            }
+            ++asked;
+            if (auto *message = dialog->findChild<QLabel *>(QStringLiteral("pageDialogMessage"))) {
+                messages.append(message->text());
+            }
+            if (auto *silence = dialog->findChild<QCheckBox *>(QStringLiteral("pageDialogSilence"))) {
+                ++offeredSilencing;
+                silence->setChecked(_silence);
+            }
+            button->click();
+            return;
+        }
+    }
+
+    QString _dialogName;
+    QString _buttonName;
+    bool _silence = false;
+    std::function<void(QDialog *)> _onShown;
+    QList<QPointer<QDialog>> _seen;
+    QTimer _poll;
+};
+
+} // namespace siteshell::testing
