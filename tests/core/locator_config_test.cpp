@@ -129,7 +129,16 @@ private Q_SLOTS:
     {
         ServiceRegistry registry(QStringLiteral("windows"));
         siteshell::testing::await(init(&registry));
-        siteshell::testing::await(registry.get<FirebaseUsecase>()->init());
+        // It yields to the event loop once: it never completes inside the call.
+        bool done = false;
+        auto step = [](std::shared_ptr<FirebaseUsecase> usecase, bool *flag) -> QCoro::Task<> {
+            co_await usecase->init();
+            *flag = true;
+        };
+        QCoro::Task<> running = step(registry.get<FirebaseUsecase>(), &done);
+        QVERIFY(!done);
+        siteshell::testing::await(std::move(running));
+        QVERIFY(done);
     }
 
     void scriptChannelStubRefusesToSetUp()

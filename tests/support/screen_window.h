@@ -34,7 +34,9 @@ class ScreenWindow {
 public:
     explicit ScreenWindow(const QUrl &start) : ScreenWindow(startingAt(start)) {}
 
-    explicit ScreenWindow(const QByteArray &document)
+    /// With `showNow` false the window is built but not shown, as the program's window before
+    /// its first frame.
+    explicit ScreenWindow(const QByteArray &document, QSize size = QSize(800, 600), bool showNow = true)
     {
         auto config = std::make_shared<ConfigRepository>(document);
         bloc = std::make_shared<WebviewBloc>(config, std::make_shared<StubAnalyticsRepository>());
@@ -57,8 +59,10 @@ public:
         webviewScope->setChild(consentScope);
         screen = new WebviewWidget(std::make_shared<PermissionsService>(), consentScope);
         consentScope->setChild(screen);
-        window.resize(800, 600);
-        window.show();
+        window.resize(size);
+        if (showNow) {
+            window.show();
+        }
     }
 
     QWebEnginePage *page() const { return screen->findChild<QWebEngineView *>()->page(); }

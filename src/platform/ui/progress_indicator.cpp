@@ -35,16 +35,15 @@ void CircularProgressIndicator::hideEvent(QHideEvent *event)
 
 void CircularProgressIndicator::paintEvent(QPaintEvent *)
 {
-    if (!_spinning.isValid()) {
-        return;
-    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const int side = qMin(width(), height()) - 8;
     const QRectF circle((width() - side) / 2.0, (height() - side) / 2.0, side, side);
     painter.setPen(QPen(_color, 4, Qt::SolidLine, Qt::RoundCap));
     constexpr qint64 kTurnMs = 1400;
-    const int angle = int(_spinning.elapsed() % kTurnMs * 360 / kTurnMs);
+    // Still, a quarter turn in, until it starts to turn.
+    const qint64 elapsed = _spinning.isValid() ? _spinning.elapsed() : kTurnMs / 4;
+    const int angle = int(elapsed % kTurnMs * 360 / kTurnMs);
     // The arc grows and shrinks while it turns.
     const int span = 60 + (angle < 180 ? angle : 360 - angle);
     painter.drawArc(circle, -angle * 16, -span * 16);

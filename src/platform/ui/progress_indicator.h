@@ -7,9 +7,10 @@
 
 namespace siteshell::platform {
 
-/// A Material-style circular progress indicator of indeterminate length. It animates only while
-/// visible, and only once it has been visible for a moment: a fast load never shows it, and every
-/// frame it draws makes the window composite again, which takes time from the page's own start.
+/// A Material-style circular progress indicator of indeterminate length. It shows its arc from the
+/// first frame but turns only while visible, and only once it has been visible for a moment:
+/// every frame it draws makes the window composite again, which takes time from the page's own
+/// start, so a fast load costs one frame of it.
 class CircularProgressIndicator : public QWidget {
     Q_OBJECT
 public:

@@ -8,11 +8,18 @@
 
 namespace siteshell::platform {
 
+/// An address's text form: the address as written, with its escapes kept ("a%20b", never "a b"),
+/// so that the text parses back to the same address.
+inline QString addressText(const QUrl &url)
+{
+    return QString::fromUtf8(url.toEncoded());
+}
+
 /// The web view component's address value: compared by its text.
 class WebUri {
 public:
     WebUri() = default;
-    explicit WebUri(QUrl url) : _url(std::move(url)), _text(_url.toString()) {}
+    explicit WebUri(QUrl url) : _url(std::move(url)), _text(addressText(_url)) {}
 
     const QUrl &url() const { return _url; }
     QString scheme() const { return _url.scheme(); }

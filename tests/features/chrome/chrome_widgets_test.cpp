@@ -5,6 +5,8 @@
 #include "platform/share/share_sheet.h"
 #include "platform/ui/draggable_sheet.h"
 #include "platform/ui/overlays.h"
+#include "platform/ui/text_label.h"
+#include "platform/web_view/web_uri.h"
 #include "platform/url_launcher/url_launcher.h"
 #include "support/fixture_server.h"
 #include "support/screen_window.h"
@@ -60,6 +62,32 @@ private Q_SLOTS:
         _share = std::make_shared<RecordingShareSheet>();
         platform::ActiveImplementation<platform::UrlLauncher>::install(_launcher);
         platform::ActiveImplementation<platform::ShareSheet>::install(_share);
+    }
+
+    // A configured call entry with spaces in its number, and a long label that ends with an
+    // ellipsis in a narrow window.
+    void callEntryWithSpacesAndALongLabel()
+    {
+        const QUrl a = _server->url(QStringLiteral("/a.html"));
+        ScreenWindow s("{\"nav_bottom_bar\": {\"enable_bottom_bar\": true, \"menu\": ["
+                       "{\"name\": \"A\", \"is_default\": true, \"link\": \"" + a.toString().toUtf8() + "\"},"
+                       "{\"name\": \"Call the customer service team\", \"link_type\": \"call\", \"link\": \"+49 30 1234567\"},"
+                       "{\"name\": \"Mail\", \"link_type\": \"email\", \"link\": \"team@example.com?subject=Hello World\"}]}}",
+                       QSize(360, 600));
+        auto *bar = s.screen->findChild<AppBottomNavigationBar *>();
+        QTRY_VERIFY(bar->isBarShown());
+        auto *label = s.window.findChild<QWidget *>(QStringLiteral("barDestination1"))->findChild<platform::ElidedLabel *>();
+        QTRY_VERIFY(label->text().endsWith(QChar(0x2026)));
+        QVERIFY(label->text().startsWith(u"Call"));
+        QCOMPARE(label->fullText(), QStringLiteral("Call the customer service team"));
+
+        s.clickWidget(QStringLiteral("barDestination1"));
+        QTRY_COMPARE(_launcher->launched.size(), 1);
+        QCOMPARE(platform::addressText(_launcher->launched.last()), QStringLiteral("tel:+49%2030%201234567"));
+        s.clickWidget(QStringLiteral("barDestination2"));
+        QTRY_COMPARE(_launcher->launched.size(), 2);
+        QCOMPARE(platform::addressText(_launcher->launched.last()),
+                 QStringLiteral("mailto:team@example.com?subject=Hello%20World"));
     }
 
     void customBarEntryOpensThePageInTheWebView()

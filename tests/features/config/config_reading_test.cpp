@@ -79,6 +79,8 @@ private Q_SLOTS:
             << "error: `Email` is not one of the supported values: custom, email, call, share, unknown";
         QTest::newRow("link_type: number") << q("{'nav_bottom_bar': {'menu': [{'link_type': 3}]}}")
             << "error: `3` is not one of the supported values: custom, email, call, share, unknown";
+        QTest::newRow("link_type: fractional number, shortest form") << q("{'nav_bottom_bar': {'menu': [{'link_type': 0.1}]}}")
+            << "error: `0.1` is not one of the supported values: custom, email, call, share, unknown";
         QTest::newRow("link_type: null is absent") << q("{'nav_bottom_bar': {'menu': [{'link_type': null}]}}")
             << q("{'nav_bottom_bar':{'menu':[{}]}}");
 

@@ -49,6 +49,37 @@ private Q_SLOTS:
         QCOMPARE(stored.value(QStringLiteral("privacyPolicyAccepted")).toString(), QStringLiteral("true"));
     }
 
+    // The box is centred at the bottom from the first frame, whatever size the window first
+    // shows with, and follows every later size.
+    void boxFollowsTheAreaFromTheFirstShow()
+    {
+        // The answer is known before the window first shows, as at the program's start.
+        testing::ScreenWindow s(document(), QSize(1260, 700), /*showNow=*/false);
+        auto *banner = s.window.findChild<PrivacyConsentBanner *>();
+        QTRY_VERIFY(std::holds_alternative<PrivacyPolicyCubitNotAccepted>(s.consent->state()));
+        s.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s.window));
+        QVERIFY(banner->isVisible());
+        const auto centredAtTheBottom = [banner] {
+            QWidget *area = banner->parentWidget();
+            const int width = qMin(PrivacyConsentBanner::kMaxWidth, area->width() - 2 * PrivacyConsentBanner::kMargin);
+            return banner->width() == width && banner->x() == (area->width() - width) / 2 &&
+                   banner->geometry().bottom() == area->height() - 1 - PrivacyConsentBanner::kMargin;
+        };
+        QVERIFY(centredAtTheBottom());
+        QCOMPARE(banner->width(), PrivacyConsentBanner::kMaxWidth);
+
+        // Hidden and shown again with another size, as a remembered placement does.
+        s.window.hide();
+        s.window.setGeometry(40, 40, 1000, 650);
+        s.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s.window));
+        QVERIFY(centredAtTheBottom());
+        s.window.resize(500, 600);
+        QTRY_VERIFY(centredAtTheBottom());
+        QCOMPARE(banner->width(), banner->parentWidget()->width() - 2 * PrivacyConsentBanner::kMargin);
+    }
+
     void policyLinkOpensTheSeparateWebWindow()
     {
         testing::ScreenWindow s(document());

@@ -15,7 +15,11 @@
 #include "support/test_platform.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QGuiApplication>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -77,6 +81,75 @@ private Q_SLOTS:
                  u"onLoadStart: " + a.toString() + u", -1, 0\n"
                  u"onLoadStart: not in history\n"
                  u"history: " + a.toString() + u"\n");
+    }
+
+    // Drawn from the first frame, while the page has not answered yet.
+    void indicatorShowsWhileThePageLoads()
+    {
+        QTcpServer silent; // accepts and never answers: the page keeps loading
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        QList<QTcpSocket *> held;
+        connect(&silent, &QTcpServer::newConnection, this, [&] { held.append(silent.nextPendingConnection()); });
+        QUrl start(QStringLiteral("http://127.0.0.1/slow.html"));
+        start.setPort(silent.serverPort());
+        ScreenWindow s(start);
+        auto *indicator = s.screen->findChild<platform::CircularProgressIndicator *>();
+        QVERIFY(QTest::qWaitForWindowExposed(&s.window));
+        QTRY_VERIFY(!held.isEmpty());
+        QVERIFY(indicator->isVisible());
+        QVERIFY(!s.screen->isLoaded());
+        const QImage frame = indicator->grab().toImage();
+        int arcPixels = 0;
+        for (int y = 0; y < frame.height(); ++y) {
+            for (int x = 0; x < frame.width(); ++x) {
+                const QColor pixel = frame.pixelColor(x, y);
+                arcPixels += pixel.green() > 100 && pixel.red() < 60 ? 1 : 0; // the theme's green
+            }
+        }
+        QVERIFY2(arcPixels > 20, qPrintable(QString::number(arcPixels)));
+    }
+
+    // An address's text is the address as written: escapes stay escapes in every line and copy.
+    void addressesKeepTheirEscapes_data()
+    {
+        QTest::addColumn<QString>("path"); // as the server sees it
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("space") << "/a b.html" << QByteArray("/a%20b.html");
+        QTest::newRow("hash in the query") << "/q.html" << QByteArray("/q.html?tag=%23new");
+        QTest::newRow("non-ASCII") << QStringLiteral("/caf\u00e9.html") << QByteArray("/caf%C3%A9.html");
+        QTest::newRow("escaped percent") << "/p.html" << QByteArray("/p.html?rate=5%25");
+    }
+
+    void addressesKeepTheirEscapes()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, written);
+        _server->addPage(path, "<html><head><title>Escaped</title></head><body>e</body></html>");
+        const QByteArray address = "http://127.0.0.1:" + QByteArray::number(_server->url(QStringLiteral("/")).port()) + written;
+        testing::CapturedOutput output(stdout);
+        ScreenWindow s(QUrl::fromEncoded(address));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Escaped")));
+        const QString text = QString::fromUtf8(address);
+        QCOMPARE(QString::fromUtf8(output.text()),
+                 u"onLoadStart: " + text + u", -1, 0\nonLoadStart: not in history\nhistory: " + text + u"\n");
+        QCOMPARE(s.screen->currentUrl(), text);
+        s.window.activateWindow();
+        QTest::keyClick(s.screen->findChild<QWebEngineView *>()->focusProxy(), Qt::Key_L, Qt::ControlModifier);
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), text);
+    }
+
+    void encodedMailLinkReachesTheOperatingSystemAsWritten()
+    {
+        _server->addPage(QStringLiteral("/mail.html"),
+                         "<html><head><title>Mail</title></head><body><a href='mailto:team@example.com?subject=Hello%20World' "
+                         "style='position:absolute;left:0;top:0;width:300px;height:100px;display:block'>mail</a></body></html>");
+        ScreenWindow s(_server->url(QStringLiteral("/mail.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Mail")));
+        testing::CapturedOutput output(stdout);
+        QVERIFY(s.clickUntil(QPoint(50, 50), [&] { return !_system.opened.isEmpty(); }));
+        const QString written = QStringLiteral("mailto:team@example.com?subject=Hello%20World");
+        QCOMPARE(platform::addressText(_system.opened.first()), written);
+        QTRY_COMPARE(QString::fromUtf8(output.peek()), u"uri: " + written + u"\nlaunchUrl: " + written + u"\n");
     }
 
     void setUrlLoadsANewAddressOnlyOnce()

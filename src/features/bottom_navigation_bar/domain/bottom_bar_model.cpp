@@ -67,11 +67,11 @@ BarEntryAction barEntryAction(const QList<MenuItem> &entries, int index)
     case LinkType::share:
         return ShareText{link};
     case LinkType::custom:
-        return OpenInWebView{parseUri(link)};
+        return OpenInWebView{parseLink(link)};
     case LinkType::email:
-        return LaunchExternally{parseUri(u"mailto:" + link)};
+        return LaunchExternally{parseLink(u"mailto:" + link)};
     case LinkType::call:
-        return LaunchExternally{parseUri(u"tel:" + link)};
+        return LaunchExternally{parseLink(u"tel:" + link)};
     case LinkType::unknown:
         break;
     }

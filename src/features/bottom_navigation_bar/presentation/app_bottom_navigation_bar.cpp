@@ -246,10 +246,10 @@ QWidget *AppBottomNavigationBar::destination(int index)
                           Qt::AlignHCenter);
     }
     column->addSpacing(4);
-    QLabel *label = platform::makeLabel(item.name.value_or(QString()), 9, color);
+    // A label that does not fit ends with an ellipsis instead of being cut on both sides.
+    auto *label = new platform::ElidedLabel(item.name.value_or(QString()), Qt::AlignHCenter);
+    platform::styleLabel(label, 9, color);
     label->setObjectName(QStringLiteral("barLabel"));
-    label->setAlignment(Qt::AlignHCenter);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     column->addWidget(label);
     column->addStretch();
     return box;

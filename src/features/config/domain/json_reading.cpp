@@ -1,5 +1,7 @@
 #include "features/config/domain/json_reading.h"
 
+#include <QLocale>
+
 #include <cmath>
 #include <limits>
 
@@ -27,7 +29,7 @@ QString jsonTextForm(const QJsonValue &value)
     case QJsonValue::Double: {
         const QVariant number = value.toVariant(); // an integer stays an integer
         return number.typeId() == QMetaType::LongLong ? QString::number(number.toLongLong())
-                                                      : QString::number(value.toDouble(), 'g', 17);
+                                                      : QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     }
     case QJsonValue::String: return value.toString();
     case QJsonValue::Array: {

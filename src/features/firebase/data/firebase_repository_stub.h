@@ -2,6 +2,7 @@
 // Push notifications are not part of this build: the repository contacts nothing.
 
 #include "features/firebase/domain/i_firebase_repository.h"
+#include "platform/async/later_turn.h"
 
 #include <memory>
 
@@ -9,7 +10,8 @@ namespace siteshell {
 
 class FirebaseRepository final : public IFirebaseRepository {
 public:
-    QCoro::Task<> initialize() override { co_return; }
+    /// Contacts nothing; completes in a later turn, as a real service's answer would.
+    QCoro::Task<> initialize() override { co_await platform::laterTurn(); }
 };
 
 class FirebaseModule {

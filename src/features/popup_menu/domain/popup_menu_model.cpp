@@ -48,13 +48,13 @@ DrawerAction drawerRowAction(const MenuItem &item, const QString &currentUrl)
     }
     switch (*item.link_type) {
     case LinkType::email:
-        return hasLink ? DrawerAction(DrawerLaunch{parseUri(u"mailto:" + *item.link)}) : DrawerNothing{};
+        return hasLink ? DrawerAction(DrawerLaunch{parseLink(u"mailto:" + *item.link)}) : DrawerNothing{};
     case LinkType::call:
-        return hasLink ? DrawerAction(DrawerLaunch{parseUri(u"tel:" + *item.link)}) : DrawerNothing{};
+        return hasLink ? DrawerAction(DrawerLaunch{parseLink(u"tel:" + *item.link)}) : DrawerNothing{};
     case LinkType::share:
         return currentUrl.isEmpty() ? DrawerAction(DrawerNothing{}) : DrawerShare{currentUrl};
     case LinkType::custom:
-        return hasLink ? DrawerAction(DrawerLaunch{parseUri(*item.link)}) : DrawerNothing{};
+        return hasLink ? DrawerAction(DrawerLaunch{parseLink(*item.link)}) : DrawerNothing{};
     case LinkType::unknown:
         break;
     }

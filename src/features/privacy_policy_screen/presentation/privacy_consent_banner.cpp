@@ -74,7 +74,10 @@ void PrivacyConsentBanner::place()
 
 bool PrivacyConsentBanner::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) {
+    // Also while the window is not shown yet: it gets its first size (or a remembered one) then,
+    // and the box must already follow it at the first frame.
+    if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::Show) &&
+        !isHidden()) {
         place();
     }
     return PointerInterceptor::eventFilter(watched, event);

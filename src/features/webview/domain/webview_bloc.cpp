@@ -26,6 +26,19 @@ QUrl parseUri(const QString &text)
     return url;
 }
 
+QUrl parseLink(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        return {};
+    }
+    const QUrl url(trimmed, QUrl::TolerantMode);
+    if (!url.isValid()) {
+        throw UriFormatError("Invalid URI \"" + text.toStdString() + "\": " + url.errorString().toStdString());
+    }
+    return url;
+}
+
 QString startAddressText(const std::shared_ptr<const Config> &config, const QString &homeUrl)
 {
     // Here an absent enable_bottom_bar counts as false (the bar itself shows when it is absent).
@@ -55,7 +68,7 @@ WebviewBloc::WebviewBloc(std::shared_ptr<IConfigRepository> configRepository,
 QCoro::Task<> WebviewBloc::addStartAddress(QPointer<WebviewBloc> self, QCoro::Task<std::shared_ptr<const Config>> config)
 {
     const std::shared_ptr<const Config> loaded = co_await std::move(config);
-    const QUrl start = parseUri(startAddressText(loaded, QString::fromUtf8(build_settings::kHomeUrl)));
+    const QUrl start = parseLink(startAddressText(loaded, QString::fromUtf8(build_settings::kHomeUrl)));
     if (self) {
         self->add(SetUrl{start});
     }
@@ -65,7 +78,7 @@ QCoro::Task<> WebviewBloc::onSetUrl(SetUrl event)
 {
     // The screen sees the new address however the analytics call ends.
     emitState(WebviewState{event.url});
-    co_await captureUrl(event.url.toString());
+    co_await captureUrl(platform::addressText(event.url));
 }
 
 QCoro::Task<> WebviewBloc::onLoadStarted(OnLoadStarted event)

@@ -56,7 +56,7 @@ protected:
 
 QString textOf(const std::optional<QUrl> &url)
 {
-    return url ? url->toString() : QString();
+    return url ? platform::addressText(*url) : QString();
 }
 
 } // namespace
@@ -332,7 +332,7 @@ WebviewWidget::_onWebViewPermissionRequest(platform::PermissionRequest request)
 {
     // Recording the screen is never granted to a page, whatever the configuration says.
     if (request.resources.contains(platform::PermissionResourceType::screenCapture)) {
-        platform::printLine(u"screen capture refused: " + request.origin.toString());
+        platform::printLine(u"screen capture refused: " + platform::addressText(request.origin));
         co_return platform::PermissionResponseAction::deny;
     }
     bool granted = false;
@@ -414,7 +414,8 @@ QCoro::Task<platform::NavigationActionPolicy> WebviewWidget::_shouldOverrideUrlL
     case LinkRoute::Kind::launchExternally:
         break;
     }
-    co_return co_await launchExternally(parseUri(action.url->toString()));
+    // The address as the page gave it: never turned into text and parsed again.
+    co_return co_await launchExternally(action.url->url());
 }
 
 QCoro::Task<bool> WebviewWidget::confirmExternalApplication(QUrl uri)
@@ -451,7 +452,7 @@ QCoro::Task<bool> WebviewWidget::confirmExternalApplication(QUrl uri)
 QCoro::Task<platform::NavigationActionPolicy> WebviewWidget::launchExternally(QUrl uri)
 {
     using platform::NavigationActionPolicy;
-    const QString text = uri.toString();
+    const QString text = platform::addressText(uri);
     platform::printLine(u"uri: " + text);
     try {
         co_await platform::ActiveImplementation<platform::UrlLauncher>::get().launchUrl(

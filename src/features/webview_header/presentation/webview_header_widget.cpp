@@ -8,6 +8,7 @@
 #include "platform/ui/list_row.h"
 #include "platform/ui/material_icons.h"
 #include "platform/ui/overlays.h"
+#include "platform/ui/text_label.h"
 #include "platform/ui/theme.h"
 
 #include <QGuiApplication>
@@ -20,35 +21,6 @@
 
 namespace siteshell {
 namespace {
-
-/// A label that cuts its text off with an ellipsis when it does not fit.
-class ElidedLabel : public QLabel {
-public:
-    ElidedLabel(QString text, Qt::Alignment alignment) : _full(std::move(text))
-    {
-        setAlignment(alignment | Qt::AlignVCenter);
-        setMinimumWidth(0);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    }
-
-    void setFullText(const QString &text)
-    {
-        if (text != _full) {
-            _full = text;
-            setText(fontMetrics().elidedText(_full, Qt::ElideRight, width()));
-        }
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QLabel::resizeEvent(event);
-        setText(fontMetrics().elidedText(_full, Qt::ElideRight, width()));
-    }
-
-private:
-    QString _full;
-};
 
 /// One entry of the action sheet: a leading icon and a title.
 platform::ListRow *sheetRow(platform::MaterialIcon icon, const QString &title, std::function<void(QWidget *row)> action)
@@ -87,10 +59,10 @@ void AppHeaderWidget::setPage(const QString &currentUrl, const std::optional<QSt
 {
     _inputs.currentUrl = currentUrl;
     _inputs.currentTitle = currentTitle;
-    if (auto *title = findChild<ElidedLabel *>(QStringLiteral("headerTitle"))) {
+    if (auto *title = findChild<platform::ElidedLabel *>(QStringLiteral("headerTitle"))) {
         title->setFullText(headerTitleText(_inputs.design, currentTitle));
     }
-    if (auto *address = findChild<ElidedLabel *>(QStringLiteral("headerAddress"))) {
+    if (auto *address = findChild<platform::ElidedLabel *>(QStringLiteral("headerAddress"))) {
         address->setFullText(currentUrl);
     }
 }
@@ -118,7 +90,7 @@ QWidget *AppHeaderWidget::textColumn(Qt::Alignment alignment, bool fixedWidth)
     lines->addStretch();
     const QColor textColor = _inputs.design.text_color.value_or(Qt::black);
     if (switches.titleLine) {
-        auto *title = new ElidedLabel(headerTitleText(_inputs.design, _inputs.currentTitle), alignment);
+        auto *title = new platform::ElidedLabel(headerTitleText(_inputs.design, _inputs.currentTitle), alignment);
         title->setObjectName(QStringLiteral("headerTitle"));
         QFont font = title->font();
         font.setPixelSize(16);
@@ -130,7 +102,7 @@ QWidget *AppHeaderWidget::textColumn(Qt::Alignment alignment, bool fixedWidth)
         lines->addWidget(title);
     }
     if (switches.addressLine) {
-        auto *address = new ElidedLabel(_inputs.currentUrl, alignment);
+        auto *address = new platform::ElidedLabel(_inputs.currentUrl, alignment);
         address->setObjectName(QStringLiteral("headerAddress"));
         QFont font = address->font();
         font.setPixelSize(14);
