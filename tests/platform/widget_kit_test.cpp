@@ -122,6 +122,38 @@ private Q_SLOTS:
         QVERIFY2(dark > 40, "the menu icon draws its three bars"); // a missing font would draw a small box or nothing
         QVERIFY(QFontInfo(materialIconFont(24)).family().contains(QStringLiteral("Material Icons")));
     }
+
+    // The outlined and round styles draw their own glyphs (the filled one stands in only when
+    // their fonts are not compiled in).
+    void outlinedAndRoundIconsHaveTheirOwnStyle()
+    {
+        if (!QFile::exists(QStringLiteral(":/fonts/MaterialIcons-Outlined.woff"))) {
+            QSKIP("built without the outlined and round fonts (scripts/setup fetches them with npm)");
+        }
+        QVERIFY(hasMaterialIconStyle(MaterialIconStyle::outlined));
+        QVERIFY(hasMaterialIconStyle(MaterialIconStyle::round));
+        QVERIFY(QFontInfo(materialIconFont(24, MaterialIconStyle::outlined)).family().contains(u"Outlined"));
+        const auto pixels = [](MaterialIcon icon) {
+            IconLabel label(icon, 48, Qt::black);
+            label.setAttribute(Qt::WA_TranslucentBackground);
+            return label.grab().toImage();
+        };
+        const QImage filled = pixels(MaterialIcon::email);
+        const QImage outlined = pixels(MaterialIcon::email_outlined);
+        const auto inked = [](const QImage &image) {
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    count += image.pixelColor(x, y).alpha() > 128 ? 1 : 0;
+                }
+            }
+            return count;
+        };
+        QVERIFY(inked(outlined) > 40);                   // a glyph, not an empty box
+        QVERIFY(inked(outlined) < inked(filled) * 3 / 4); // an envelope outline has less ink than a filled one
+        QVERIFY(QFontInfo(materialIconFont(24, MaterialIconStyle::round)).family().contains(u"Round"));
+        QVERIFY(inked(pixels(MaterialIcon::apps_rounded)) > 40);
+    }
 };
 
 SITESHELL_TEST_MAIN(WidgetKitTest)

@@ -5,15 +5,47 @@
 
 namespace siteshell::platform {
 
-QFont materialIconFont(int pixelSize)
+namespace {
+
+/// The family of the font in `resource`, loaded once; empty when it is not there or does not load.
+QString loadedFamily(const QString &resource)
 {
-    // Loaded on first use rather than at start-up.
-    static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        return families.isEmpty() ? QStringLiteral("Material Icons") : families.first();
+    const int id = QFontDatabase::addApplicationFont(resource);
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    return families.isEmpty() ? QString() : families.first();
+}
+
+/// Each font is loaded on first use rather than at start-up.
+const QString &familyOf(MaterialIconStyle style)
+{
+    static const QString filled = [] {
+        const QString family = loadedFamily(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
+        return family.isEmpty() ? QStringLiteral("Material Icons") : family;
     }();
-    QFont font(family);
+    switch (style) {
+    case MaterialIconStyle::outlined: {
+        static const QString outlined = loadedFamily(QStringLiteral(":/fonts/MaterialIcons-Outlined.woff"));
+        return outlined.isEmpty() ? filled : outlined;
+    }
+    case MaterialIconStyle::round: {
+        static const QString round = loadedFamily(QStringLiteral(":/fonts/MaterialIcons-Round.woff"));
+        return round.isEmpty() ? filled : round;
+    }
+    case MaterialIconStyle::filled: break;
+    }
+    return filled;
+}
+
+} // namespace
+
+bool hasMaterialIconStyle(MaterialIconStyle style)
+{
+    return style == MaterialIconStyle::filled || familyOf(style) != familyOf(MaterialIconStyle::filled);
+}
+
+QFont materialIconFont(int pixelSize, MaterialIconStyle style)
+{
+    QFont font(familyOf(style));
     font.setPixelSize(pixelSize);
     font.setStyleStrategy(QFont::NoFontMerging);
     return font;
@@ -22,9 +54,9 @@ QFont materialIconFont(int pixelSize)
 void drawMaterialIcon(QPainter &painter, const QRectF &area, MaterialIcon icon, int pixelSize, const QColor &color)
 {
     painter.save();
-    painter.setFont(materialIconFont(pixelSize));
+    painter.setFont(materialIconFont(pixelSize, styleOf(icon)));
     painter.setPen(color);
-    painter.drawText(area, Qt::AlignCenter, QString(QChar(static_cast<char16_t>(icon))));
+    painter.drawText(area, Qt::AlignCenter, QString(QChar(codePoint(icon))));
     painter.restore();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Material Icons by name, from the icon font compiled into the program (loaded at first use).
+// Material Icons by name, from the icon fonts compiled into the program (loaded at first use).
 
 #include <QAbstractButton>
 #include <QColor>
@@ -9,10 +9,12 @@ class QPainter;
 
 namespace siteshell::platform {
 
-/// The icons the program draws, by their Material Icons names and code points. The font has no
-/// outlined or rounded variants: email_outlined, phone_outlined, share_outlined and apps_rounded
-/// use the regular email, phone, share and apps icons.
-enum class MaterialIcon : char16_t {
+/// The style of an icon: which of the icon fonts draws it (all share the code points).
+enum class MaterialIconStyle : char32_t { filled = 0, outlined = 1, round = 2 };
+
+/// The icons the program draws, by their Material Icons names: a code point, and above it the
+/// style. Where the outlined or round font is not compiled in, the filled icon stands in.
+enum class MaterialIcon : char32_t {
     menu = 0xe5d2,
     arrow_back = 0xe5c4,
     arrow_forward = 0xe5c8,
@@ -28,14 +30,27 @@ enum class MaterialIcon : char16_t {
     apps = 0xe5c3,
     keyboard_arrow_up = 0xe316,
     keyboard_arrow_down = 0xe313,
-    email_outlined = email,
-    phone_outlined = phone,
-    share_outlined = share,
-    apps_rounded = apps,
+    email_outlined = 0x1'0000 | email,
+    phone_outlined = 0x1'0000 | phone,
+    share_outlined = 0x1'0000 | share,
+    apps_rounded = 0x2'0000 | apps,
 };
 
-/// The icon font at a pixel size.
-QFont materialIconFont(int pixelSize);
+constexpr char16_t codePoint(MaterialIcon icon)
+{
+    return char16_t(char32_t(icon) & 0xFFFF);
+}
+
+constexpr MaterialIconStyle styleOf(MaterialIcon icon)
+{
+    return MaterialIconStyle(char32_t(icon) >> 16);
+}
+
+/// The icon font of `style` at a pixel size; the filled font when that style is not compiled in.
+QFont materialIconFont(int pixelSize, MaterialIconStyle style = MaterialIconStyle::filled);
+
+/// Whether the font of `style` is compiled in and loads.
+bool hasMaterialIconStyle(MaterialIconStyle style);
 
 /// Draws `icon` centred in `area` at `pixelSize` in `color`.
 void drawMaterialIcon(QPainter &painter, const QRectF &area, MaterialIcon icon, int pixelSize, const QColor &color);
