@@ -1,0 +1,119 @@
+// The demo site that the first run shows: every address of the example configuration that points
+// at it is served, and the server reads nothing outside its folder.
+
+#include "demo_site_server.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTest>
+
+using siteshell::demo::DemoSiteServer;
+using siteshell::demo::fileForPath;
+
+namespace {
+
+const QString kSite = QStringLiteral(SITESHELL_DEMO_SITE);
+const QString kExampleAddress = QStringLiteral("http://127.0.0.1:47312");
+
+/// Every text in `value` that is an address on the demo site.
+void collectAddresses(const QJsonValue &value, QStringList &addresses)
+{
+    if (value.isString() && value.toString().startsWith(kExampleAddress)) {
+        addresses.append(value.toString());
+    } else if (value.isArray()) {
+        for (const QJsonValue element : value.toArray()) {
+            collectAddresses(element, addresses);
+        }
+    } else if (value.isObject()) {
+        for (const QJsonValue element : value.toObject()) {
+            collectAddresses(element, addresses);
+        }
+    }
+}
+
+} // namespace
+
+class DemoSiteTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void pathsMapToFilesInsideTheFolder_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("file"); // relative to the site; empty: nothing is served
+        QTest::newRow("home") << "/" << "index.html";
+        QTest::newRow("page without its extension") << "/orders" << "orders.html";
+        QTest::newRow("file") << "/style.css" << "style.css";
+        QTest::newRow("icon") << "/icons/home.png" << "icons/home.png";
+        QTest::newRow("download") << "/downloads/price-list.csv" << "downloads/price-list.csv";
+        QTest::newRow("a folder") << "/icons" << "";
+        QTest::newRow("missing") << "/nothing-here" << "";
+        QTest::newRow("out of the folder") << "/../demo-site/index.html" << "";
+        QTest::newRow("out of the folder, deeper") << "/icons/../../full-site.json" << "";
+        QTest::newRow("hidden file") << "/.git/config" << "";
+        QTest::newRow("backslash") << "/icons\\..\\..\\full-site.json" << "";
+    }
+
+    void pathsMapToFilesInsideTheFolder()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, file);
+        const std::optional<QString> served = fileForPath(kSite, path);
+        if (file.isEmpty()) {
+            QCOMPARE(served, std::nullopt);
+        } else {
+            QCOMPARE(served, std::optional(QFileInfo(kSite + u'/' + file).canonicalFilePath()));
+        }
+    }
+
+    void everyAddressOfTheExampleIsServed()
+    {
+        QFile example(QStringLiteral(SITESHELL_EXAMPLE_CONFIG));
+        QVERIFY(example.open(QIODevice::ReadOnly));
+        QStringList addresses;
+        collectAddresses(QJsonDocument::fromJson(example.readAll()).object(), addresses);
+        QVERIFY2(addresses.size() >= 20, qPrintable(addresses.join(u'\n'))); // pages, icons, the policy
+
+        DemoSiteServer server(kSite);
+        const quint16 port = server.listen(0);
+        QVERIFY(port != 0);
+        QNetworkAccessManager network;
+        for (const QString &address : addresses) {
+            QUrl url(address);
+            url.setPort(port);
+            QNetworkReply *reply = network.get(QNetworkRequest(url));
+            QEventLoop loop;
+            connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+            loop.exec();
+            QVERIFY2(reply->error() == QNetworkReply::NoError, qPrintable(address + u": " + reply->errorString()));
+            const QByteArray body = reply->readAll();
+            if (url.path().startsWith(u"/icons/")) {
+                QVERIFY2(!QImage::fromData(body).isNull(), qPrintable(address));
+            } else {
+                QVERIFY2(body.contains("<title>"), qPrintable(address));
+            }
+            reply->deleteLater();
+        }
+    }
+
+    void downloadsComeAsAttachments()
+    {
+        DemoSiteServer server(kSite);
+        const quint16 port = server.listen(0);
+        QNetworkAccessManager network;
+        QNetworkReply *reply = network.get(QNetworkRequest(
+            QUrl(u"http://127.0.0.1:" + QString::number(port) + u"/downloads/price-list.csv")));
+        QTRY_VERIFY(reply->isFinished());
+        QCOMPARE(reply->rawHeader("Content-Disposition"), QByteArray("attachment; filename=\"price-list.csv\""));
+        QVERIFY(reply->readAll().startsWith("item,price"));
+        delete reply;
+    }
+};
+
+QTEST_GUILESS_MAIN(DemoSiteTest)
+#include "demo_site_test.moc"

@@ -1,0 +1,60 @@
+#include "demo_site_server.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpServerRequest>
+#include <QMimeDatabase>
+
+namespace siteshell::demo {
+
+std::optional<QString> fileForPath(const QString &root, const QString &path)
+{
+    const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        if (part.startsWith(u'.') || part.contains(u'\\')) {
+            return std::nullopt; // "..", hidden files, and Windows' other separator
+        }
+    }
+    const QDir folder(root);
+    QString relative = parts.isEmpty() ? QStringLiteral("index.html") : parts.join(u'/');
+    if (!QFileInfo(folder.filePath(relative)).isFile() && QFileInfo(folder.filePath(relative + u".html")).isFile()) {
+        relative += u".html";
+    }
+    const QFileInfo file(folder.filePath(relative));
+    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+    if (!file.isFile() || canonicalRoot.isEmpty() || !file.canonicalFilePath().startsWith(canonicalRoot + u'/')) {
+        return std::nullopt;
+    }
+    return file.canonicalFilePath();
+}
+
+DemoSiteServer::DemoSiteServer(QString root) : _root(std::move(root))
+{
+    _server.route(QStringLiteral("/"), [this] { return respond(QStringLiteral("/")); });
+    _server.route(QStringLiteral("/<arg>"), [this](const QUrl &path) { return respond(u'/' + path.path()); });
+}
+
+quint16 DemoSiteServer::listen(quint16 port)
+{
+    return _server.listen(QHostAddress::LocalHost, port);
+}
+
+QHttpServerResponse DemoSiteServer::respond(const QString &path) const
+{
+    const std::optional<QString> file = fileForPath(_root, path);
+    QFile content(file.value_or(QString()));
+    if (!file || !content.open(QIODevice::ReadOnly)) {
+        return QHttpServerResponse("text/html; charset=utf-8",
+                                   "<!doctype html><title>Not found</title><h1>Not found</h1>",
+                                   QHttpServerResponse::StatusCode::NotFound);
+    }
+    const QByteArray type = QMimeDatabase().mimeTypeForFile(*file).name().toUtf8();
+    QHttpServerResponse response(type.startsWith("text/") ? type + "; charset=utf-8" : type, content.readAll());
+    if (path.startsWith(u"/downloads/")) {
+        response.addHeader("Content-Disposition", "attachment; filename=\"" + QFileInfo(*file).fileName().toUtf8() + '"');
+    }
+    return response;
+}
+
+} // namespace siteshell::demo
