@@ -36,18 +36,27 @@ if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "desktop entry"
 fi
 
-# The installed program starts and begins loading its home address. Name resolution is switched off
-# for the engine, so that nothing leaves the machine.
+# The installed program starts and its engine starts a page for the home address. Name resolution
+# is switched off for the engine, so that nothing leaves the machine (the program then shows its
+# own view for a site that cannot be reached, which prints no page line).
 export HOME="$work/home" QTWEBENGINE_DISABLE_SANDBOX=1
 export QTWEBENGINE_CHROMIUM_FLAGS="--host-resolver-rules=MAP * ~NOTFOUND"
 mkdir -p "$HOME"
 "$root/usr/bin/$executable" >"$work/out.txt" 2>"$work/err.txt" &
 program=$!
+
+# Whether a page process runs below the program: the engine's zygote (a child) forks one for each
+# page (a grandchild; its command line stays the zygote's).
+has_page_process() {
+  ps -eo pid=,ppid= | awk -v root="$program" '
+    { parent[$1] = $2 }
+    END { for (pid in parent) if (parent[parent[pid]] == root) found = 1; exit found ? 0 : 1 }'
+}
 for _ in $(seq 1 60); do
-  grep -q "^onLoadStart: " "$work/out.txt" && break
+  has_page_process && break
   kill -0 "$program" 2>/dev/null || break
   sleep 0.5
 done
 kill -0 "$program" 2>/dev/null || { cat "$work/err.txt" >&2; fail "the installed program ended"; }
-grep -q "^onLoadStart: " "$work/out.txt" || { cat "$work/err.txt" >&2; fail "the installed program loaded nothing"; }
-echo "installed program started: $(grep -m1 '^onLoadStart: ' "$work/out.txt")"
+has_page_process || { cat "$work/err.txt" >&2; fail "the installed program started no page"; }
+echo "installed program started its page process"

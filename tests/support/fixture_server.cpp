@@ -31,7 +31,7 @@ QByteArray contentType(const QString &path)
 
 } // namespace
 
-FixtureServer::FixtureServer(Scheme scheme, QObject *parent) : QObject(parent), _scheme(scheme)
+FixtureServer::FixtureServer(Scheme scheme, QObject *parent, quint16 port) : QObject(parent), _scheme(scheme)
 {
     if (scheme == Scheme::https) {
         auto server = std::make_unique<QSslServer>();
@@ -44,7 +44,7 @@ FixtureServer::FixtureServer(Scheme scheme, QObject *parent) : QObject(parent), 
     } else {
         _server = std::make_unique<QTcpServer>();
     }
-    _server->listen(QHostAddress::LocalHost, 0);
+    _server->listen(QHostAddress::LocalHost, port);
     connect(_server.get(), &QTcpServer::pendingConnectionAvailable, this, &FixtureServer::onConnection);
 }
 

@@ -17,8 +17,11 @@ class FixtureServer : public QObject {
 public:
     enum class Scheme { http, https };
 
-    /// Listens on a free loopback port; HTTPS uses the self-signed certificate in tests/fixtures.
-    explicit FixtureServer(Scheme scheme = Scheme::http, QObject *parent = nullptr);
+    /// Listens on a free loopback port (or on `port`); HTTPS uses the self-signed certificate in
+    /// tests/fixtures.
+    explicit FixtureServer(Scheme scheme = Scheme::http, QObject *parent = nullptr, quint16 port = 0);
+
+    bool isListening() const { return _server->isListening(); }
     ~FixtureServer() override;
 
     /// Serves `body` at `path` ("/a.html"); the content type follows the extension.

@@ -56,6 +56,29 @@ PermissionResourceType resourceOf(QWebEnginePage::Feature feature)
     }
 }
 
+/// What kind of failure the engine reports: the network (the site could not be reached), its
+/// certificate, the server's own answer, or a load given up on purpose.
+WebResourceError::Kind failureKind(QWebEngineLoadingInfo::ErrorDomain domain, int code)
+{
+    constexpr int kAborted = -3; // net::ERR_ABORTED: a stop, a download, a navigation replaced
+    switch (domain) {
+    case QWebEngineLoadingInfo::ConnectionErrorDomain:
+    case QWebEngineLoadingInfo::DnsErrorDomain:
+        return WebResourceError::Kind::network;
+    case QWebEngineLoadingInfo::CertificateErrorDomain:
+        return WebResourceError::Kind::certificate;
+    case QWebEngineLoadingInfo::HttpStatusCodeDomain:
+        return WebResourceError::Kind::httpStatus;
+    case QWebEngineLoadingInfo::InternalErrorDomain:
+        return code == kAborted ? WebResourceError::Kind::aborted : WebResourceError::Kind::other;
+    case QWebEngineLoadingInfo::NoErrorDomain:
+    case QWebEngineLoadingInfo::HttpErrorDomain:
+    case QWebEngineLoadingInfo::FtpErrorDomain:
+        break;
+    }
+    return WebResourceError::Kind::other;
+}
+
 QString featureName(QWebEnginePage::Feature feature)
 {
     switch (feature) {
@@ -529,8 +552,10 @@ void QtWebView::onMainFrameNavigationAnswered(const QUrl &url, bool allowed)
 void QtWebView::reportLoadStartOnceItIsAPage(const QUrl &url)
 {
     // A navigation may turn out to be a download, which never shows as the page. It is a page
-    // once the page's address becomes its address (or already is, as on reloading).
-    if (_page->url() == url) {
+    // once the page's address becomes its address (or already is, as on reloading; but the
+    // engine's error page for an address is not that page: trying it again reports its start
+    // only once it loads).
+    if (_page->url() == url && !_showsErrorPage) {
         reportLoadStart(url);
     } else {
         _uncommittedStart = url;
@@ -539,8 +564,21 @@ void QtWebView::reportLoadStartOnceItIsAPage(const QUrl &url)
 
 void QtWebView::onUrlChanged()
 {
-    if (_uncommittedStart) {
-        reportLoadStart(*std::exchange(_uncommittedStart, std::nullopt));
+    if (!_uncommittedStart) {
+        return;
+    }
+    // The engine shows its error page for an address that could not be loaded under that
+    // address, and says that the load failed only just after: the start is reported a turn
+    // later, and not at all when the load failed for want of a connection.
+    _committedStart = std::exchange(_uncommittedStart, std::nullopt);
+    QMetaObject::invokeMethod(this, &QtWebView::reportCommittedStart, Qt::QueuedConnection);
+}
+
+void QtWebView::reportCommittedStart()
+{
+    if (_committedStart) {
+        _showsErrorPage = false;
+        reportLoadStart(*std::exchange(_committedStart, std::nullopt));
     }
 }
 
@@ -551,6 +589,7 @@ void QtWebView::onLoadingChanged(const QWebEngineLoadingInfo &info)
     if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
         _refusedLoad.reset();
         _uncommittedStart.reset();
+        reportCommittedStart();
         if (_callbacks.shouldOverrideUrlLoading) {
             _undecidedStart = info.url();
         } else {
@@ -558,6 +597,19 @@ void QtWebView::onLoadingChanged(const QWebEngineLoadingInfo &info)
         }
         return;
     }
+    const WebResourceError::Kind failure = info.status() == QWebEngineLoadingInfo::LoadFailedStatus
+                                               ? failureKind(info.errorDomain(), info.errorCode())
+                                               : WebResourceError::Kind::other;
+    const bool unreachable = info.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
+                             (failure == WebResourceError::Kind::network || failure == WebResourceError::Kind::certificate);
+    // Could not be reached: the engine's error page is no page of the site.
+    if (unreachable) {
+        _committedStart.reset();
+        _uncommittedStart.reset();
+        _undecidedStart.reset();
+        _showsErrorPage = true;
+    }
+    reportCommittedStart();
     // Stopped before its address was ever shown: a download, or a navigation given up.
     if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus && (_uncommittedStart || _undecidedStart)) {
         _uncommittedStart.reset();
@@ -579,13 +631,14 @@ void QtWebView::onLoadingChanged(const QWebEngineLoadingInfo &info)
     case QWebEngineLoadingInfo::LoadStartedStatus:
         break;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
+        _showsErrorPage = false;
         if (_callbacks.onLoadStop) {
             _callbacks.onLoadStop(this, url);
         }
         break;
     case QWebEngineLoadingInfo::LoadFailedStatus:
         if (_callbacks.onReceivedError) {
-            _callbacks.onReceivedError(this, {info.url(), true}, {info.errorCode(), info.errorString()});
+            _callbacks.onReceivedError(this, {info.url(), true}, {info.errorCode(), info.errorString(), failure});
         }
         break;
     case QWebEngineLoadingInfo::LoadStoppedStatus:

@@ -138,6 +138,7 @@ private:
     void onMainFrameNavigationAnswered(const QUrl &url, bool allowed);
     void reportLoadStart(const QUrl &url);
     void reportLoadStartOnceItIsAPage(const QUrl &url);
+    void reportCommittedStart();
     void onUrlChanged();
     void onCertificateError(const QWebEngineCertificateError &error);
     void onFeaturePermissionRequested(const QUrl &origin, QWebEnginePage::Feature feature);
@@ -167,6 +168,10 @@ private:
     std::optional<QUrl> _undecidedStart;
     std::optional<QUrl> _refusedLoad;
     std::optional<QUrl> _uncommittedStart;
+    /// A start whose address the page shows, reported a turn later unless the load failed.
+    std::optional<QUrl> _committedStart;
+    /// The page shows the engine's error page for an address that could not be reached.
+    bool _showsErrorPage = false;
     bool _contentVisibleReported = false;
 };
 

@@ -55,7 +55,7 @@ struct ServerTrustChallenge {
     /// "ServerTrustChallenge(url: https://127.0.0.1:8443/, error: The certificate authority is invalid.)".
     QString toString() const
     {
-        return QStringLiteral("ServerTrustChallenge(url: %1, error: %2)").arg(url.toString(), error);
+        return QStringLiteral("ServerTrustChallenge(url: %1, error: %2)").arg(addressText(url), error);
     }
 };
 
@@ -67,8 +67,14 @@ struct WebResourceRequest {
     bool isForMainFrame = true;
 };
 struct WebResourceError {
+    /// Why: the site could not be reached (no connection, no answer, no such host), its
+    /// certificate was refused, the server answered with an error page of its own, or the load
+    /// was given up on purpose (a stop, a download, a navigation replaced by another).
+    enum class Kind { network, certificate, httpStatus, aborted, other };
+
     int code = 0;
     QString description;
+    Kind kind = Kind::other;
 };
 
 } // namespace siteshell::platform

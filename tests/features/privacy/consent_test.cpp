@@ -191,7 +191,9 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("preferences.ini"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray("\x00\xff[privacyPolicyAccepted\n=\x01\x02 garbage \"", 40));
+        // Its length from the array itself: the text holds a NUL byte.
+        static const char garbage[] = "\x00\xff[privacyPolicyAccepted\n=\x01\x02 garbage \"";
+        file.write(QByteArray(garbage, sizeof garbage - 1));
         file.close();
         {
             Run run(path, withPolicy(QStringLiteral("http://127.0.0.1/p")));

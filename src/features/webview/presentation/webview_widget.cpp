@@ -12,6 +12,7 @@
 #include "features/webview/domain/page_requests.h"
 #include "features/webview/domain/site_origins.h"
 #include "features/webview/domain/webview_bloc.h"
+#include "features/webview/presentation/offline_view.h"
 #include "features/webview_header/domain/webview_header_bloc.h"
 #include "platform/async/detached.h"
 #include "platform/async/later_turn.h"
@@ -25,7 +26,10 @@
 #include "platform/ui/shortcuts.h"
 #include "platform/url_launcher/url_launcher.h"
 
+#include <QApplication>
+#include <QNetworkInformation>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace siteshell {
@@ -150,13 +154,14 @@ void WebviewWidget::createWebView(const std::optional<QUrl> &initialUrl)
     };
     callbacks.onLoadStop = [this](platform::WebViewController *controller, std::optional<platform::WebUri> url) {
         markLoaded();
+        hideUnreachable();
         _webviewBloc()->add(OnLoadStopped{std::move(url)});
         // At a load start the engine still has the previous page's title; read it again now that
         // the page is there, so the header does not keep showing the title of the page before.
         platform::startDetached(refreshTitle(controller));
     };
-    callbacks.onReceivedError = [this](platform::WebViewController *, platform::WebResourceRequest,
-                                       platform::WebResourceError) { markLoaded(); };
+    callbacks.onReceivedError = [this](platform::WebViewController *, platform::WebResourceRequest request,
+                                       platform::WebResourceError error) { onLoadFailed(request, error); };
     callbacks.onPageCommitVisible = [this](platform::WebViewController *, std::optional<platform::WebUri>) {
         markLoaded();
     };
@@ -277,6 +282,90 @@ void WebviewWidget::markLoaded()
 {
     _isLoaded = true;
     redraw();
+}
+
+void WebviewWidget::onLoadFailed(const platform::WebResourceRequest &request, const platform::WebResourceError &error)
+{
+    markLoaded();
+    if (!request.isForMainFrame) {
+        return;
+    }
+    _retryInFlight = false;
+    if (const std::optional<QString> sentence = unreachableSentence(error)) {
+        showUnreachable(request.url, *sentence, error.kind == platform::WebResourceError::Kind::network);
+    }
+}
+
+void WebviewWidget::showUnreachable(const QUrl &url, const QString &sentence, bool retryByItself)
+{
+    if (!_offlineView) {
+        _offlineView = new OfflineView(_webViewArea);
+        _offlineView->setGeometry(_webViewArea->rect());
+        connect(_offlineView, &OfflineView::tryAgainPressed, this, [this] {
+            _retries.reset();
+            tryUnreachableAgain();
+        });
+        _retryTimer = new QTimer(this);
+        _retryTimer->setSingleShot(true);
+        connect(_retryTimer, &QTimer::timeout, this, &WebviewWidget::tryUnreachableAgain);
+    }
+    if (_presentation && _presentation->design && _presentation->design->background_color) {
+        _offlineView->setAccentColor(*_presentation->design->background_color);
+    }
+    _unreachableUrl = url;
+    const QString address = platform::addressText(url);
+    _offlineView->setProblem(QApplication::applicationDisplayName(), sentence, address);
+    _offlineView->show();
+    _offlineView->raise();
+    if (auto *banner = _webViewArea->findChild<PrivacyConsentBanner *>(QString(), Qt::FindDirectChildrenOnly)) {
+        banner->raise(); // still answerable over the view
+    }
+    // The header shows the address that failed; the history and analytics are not told.
+    _currentUrl = address;
+    redraw();
+    _retryTimer->stop();
+    if (retryByItself) {
+        _retryTimer->start(_retries.nextPauseMs());
+        watchReachability();
+    }
+}
+
+void WebviewWidget::hideUnreachable()
+{
+    if (!_offlineView || _offlineView->isHidden()) {
+        return;
+    }
+    _offlineView->hide();
+    _retryTimer->stop();
+    _retries.reset();
+    _unreachableUrl.reset();
+    _retryInFlight = false;
+}
+
+void WebviewWidget::tryUnreachableAgain()
+{
+    if (!_unreachableUrl || _retryInFlight || !_controller) {
+        return;
+    }
+    _retryTimer->stop();
+    _retryInFlight = true;
+    platform::startDetached(_controller->loadUrl(*_unreachableUrl));
+}
+
+void WebviewWidget::watchReachability()
+{
+    // Where the system tells when the network comes back, the page is tried at once then.
+    if (std::exchange(_watchingReachability, true) ||
+        !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
+        return;
+    }
+    connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
+            [this](QNetworkInformation::Reachability reachability) {
+                if (reachability == QNetworkInformation::Reachability::Online && _offlineView &&
+                    !_offlineView->isHidden()) {
+                    tryUnreachableAgain();
+                }
+            });
 }
 
 QCoro::Task<> WebviewWidget::_onLoadStart(platform::WebViewController *controller, std::optional<platform::WebUri> url)

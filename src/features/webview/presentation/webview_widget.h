@@ -5,6 +5,7 @@
 #include "features/config/presentation/p_config.h"
 #include "features/permissions/domain/i_permissions_service.h"
 #include "features/webview/domain/page_history.h"
+#include "features/webview/domain/unreachable_site.h"
 #include "features/webview/domain/webview_state.h"
 #include "platform/web_view/web_view.h"
 
@@ -15,11 +16,13 @@
 #include <memory>
 #include <optional>
 
+class QTimer;
 class QVBoxLayout;
 
 namespace siteshell {
 
 class AppBottomNavigationBar;
+class OfflineView;
 class AppHeaderWidget;
 class PopupMenuDrawer;
 class WebviewBloc;
@@ -86,6 +89,14 @@ private:
     /// Whether the user lets `uri` go to another application (or said so for this site before).
     QCoro::Task<bool> confirmExternalApplication(QUrl uri);
     void markLoaded();
+    /// The page could not be loaded for want of a connection (or its certificate): our own view
+    /// takes its place, and it is tried again by itself.
+    void onLoadFailed(const platform::WebResourceRequest &request, const platform::WebResourceError &error);
+    void showUnreachable(const QUrl &url, const QString &sentence, bool retryByItself);
+    void hideUnreachable();
+    /// Loads the page that could not be reached once more; one attempt at a time.
+    void tryUnreachableAgain();
+    void watchReachability();
 
     platform::WebViewController *_controller = nullptr;
     bool _isLoaded = false;
@@ -117,6 +128,14 @@ private:
     QWidget *_webViewArea = nullptr;
     QWidget *_webView = nullptr;
     platform::CircularProgressIndicator *_loadingIndicator = nullptr;
+
+    /// Made at the first load that fails, so that a start with the site at hand costs nothing.
+    OfflineView *_offlineView = nullptr;
+    QTimer *_retryTimer = nullptr;
+    RetrySchedule _retries;
+    std::optional<QUrl> _unreachableUrl;
+    bool _retryInFlight = false;
+    bool _watchingReachability = false;
 };
 
 } // namespace siteshell

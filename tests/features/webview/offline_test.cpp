@@ -1,0 +1,143 @@
+// When the site cannot be reached: our own view in the page's place, tried again by itself,
+// and the page history and analytics left alone.
+
+#include "features/webview/presentation/offline_view.h"
+#include "support/captured_output.h"
+#include "support/fixture_server.h"
+#include "support/screen_window.h"
+#include "support/test_platform.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#endif
+
+using namespace siteshell;
+
+namespace {
+
+const QByteArray kPage = "<html><head><title>Back again</title></head><body>shop</body></html>";
+
+/// Closes `socket` with a reset, as a site that drops every connection does.
+void resetConnection(QTcpSocket *socket)
+{
+#ifdef Q_OS_UNIX
+    const linger resetOnClose{1, 0};
+    ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &resetOnClose, sizeof resetOnClose);
+#endif
+    socket->abort();
+}
+
+/// A loopback port where nothing listens (yet).
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    return probe.serverPort();
+}
+
+QUrl pageAt(quint16 port)
+{
+    QUrl url(QStringLiteral("http://127.0.0.1/shop.html"));
+    url.setPort(port);
+    return url;
+}
+
+OfflineView *shownOfflineView(const testing::ScreenWindow &s)
+{
+    auto *view = s.window.findChild<OfflineView *>();
+    return view && view->isVisible() ? view : nullptr;
+}
+
+} // namespace
+
+class OfflineTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void unreachableSiteShowsOurViewAndLoadsOnceItAnswers()
+    {
+        const quint16 port = freePort();
+        const QUrl page = pageAt(port);
+        testing::CapturedOutput output(stdout);
+        testing::ScreenWindow s(page);
+        QTRY_VERIFY(shownOfflineView(s) != nullptr);
+        OfflineView *view = shownOfflineView(s);
+        QCOMPARE(view->sentence(), QStringLiteral("The site is not answering."));
+        QVERIFY(view->findChild<QWidget *>(QStringLiteral("offlineTryAgain"))->isVisible());
+        QCOMPARE(s.screen->currentUrl(), page.toString()); // the header shows the address that failed
+        QTest::qWait(300);
+        QCOMPARE(output.peek(), QByteArray()); // no page: no history line
+        QVERIFY(s.screen->pageHistory().entries().isEmpty());
+
+        testing::FixtureServer server(testing::FixtureServer::Scheme::http, nullptr, port);
+        QVERIFY(server.isListening());
+        server.addPage(QStringLiteral("/shop.html"), kPage);
+        QTRY_COMPARE_WITH_TIMEOUT(s.page()->title(), QStringLiteral("Back again"), 10'000);
+        QTRY_VERIFY(shownOfflineView(s) == nullptr);
+        // The history lines are those of one first load.
+        QTRY_COMPARE(QString::fromUtf8(output.peek()), u"onLoadStart: " + page.toString() + u", -1, 0\n"
+                                                       u"onLoadStart: not in history\n"
+                                                       u"history: " + page.toString() + u"\n");
+        QCOMPARE(s.screen->pageHistory().entries().size(), 1);
+    }
+
+    void tryAgainMakesOneAttemptAndNoStorm()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("connections are reset through the Unix socket option");
+#endif
+        // Accepts and resets every connection: the page never loads, and each attempt is counted.
+        QTcpServer resetting;
+        QVERIFY(resetting.listen(QHostAddress::LocalHost));
+        int connections = 0;
+        connect(&resetting, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket *socket = resetting.nextPendingConnection()) {
+                ++connections;
+                resetConnection(socket);
+                socket->deleteLater();
+            }
+        });
+        testing::ScreenWindow s(pageAt(resetting.serverPort()));
+        QTRY_VERIFY(shownOfflineView(s) != nullptr);
+        QTest::qWait(500);
+        const int perAttempt = connections; // the engine may try a reset connection more than once
+        QVERIFY(perAttempt >= 1);
+
+        s.clickWidget(QStringLiteral("offlineTryAgain"));
+        QTRY_COMPARE(connections, 2 * perAttempt);
+        QTest::qWait(1'500); // shorter than the first pause: nothing more
+        QCOMPARE(connections, 2 * perAttempt);
+        // Then the first pause of two seconds: one attempt more.
+        QTRY_COMPARE_WITH_TIMEOUT(connections, 3 * perAttempt, 3'000);
+        QVERIFY(shownOfflineView(s) != nullptr);
+    }
+
+    void refusedCertificateIsExplainedAndStillRefused()
+    {
+        testing::FixtureServer secure(testing::FixtureServer::Scheme::https);
+        secure.addPage(QStringLiteral("/shop.html"), kPage);
+        testing::ScreenWindow s(secure.url(QStringLiteral("/shop.html")));
+        QTRY_VERIFY(shownOfflineView(s) != nullptr);
+        QCOMPARE(shownOfflineView(s)->sentence(),
+                 QStringLiteral("The site's certificate is not trusted, so the connection to it is not safe."));
+        QTest::qWait(2'500); // not tried again by itself
+        QVERIFY(secure.requests().isEmpty());
+        QVERIFY(s.page()->title() != u"Back again");
+    }
+
+    void serversOwnErrorPageIsShownAsItIs()
+    {
+        testing::FixtureServer server;
+        testing::ScreenWindow s(server.url(QStringLiteral("/missing.html"))); // answered 404 with a body
+        QTRY_VERIFY(s.screen->isLoaded());
+        QString text;
+        QTRY_VERIFY((s.page()->toPlainText([&](const QString &t) { text = t; }), text.contains(u"not found")));
+        QVERIFY(shownOfflineView(s) == nullptr);
+        QCOMPARE(s.screen->pageHistory().entries().size(), 1);
+    }
+};
+
+SITESHELL_TEST_MAIN(OfflineTest)
+#include "offline_test.moc"
