@@ -320,8 +320,10 @@ void WebviewWidget::showUnreachable(const QUrl &url, const QString &sentence, bo
     if (auto *banner = _webViewArea->findChild<PrivacyConsentBanner *>(QString(), Qt::FindDirectChildrenOnly)) {
         banner->raise(); // still answerable over the view
     }
-    // The header shows the address that failed; the history and analytics are not told.
+    // The header shows the address that failed (and no title of the page before); the history
+    // and analytics are not told.
     _currentUrl = address;
+    _currentTitle.reset();
     redraw();
     _retryTimer->stop();
     if (retryByItself) {
