@@ -4,6 +4,7 @@
 #include "build_settings.h"
 #include "core/locator.h"
 #include "entry_point.h"
+#include "platform/notifications/desktop_notifications.h"
 #include "platform/single_instance/single_instance.h"
 #include "platform/web_view/web_view.h"
 #include "platform/web_window/title_bar.h"
@@ -36,6 +37,8 @@ int main(int argc, char *argv[])
         }
         instance = std::make_unique<siteshell::platform::SingleInstance>(
             name, [&root] { siteshell::platform::bringToFront(root.get()); });
+        siteshell::platform::DesktopNotifications::setWindowToFront(
+            [&root] { siteshell::platform::bringToFront(root.get()); });
     }
     // The font database is filled at its first use, the chrome's first paint, on the thread that
     // also starts the page; filling it on another thread meanwhile keeps that thread free.

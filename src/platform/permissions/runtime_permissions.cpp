@@ -1,6 +1,6 @@
 #include "platform/permissions/runtime_permissions.h"
 
-#ifdef SITESHELL_HAS_DESKTOP_PORTAL
+#ifdef SITESHELL_HAS_DBUS
 #include "platform/permissions/desktop_portal.h"
 #endif
 
@@ -42,7 +42,7 @@ void RuntimePermissions::install(std::shared_ptr<RuntimePermissions> service)
 
 QCoro::Task<PermissionStatus> DesktopRuntimePermissions::request(RuntimePermission permission)
 {
-#ifdef SITESHELL_HAS_DESKTOP_PORTAL
+#ifdef SITESHELL_HAS_DBUS
     // Where the desktop runs a permission portal (sandboxed or policy-managed desktops), it decides.
     if (permission != RuntimePermission::microphone && portal::isAvailable()) {
         const bool allowed = permission == RuntimePermission::camera ? co_await portal::accessCamera()

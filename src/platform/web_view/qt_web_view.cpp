@@ -4,6 +4,7 @@
 #include "platform/folders/platform_folders.h"
 #include "platform/plugins/active_implementation.h"
 #include "platform/downloads/downloads.h"
+#include "platform/notifications/desktop_notifications.h"
 #include "platform/preferences/shared_preferences.h"
 #include "platform/ui/overlays.h"
 #include "platform/ui/shortcuts.h"
@@ -242,6 +243,7 @@ QWebEngineProfile *persistentProfile()
         profile->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
         profile->scripts()->insert(popupReportScript());
         handleDownloads(profile);
+        DesktopNotifications::install(profile);
     }
     return profile;
 }

@@ -1,0 +1,140 @@
+// A page's notifications on the desktop: a stand-in notification service on a private session bus
+// receives them, replaces by tag, and its click and close reach the page.
+
+#include "platform/notifications/desktop_notifications.h"
+#include "support/fixture_server.h"
+#include "support/screen_window.h"
+#include "support/test_platform.h"
+
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QProcess>
+
+using namespace siteshell;
+
+namespace {
+
+struct Shown {
+    QString appName;
+    uint replaces;
+    QString summary;
+    QString body;
+    QStringList actions;
+    QVariantMap hints;
+};
+
+/// The desktop's notification service, as far as the program uses it.
+class FakeNotificationServer : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    QList<Shown> shown;
+    QList<uint> closedByTheProgram;
+
+public Q_SLOTS:
+    uint Notify(const QString &appName, uint replaces, const QString &, const QString &summary, const QString &body,
+                const QStringList &actions, const QVariantMap &hints, int)
+    {
+        shown.append({appName, replaces, summary, body, actions, hints});
+        return replaces != 0 ? replaces : uint(shown.size()) + 100;
+    }
+    void CloseNotification(uint id) { closedByTheProgram.append(id); }
+    QStringList GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body")}; }
+};
+
+const QByteArray kPage =
+    "<html><head><title>Shop</title><script>"
+    "var last;"
+    "function notify(text){ Notification.requestPermission().then(function(){"
+    " last = new Notification('Order 1057', {body: text, tag: 'order-1057'});"
+    " last.onclick = function(){ document.title = 'clicked: ' + text; };"
+    " last.onclose = function(){ document.title = 'closed: ' + text; };"
+    " last.onshow = function(){ document.title = 'shown: ' + text; }; }); }"
+    "</script></head><body>shop</body></html>";
+
+} // namespace
+
+class NotificationsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        _daemon.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
+        QVERIFY2(_daemon.waitForReadyRead(10000), "dbus-daemon did not start");
+        _address = QString::fromUtf8(_daemon.readLine()).trimmed();
+        qputenv("DBUS_SESSION_BUS_ADDRESS", _address.toUtf8());
+    }
+
+    void cleanupTestCase()
+    {
+        _daemon.kill();
+        _daemon.waitForFinished();
+    }
+
+    void notificationsReachTheDesktopAndComeBack()
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(_address, QStringLiteral("fake-notifications"));
+        FakeNotificationServer server;
+        QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
+                                   QDBusConnection::ExportAllSlots));
+        QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        int broughtToFront = 0;
+        platform::DesktopNotifications::setWindowToFront([&] { ++broughtToFront; });
+
+        testing::FixtureServer site;
+        site.addPage(QStringLiteral("/shop.html"), kPage);
+        testing::ScreenWindow s(site.url(QStringLiteral("/shop.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Shop")));
+
+        s.page()->runJavaScript(QStringLiteral("notify('Your mug is on its way')"));
+        QTRY_COMPARE(server.shown.size(), 1);
+        QCOMPARE(server.shown[0].summary, QStringLiteral("Order 1057"));
+        QCOMPARE(server.shown[0].body, QStringLiteral("Your mug is on its way"));
+        QCOMPARE(server.shown[0].replaces, 0u);
+        QVERIFY(server.shown[0].actions.contains(QStringLiteral("default")));
+        QCOMPARE(server.shown[0].hints.value(QStringLiteral("desktop-entry")).toString(), QGuiApplication::desktopFileName());
+        QTRY_COMPARE(s.page()->title(), QStringLiteral("shown: Your mug is on its way"));
+
+        // The same tag again: it takes the first one's place on the desktop.
+        s.page()->runJavaScript(QStringLiteral("notify('Delivered')"));
+        QTRY_COMPARE(server.shown.size(), 2);
+        QCOMPARE(server.shown[1].replaces, 101u);
+        QTRY_COMPARE(s.page()->title(), QStringLiteral("shown: Delivered"));
+
+        // A click on the desktop: the program comes to the front and the page hears of it.
+        QDBusMessage click = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                                        QStringLiteral("org.freedesktop.Notifications"),
+                                                        QStringLiteral("ActionInvoked"));
+        click << 101u << QStringLiteral("default");
+        bus.send(click);
+        QTRY_COMPARE(s.page()->title(), QStringLiteral("clicked: Delivered"));
+        QCOMPARE(broughtToFront, 1);
+
+        // Closed by the page: gone from the desktop too.
+        s.page()->runJavaScript(QStringLiteral("last.close()"));
+        QTRY_COMPARE(server.closedByTheProgram, QList<uint>{101u});
+
+        // Closed on the desktop: the page hears of it.
+        s.page()->runJavaScript(QStringLiteral("notify('Returned')"));
+        QTRY_COMPARE(server.shown.size(), 3);
+        QTRY_COMPARE(s.page()->title(), QStringLiteral("shown: Returned"));
+        QDBusMessage closed = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                                         QStringLiteral("org.freedesktop.Notifications"),
+                                                         QStringLiteral("NotificationClosed"));
+        closed << 103u << 2u;
+        bus.send(closed);
+        QTRY_COMPARE(s.page()->title(), QStringLiteral("closed: Returned"));
+
+        bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+        bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("fake-notifications"));
+    }
+
+private:
+    QProcess _daemon;
+    QString _address;
+};
+
+SITESHELL_TEST_MAIN(NotificationsTest)
+#include "notifications_test.moc"
