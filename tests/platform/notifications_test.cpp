@@ -1,6 +1,7 @@
 // A page's notifications on the desktop: a stand-in notification service on a private session bus
 // receives them, replaces by tag, and its click and close reach the page.
 
+#include "platform/notifications/app_badge.h"
 #include "platform/notifications/desktop_notifications.h"
 #include "support/fixture_server.h"
 #include "support/screen_window.h"
@@ -53,6 +54,20 @@ const QByteArray kPage =
     " last.onshow = function(){ document.title = 'shown: ' + text; }; }); }"
     "</script></head><body>shop</body></html>";
 
+/// Receives the launcher entry's count as KDE's and Ubuntu's docks do.
+class LauncherEntryListener : public QObject {
+    Q_OBJECT
+public:
+    QList<QVariantMap> updates;
+    QStringList entries;
+public Q_SLOTS:
+    void Update(const QString &entry, const QVariantMap &properties)
+    {
+        entries.append(entry);
+        updates.append(properties);
+    }
+};
+
 } // namespace
 
 class NotificationsTest : public QObject {
@@ -64,6 +79,7 @@ private Q_SLOTS:
         QVERIFY2(_daemon.waitForReadyRead(10000), "dbus-daemon did not start");
         _address = QString::fromUtf8(_daemon.readLine()).trimmed();
         qputenv("DBUS_SESSION_BUS_ADDRESS", _address.toUtf8());
+        QGuiApplication::setDesktopFileName(QStringLiteral("org.siteshell.NotificationsTest")); // as the program's own
     }
 
     void cleanupTestCase()
@@ -129,6 +145,58 @@ private Q_SLOTS:
         bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
         bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
         QDBusConnection::disconnectFromBus(QStringLiteral("fake-notifications"));
+    }
+
+    void pageBadgeAndTitleCountReachTheLauncher()
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(_address, QStringLiteral("fake-dock"));
+        LauncherEntryListener dock;
+        QVERIFY(bus.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"), QStringLiteral("Update"),
+                            &dock, SLOT(Update(QString, QVariantMap))));
+        testing::FixtureServer site;
+        site.addPage(QStringLiteral("/mail.html"), "<html><head><title>Inbox</title></head><body>mail</body></html>");
+        site.addPage(QStringLiteral("/counted.html"), "<html><head><title>(5) Inbox</title></head><body>mail</body></html>");
+        {
+            testing::ScreenWindow s(site.url(QStringLiteral("/mail.html")));
+            QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Inbox")));
+            QTest::qWait(200);
+            QVERIFY(dock.updates.isEmpty()); // nothing to say: nothing sent
+
+            s.page()->runJavaScript(QStringLiteral("navigator.setAppBadge(3)"));
+            QTRY_COMPARE(dock.updates.size(), 1);
+            QCOMPARE(dock.entries.last(), u"application://" + QGuiApplication::desktopFileName() + u".desktop");
+            QCOMPARE(dock.updates.last().value(QStringLiteral("count")).toLongLong(), 3);
+            QCOMPARE(dock.updates.last().value(QStringLiteral("count-visible")).toBool(), true);
+
+            s.page()->runJavaScript(QStringLiteral("navigator.clearAppBadge()"));
+            QTRY_COMPARE(dock.updates.size(), 2);
+            QCOMPARE(dock.updates.last().value(QStringLiteral("count-visible")).toBool(), false);
+        }
+        testing::ScreenWindow s(site.url(QStringLiteral("/counted.html")));
+        QTRY_COMPARE(dock.updates.size(), 3);
+        QCOMPARE(dock.updates.last().value(QStringLiteral("count")).toLongLong(), 5);
+        QCOMPARE(dock.updates.last().value(QStringLiteral("count-visible")).toBool(), true);
+        QDBusConnection::disconnectFromBus(QStringLiteral("fake-dock"));
+    }
+
+    void countInTheTitle_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("count"); // -1: none
+        QTest::newRow("count") << "(3) Inbox" << 3;
+        QTest::newRow("many") << "(120) Inbox - Mail" << 120;
+        QTest::newRow("capped with a plus") << "(99+) Chat" << 99;
+        QTest::newRow("leading space") << "  (2) Orders" << 2;
+        QTest::newRow("none") << "Inbox" << -1;
+        QTest::newRow("not at the start") << "Inbox (3)" << -1;
+        QTest::newRow("not a number") << "(new) Inbox" << -1;
+    }
+
+    void countInTheTitle()
+    {
+        QFETCH(QString, title);
+        QFETCH(int, count);
+        QCOMPARE(platform::countInTitle(title), count < 0 ? std::nullopt : std::optional(count));
     }
 
 private:

@@ -121,6 +121,25 @@ QWebEngineScript popupReportScript()
     return script;
 }
 
+/// The Badging API (`navigator.setAppBadge`, `clearAppBadge`) for the pages, reported by a console
+/// line as blocked windows are: cheaper than a web channel object in every page.
+constexpr char16_t kBadgeMark[] = u"\u2063siteshell:badge ";
+
+QWebEngineScript badgeScript()
+{
+    QWebEngineScript script;
+    script.setName(QStringLiteral("siteshell-app-badge"));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(QStringLiteral(
+        "(function(){var mark='\\u2063siteshell:badge ';"
+        "navigator.setAppBadge=function(n){var c=n===undefined?'flag':String(Math.max(0,Math.floor(Number(n)||0)));"
+        "console.debug(mark+c);return Promise.resolve();};"
+        "navigator.clearAppBadge=function(){console.debug(mark+'0');return Promise.resolve();};})();"));
+    return script;
+}
+
 QSet<QString> &popupOrigins()
 {
     static QSet<QString> origins;
@@ -242,6 +261,7 @@ QWebEngineProfile *persistentProfile()
         // The engine's pop-up blocker: a page opens a window only in answer to the user.
         profile->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
         profile->scripts()->insert(popupReportScript());
+        profile->scripts()->insert(badgeScript());
         handleDownloads(profile);
         DesktopNotifications::install(profile);
     }
@@ -371,6 +391,18 @@ void InterceptingPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, c
         if (blocked.isValid()) {
             Q_EMIT popupBlocked(blocked);
         }
+        return;
+    }
+    const QStringView badge(kBadgeMark);
+    if (message.startsWith(badge)) {
+        const QString value = message.mid(badge.size());
+        bool isNumber = false;
+        const int count = value.toInt(&isNumber);
+        if (value == u"flag") {
+            Q_EMIT appBadgeReported(BadgeCount{std::nullopt, true});
+        } else if (isNumber && count >= 0) {
+            Q_EMIT appBadgeReported(count == 0 ? BadgeCount{} : BadgeCount{count, false});
+        }
     }
 }
 
@@ -479,6 +511,11 @@ QtWebView::QtWebView(std::optional<QUrl> initialUrl, WebViewCallbacks callbacks,
     layout->addWidget(_view);
     _page->watchUserInput(_view);
     connect(_page, &InterceptingPage::popupBlocked, this, &QtWebView::onPopupBlocked);
+    connect(_page, &InterceptingPage::appBadgeReported, this, [this](const BadgeCount &badge) {
+        if (_callbacks.onAppBadge) {
+            _callbacks.onAppBadge(badge);
+        }
+    });
     // Ctrl with the wheel zooms: watched on the engine's render widget, made once the page renders.
     _view->installEventFilter(this);
     _findBar = new FindBar(_page, this);

@@ -53,6 +53,8 @@ Q_SIGNALS:
     void popupBlocked(const QUrl &url);
     /// The user closed the window while a dialog of the page was shown: it closes at once.
     void closeForcedDuringDialog();
+    /// The page set or cleared its badge (`navigator.setAppBadge`).
+    void appBadgeReported(const siteshell::platform::BadgeCount &badge);
     /// The engine's answer for a main-frame navigation, as given.
     void mainFrameNavigationAnswered(const QUrl &url, bool allowed);
     /// The user chose to stay on the page when asked about leaving.

@@ -2,6 +2,7 @@
 // The embedded web view component: creation with an initial request, a URL-loading decision,
 // the callbacks that the screen handles, and a controller.
 
+#include "platform/notifications/app_badge.h"
 #include "platform/web_view/web_uri.h"
 
 #include <QCoro/QCoroTask>
@@ -55,6 +56,8 @@ struct WebViewCallbacks {
         onPermissionRequest;
     std::function<QCoro::Task<GeolocationPermissionShowPromptResponse>(WebViewController *controller, QUrl origin)>
         onGeolocationPermissionsShowPrompt;
+    /// The page set or cleared its badge (`navigator.setAppBadge`, `clearAppBadge`).
+    std::function<void(BadgeCount badge)> onAppBadge;
     /// The page entered or left full screen; the window already follows it.
     std::function<void(bool fullScreen)> onFullScreenChanged;
     /// Asked before every navigation when set (the URL-loading interception).

@@ -176,6 +176,13 @@ void WebviewWidget::createWebView(const std::optional<QUrl> &initialUrl)
     callbacks.onGeolocationPermissionsShowPrompt = [this](platform::WebViewController *, QUrl origin) {
         return _onGeolocationPermissionsShowPrompt(std::move(origin));
     };
+    callbacks.onAppBadge = [this](platform::BadgeCount badge) {
+        // The count is the site's: other hosts' pages cannot set it.
+        if (isSiteOrigin(QUrl(_currentUrl), _siteHosts)) {
+            _pageBadge = badge;
+            updateAppBadge();
+        }
+    };
     callbacks.onFullScreenChanged = [this](bool fullScreen) {
         // The page alone: the chrome hides while it is full screen and comes back as it was.
         _isFullScreen = fullScreen;
@@ -390,7 +397,22 @@ QCoro::Task<> WebviewWidget::refreshTitle(platform::WebViewController *controlle
         co_return;
     }
     _currentTitle = std::move(title);
+    if (build_settings::kBadgeFromTitle) {
+        _titleCount = _currentTitle && isSiteOrigin(QUrl(_currentUrl), _siteHosts) ? platform::countInTitle(*_currentTitle)
+                                                                                     : std::nullopt;
+        updateAppBadge();
+    }
     redraw();
+}
+
+void WebviewWidget::updateAppBadge()
+{
+    const platform::BadgeCount badge = _pageBadge ? *_pageBadge : platform::BadgeCount{_titleCount, false};
+    // Nothing is sent while nothing changes (at start, no count means no desktop call at all).
+    if (badge != _shownBadge) {
+        _shownBadge = badge;
+        platform::showAppBadge(badge);
+    }
 }
 
 QCoro::Task<> WebviewWidget::_onBackPressed()

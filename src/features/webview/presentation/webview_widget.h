@@ -97,6 +97,8 @@ private:
     /// Loads the page that could not be reached once more; one attempt at a time.
     void tryUnreachableAgain();
     void watchReachability();
+    /// Shows the unread count: the page's own badge when it set one, else the count in its title.
+    void updateAppBadge();
 
     platform::WebViewController *_controller = nullptr;
     bool _isLoaded = false;
@@ -136,6 +138,10 @@ private:
     std::optional<QUrl> _unreachableUrl;
     bool _retryInFlight = false;
     bool _watchingReachability = false;
+
+    std::optional<platform::BadgeCount> _pageBadge;
+    std::optional<int> _titleCount;
+    platform::BadgeCount _shownBadge;
 };
 
 } // namespace siteshell

@@ -1,0 +1,93 @@
+#include "platform/notifications/app_badge.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPointer>
+#include <QRegularExpression>
+
+#ifdef SITESHELL_HAS_DBUS
+#include <QDBusConnection>
+#include <QDBusMessage>
+#endif
+
+namespace siteshell::platform {
+namespace {
+
+struct TrayBadge {
+    QPointer<QSystemTrayIcon> tray;
+    QIcon plainIcon;
+};
+
+TrayBadge &trayBadge()
+{
+    static TrayBadge badge;
+    return badge;
+}
+
+/// The tray icon with a red disc and the count (or a dot) at its top right.
+QIcon iconWithBadge(const QIcon &plain, const BadgeCount &badge)
+{
+    constexpr int kSide = 64;
+    QPixmap pixmap = plain.pixmap(kSide, kSide);
+    if (pixmap.isNull()) {
+        pixmap = QPixmap(kSide, kSide);
+        pixmap.fill(Qt::transparent);
+    }
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int count = badge.count.value_or(0);
+    const QString text = count > 99 ? QStringLiteral("99+") : count > 0 ? QString::number(count) : QString();
+    const QRectF disc = text.isEmpty() ? QRectF(kSide * 0.6, 0, kSide * 0.4, kSide * 0.4) : QRectF(kSide * 0.4, 0, kSide * 0.6, kSide * 0.6);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xFFD32F2F));
+    painter.drawEllipse(disc);
+    if (!text.isEmpty()) {
+        QFont font = painter.font();
+        font.setPixelSize(text.size() > 2 ? 16 : 24);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(disc, Qt::AlignCenter, text);
+    }
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+std::optional<int> countInTitle(const QString &title)
+{
+    static const QRegularExpression leadingCount(QStringLiteral("^\\s*\\((\\d{1,6})\\+?\\)"));
+    const QRegularExpressionMatch match = leadingCount.match(title);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    return match.captured(1).toInt();
+}
+
+void showAppBadge(const BadgeCount &badge)
+{
+#ifdef SITESHELL_HAS_DBUS
+    const QString entry = QGuiApplication::desktopFileName();
+    if (!entry.isEmpty()) {
+        QDBusMessage update = QDBusMessage::createSignal(
+            u"/com/canonical/unity/launcherentry/" + QString::number(qHash(entry)),
+            QStringLiteral("com.canonical.Unity.LauncherEntry"), QStringLiteral("Update"));
+        QVariantMap properties;
+        properties.insert(QStringLiteral("count"), qint64(badge.count.value_or(0)));
+        properties.insert(QStringLiteral("count-visible"), badge.count.value_or(0) > 0);
+        update << QString(u"application://" + entry + u".desktop") << properties;
+        QDBusConnection::sessionBus().send(update);
+    }
+#endif
+    TrayBadge &tray = trayBadge();
+    if (tray.tray) {
+        tray.tray->setIcon(badge.isShown() ? iconWithBadge(tray.plainIcon, badge) : tray.plainIcon);
+    }
+}
+
+void setBadgeTrayIcon(QSystemTrayIcon *tray, const QIcon &plainIcon)
+{
+    trayBadge() = {tray, plainIcon};
+}
+
+} // namespace siteshell::platform
