@@ -85,16 +85,25 @@ void showWhenReady(QWidget *root)
 
 } // namespace
 
-EntryPointSteps programEntryPointSteps(platform::ServiceRegistry *registry, std::unique_ptr<QWidget> *rootSlot)
+EntryPointSteps programEntryPointSteps(platform::ServiceRegistry *registry, std::unique_ptr<QWidget> *rootSlot,
+                                       bool startHidden)
 {
     return {
         &bindToolkit,
         &platform::runTitleBarIfRequested,
         [registry] { return fillRegistry(registry); },
         [registry] { return runPushStep(registry); },
-        [registry, rootSlot] {
-            *rootSlot = std::make_unique<MainApp>(registry);
-            showWhenReady(rootSlot->get());
+        [registry, rootSlot, startHidden] {
+            auto app = std::make_unique<MainApp>(registry);
+            if (build_settings::kTray) {
+                app->enableTray(registry);
+            }
+            // Started with the session: the program waits in its tray (when it has one).
+            const bool hidden = startHidden && app->tray();
+            *rootSlot = std::move(app);
+            if (!hidden) {
+                showWhenReady(rootSlot->get());
+            }
         },
     };
 }

@@ -36,6 +36,8 @@ void startEntryPoint(QStringList arguments, EntryPointSteps steps);
 void bindToolkit();
 
 /// The real steps: fill `registry`, run its push step, and mount a MainApp into `rootSlot`.
-EntryPointSteps programEntryPointSteps(platform::ServiceRegistry *registry, std::unique_ptr<QWidget> *rootSlot);
+/// With `startHidden` (started with the session) the window stays in the tray, where there is one.
+EntryPointSteps programEntryPointSteps(platform::ServiceRegistry *registry, std::unique_ptr<QWidget> *rootSlot,
+                                       bool startHidden = false);
 
 } // namespace siteshell

@@ -4,6 +4,7 @@
 #include "build_settings.h"
 #include "core/locator.h"
 #include "entry_point.h"
+#include "platform/autostart/autostart.h"
 #include "platform/notifications/desktop_notifications.h"
 #include "platform/single_instance/single_instance.h"
 #include "platform/web_view/web_view.h"
@@ -43,7 +44,8 @@ int main(int argc, char *argv[])
     // The font database is filled at its first use, the chrome's first paint, on the thread that
     // also starts the page; filling it on another thread meanwhile keeps that thread free.
     const std::jthread fontWarmUp([] { QFontDatabase::families(); });
-    siteshell::startEntryPoint(arguments, siteshell::programEntryPointSteps(&siteshell::locator(), &root));
+    const bool startHidden = arguments.contains(QString::fromLatin1(siteshell::platform::kStartHiddenArgument));
+    siteshell::startEntryPoint(arguments, siteshell::programEntryPointSteps(&siteshell::locator(), &root, startHidden));
 
     const int status = QApplication::exec();
     // Every page goes before the browser profile that it uses.

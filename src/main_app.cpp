@@ -11,8 +11,13 @@
 #include "features/webview_header/domain/webview_header_bloc.h"
 #include "platform/state/state_holder_scope.h"
 #include "platform/ui/app_shell.h"
+#include "core/link_actions.h"
+#include "features/bottom_navigation_bar/domain/bottom_bar_model.h"
+#include "features/config/domain/i_config_repository.h"
+#include "platform/async/detached.h"
 #include "platform/web_window/web_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QVBoxLayout>
 
@@ -48,10 +53,60 @@ MainApp::MainApp(platform::ServiceRegistry *registry, QWidget *parent)
 
 void MainApp::closeEvent(QCloseEvent *event)
 {
+    // The page has agreed to leave by now; with a tray the window only goes out of sight.
+    if (_tray && _tray->isVisible() && !_tray->isQuitting()) {
+        event->ignore();
+        hide();
+        _tray->noteWindowHidden();
+        return;
+    }
     QWidget::closeEvent(event);
     if (event->isAccepted()) {
         platform::WebWindow::closeAll();
+        if (_tray) {
+            QApplication::quit();
+        }
     }
+}
+
+void MainApp::enableTray(platform::ServiceRegistry *registry)
+{
+    if (_tray) {
+        return;
+    }
+    _tray = platform::ProgramTray::create(this);
+    if (_tray) {
+        platform::startDetached(fillTrayEntries(QPointer(this), registry));
+    }
+}
+
+QCoro::Task<> MainApp::fillTrayEntries(QPointer<MainApp> self, platform::ServiceRegistry *registry)
+{
+    const std::shared_ptr<const Config> config = co_await registry->get<IConfigRepository>()->getConfig();
+    if (!self || !config || !config->navBottomBar || !config->navBottomBar->menu) {
+        co_return;
+    }
+    const QList<MenuItem> menu = *config->navBottomBar->menu;
+    const std::shared_ptr<WebviewBloc> pages = registry->get<WebviewBloc>();
+    QList<platform::ProgramTray::Entry> entries;
+    for (int index = 0; index < menu.size(); ++index) {
+        // The bar's own decision for each entry: open the page, hand a link on, or share.
+        entries.append({menu[index].name.value_or(QString()), [menu, index, pages] {
+                            try {
+                                const BarEntryAction action = barEntryAction(menu, index);
+                                if (const auto *open = std::get_if<OpenInWebView>(&action)) {
+                                    pages->add(SetUrl{open->url});
+                                } else if (const auto *launch = std::get_if<LaunchExternally>(&action)) {
+                                    startPlatformAction(LaunchAction{launch->url, platform::LaunchMode::platformDefault});
+                                } else if (const auto *share = std::get_if<ShareText>(&action)) {
+                                    startPlatformAction(ShareAction{share->text});
+                                }
+                            } catch (const std::exception &) {
+                                platform::reportUnhandledError(std::current_exception());
+                            }
+                        }});
+    }
+    self->_tray->setEntries(entries);
 }
 
 QWidget *MainApp::build(platform::ServiceRegistry *registry)

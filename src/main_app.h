@@ -4,8 +4,11 @@
 #include "core/presentation/build_context_service.h"
 #include "platform/preview/device_preview.h"
 #include "platform/registry/service_registry.h"
+#include "platform/tray/program_tray.h"
 
+#include <QCoro/QCoroTask>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -23,6 +26,11 @@ public:
     /// The devices offered by the preview tool: its catalogue, then the minimal-border desktops.
     const QList<platform::DeviceInfo> &devices() const { return _devices; }
 
+    /// Gives the program its tray icon, with the bottom bar's entries in its menu; closing the
+    /// window then keeps the program running there. Nothing when the desktop shows no tray.
+    void enableTray(platform::ServiceRegistry *registry);
+    platform::ProgramTray *tray() const { return _tray; }
+
 protected:
     /// The program ends with its main window: the other windows close with it.
     void closeEvent(QCloseEvent *event) override;
@@ -30,7 +38,10 @@ protected:
 private:
     QWidget *build(platform::ServiceRegistry *registry);
 
+    static QCoro::Task<> fillTrayEntries(QPointer<MainApp> self, platform::ServiceRegistry *registry);
+
     std::shared_ptr<BuildContextService> _buildContextService;
+    platform::ProgramTray *_tray = nullptr;
     QList<platform::DeviceInfo> _devices;
 };
 

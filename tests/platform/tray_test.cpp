@@ -1,0 +1,180 @@
+// The tray: the window closes into it (and only when the desktop shows a tray), its Quit ends the
+// program, and "Start when I log in" writes and removes the autostart entry.
+
+#include "core/locator_config.h"
+#include "main_app.h"
+#include "platform/autostart/autostart.h"
+#include "platform/notifications/app_badge.h"
+#include "platform/tray/program_tray.h"
+#include "support/await.h"
+#include "support/test_platform.h"
+
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+#include <QFile>
+#include <QMenu>
+#include <QProcess>
+#include <QSemaphore>
+#include <QThread>
+
+using namespace siteshell;
+
+namespace {
+
+/// The desktop's tray host, as Qt looks for it (StatusNotifierItem).
+class FakeStatusNotifierWatcher : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ isHostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
+public:
+    bool isHostRegistered() const { return true; }
+    int protocolVersion() const { return 0; }
+    QStringList items() const { return _items; }
+public Q_SLOTS:
+    void RegisterStatusNotifierItem(const QString &item) { _items.append(item); }
+    void RegisterStatusNotifierHost(const QString &) {}
+
+private:
+    QStringList _items;
+};
+
+/// Serves the watcher from a thread of its own: Qt asks it with a blocking call, which the test's
+/// own thread could not answer.
+class TrayHostThread : public QThread {
+public:
+    explicit TrayHostThread(QString address) : _address(std::move(address)) {}
+    QSemaphore ready;
+
+protected:
+    void run() override
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(_address, QStringLiteral("fake-tray-host"));
+        FakeStatusNotifierWatcher watcher;
+        bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
+                           QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties);
+        bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher"));
+        ready.release();
+        exec();
+        bus.unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("fake-tray-host"));
+    }
+
+private:
+    QString _address;
+};
+
+QAction *trayAction(platform::ProgramTray *tray, const QString &name)
+{
+    return tray->icon()->contextMenu()->findChild<QAction *>(name);
+}
+
+} // namespace
+
+class TrayTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        _daemon.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
+        QVERIFY2(_daemon.waitForReadyRead(10000), "dbus-daemon did not start");
+        const QString address = QString::fromUtf8(_daemon.readLine()).trimmed();
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+        // Before anything asks whether there is a tray: the answer is kept for the run.
+        _host = std::make_unique<TrayHostThread>(address);
+        _host->start();
+        QVERIFY(_host->ready.tryAcquire(1, 10'000));
+        _registry = std::make_unique<platform::ServiceRegistry>(QStringLiteral("linux"));
+        testing::await(init(_registry.get()));
+    }
+
+    void cleanupTestCase()
+    {
+        _host->quit();
+        _host->wait();
+        _daemon.kill();
+        _daemon.waitForFinished();
+    }
+
+    void closingKeepsTheProgramInTheTrayOnlyWithOne()
+    {
+        {
+            MainApp withoutTray(_registry.get());
+            withoutTray.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&withoutTray));
+            withoutTray.close();
+            QTRY_VERIFY(!withoutTray.isVisible());
+            QVERIFY(withoutTray.tray() == nullptr);
+        }
+        QVERIFY(QSystemTrayIcon::isSystemTrayAvailable());
+        MainApp app(_registry.get());
+        app.enableTray(_registry.get());
+        QVERIFY(app.tray() != nullptr);
+        QTRY_VERIFY(app.tray()->isVisible());
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        app.close();
+        QTRY_VERIFY(!app.isVisible());
+        QTest::qWait(300);
+        QVERIFY(app.tray()->isVisible()); // still running, in the tray
+
+        trayAction(app.tray(), QStringLiteral("trayShow"))->trigger();
+        QTRY_VERIFY(app.isVisible());
+
+        // The count drawn over the tray icon.
+        const QImage plain = app.tray()->icon()->icon().pixmap(64).toImage();
+        platform::showAppBadge({3, false});
+        const QImage counted = app.tray()->icon()->icon().pixmap(64).toImage();
+        QVERIFY(counted != plain);
+        counted.save(QDir::temp().filePath(QStringLiteral("siteshell-tray-badge.png")));
+        platform::showAppBadge({});
+
+        trayAction(app.tray(), QStringLiteral("trayQuit"))->trigger();
+        QTRY_VERIFY(!app.isVisible()); // really closed this time
+        QVERIFY(app.tray()->isQuitting());
+    }
+
+    void startWhenILogInWritesAndRemovesTheEntry()
+    {
+        const QString entry = platform::autostartEntryPath();
+        QFile::remove(entry);
+        QVERIFY(platform::setAutostartEnabled(true));
+        QVERIFY(platform::isAutostartEnabled());
+        QFile file(entry);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY2(text.startsWith(u"[Desktop Entry]\nType=Application\n"), qPrintable(text));
+        QVERIFY2(text.contains(u"\nExec=" + platform::desktopEntryArgument(QCoreApplication::applicationFilePath()) +
+                               u" --hidden\n"),
+                 qPrintable(text));
+        QVERIFY(platform::setAutostartEnabled(false));
+        QVERIFY(!QFile::exists(entry));
+        QVERIFY(!platform::isAutostartEnabled());
+    }
+
+    void programPathsAsDesktopEntryArguments_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("argument");
+        QTest::newRow("plain") << "/usr/bin/my-shop" << "/usr/bin/my-shop";
+        QTest::newRow("space") << "/opt/My Shop/my-shop" << "\"/opt/My Shop/my-shop\"";
+        QTest::newRow("dollar") << "/opt/$shop/run" << "\"/opt/\\\\$shop/run\"";
+        QTest::newRow("quote") << "/opt/a\"b/run" << "\"/opt/a\\\\\"b/run\"";
+    }
+
+    void programPathsAsDesktopEntryArguments()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, argument);
+        QCOMPARE(platform::desktopEntryArgument(path), argument);
+    }
+
+private:
+    QProcess _daemon;
+    std::unique_ptr<TrayHostThread> _host;
+    std::unique_ptr<platform::ServiceRegistry> _registry;
+};
+
+SITESHELL_TEST_MAIN(TrayTest)
+#include "tray_test.moc"
