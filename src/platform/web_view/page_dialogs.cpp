@@ -50,6 +50,59 @@ QString pageDialogTitle(const QUrl &origin)
     return host + u" says";
 }
 
+std::optional<Credentials> runSignInDialog(QWidget *window, const SignInRequest &request)
+{
+    auto *dialog = new QDialog(window);
+    const QPointer<QDialog> alive(dialog);
+    dialog->setObjectName(QStringLiteral("signInDialog"));
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setWindowTitle(QStringLiteral("Sign in"));
+    auto *column = new QVBoxLayout(dialog);
+    QString text = (request.proxy ? u"The proxy " : u"") + request.host + u" asks you to sign in.";
+    if (!request.realm.isEmpty()) {
+        text += u"\nIt says: \u201C" + request.realm + u"\u201D";
+    }
+    if (!request.previousUser.isEmpty()) {
+        text += QStringLiteral("\nThe user name or password was not accepted.");
+    }
+    auto *message = new QLabel(text);
+    message->setObjectName(QStringLiteral("signInMessage"));
+    message->setTextFormat(Qt::PlainText);
+    message->setWordWrap(true);
+    message->setMinimumWidth(320);
+    column->addWidget(message);
+    auto *user = new QLineEdit(request.previousUser);
+    user->setObjectName(QStringLiteral("signInUser"));
+    user->setPlaceholderText(QStringLiteral("User name"));
+    auto *password = new QLineEdit;
+    password->setObjectName(QStringLiteral("signInPassword"));
+    password->setPlaceholderText(QStringLiteral("Password"));
+    password->setEchoMode(QLineEdit::Password);
+    column->addWidget(user);
+    column->addWidget(password);
+    auto *buttons = new QDialogButtonBox;
+    QPushButton *signIn = buttons->addButton(QStringLiteral("Sign in"), QDialogButtonBox::AcceptRole);
+    signIn->setObjectName(QStringLiteral("signInAccept"));
+    signIn->setDefault(true);
+    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("signInCancel"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    column->addWidget(buttons);
+    (request.previousUser.isEmpty() ? user : password)->setFocus();
+
+    const auto *watcher = window ? new CloseWatcher(window, dialog) : nullptr;
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (!alive) {
+        return std::nullopt;
+    }
+    std::optional<Credentials> result;
+    if (accepted && !(watcher && watcher->windowClosing)) {
+        result = Credentials{user->text(), password->text()};
+    }
+    delete dialog;
+    return result;
+}
+
 PageDialogResult runPageDialog(QWidget *window, const PageDialogRequest &request)
 {
     const bool leave = request.kind == PageDialogKind::leave;

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <optional>
+
 class QWidget;
 
 namespace siteshell::platform {
@@ -37,5 +39,23 @@ PageDialogResult runPageDialog(QWidget *window, const PageDialogRequest &request
 
 /// "127.0.0.1:8080 says" for the title of a page's dialog.
 QString pageDialogTitle(const QUrl &origin);
+
+struct SignInRequest {
+    QString host;
+    QString realm;
+    /// A proxy server asks, not the site.
+    bool proxy = false;
+    /// The user name given last time, when a password was refused.
+    QString previousUser = {};
+};
+
+struct Credentials {
+    QString user;
+    QString password;
+};
+
+/// Asks for a user name and password over `window` (HTTP sign-in); nothing when the user
+/// cancels or closes the window.
+std::optional<Credentials> runSignInDialog(QWidget *window, const SignInRequest &request);
 
 } // namespace siteshell::platform

@@ -14,6 +14,7 @@
 #include "platform/web_window/web_window.h"
 
 #include <QApplication>
+#include <QAuthenticator>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTimer>
@@ -277,6 +278,45 @@ InterceptingPage::InterceptingPage(QWebEngineProfile *profile, Decide decide, QO
         _dialogsShown = 0; // a new document starts with a clean slate, as in browsers
     });
     connect(this, &QWebEnginePage::urlChanged, this, &InterceptingPage::applyPopupPermission);
+    connect(this, &QWebEnginePage::authenticationRequired, this,
+            [this](const QUrl &url, QAuthenticator *authenticator) { onAuthenticationRequired(url, authenticator, {}); });
+    connect(this, &QWebEnginePage::proxyAuthenticationRequired, this, &InterceptingPage::onAuthenticationRequired);
+    connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (ok) {
+            _signInAttempts.clear();
+        }
+    });
+}
+
+void InterceptingPage::onAuthenticationRequired(const QUrl &url, QAuthenticator *authenticator, const QString &proxyHost)
+{
+    constexpr int kMostAttemptsInARow = 3;
+    const bool proxy = !proxyHost.isEmpty();
+    const QString host = proxy ? proxyHost : url.host();
+    const QString key = (proxy ? u"proxy " : u"") + host + u'\n' + authenticator->realm();
+    SignInAttempts &attempts = _signInAttempts[key];
+    QWebEngineView *view = QWebEngineView::forPage(this);
+    std::optional<Credentials> credentials;
+    // The engine keeps what is given for the run only, in memory.
+    if (attempts.count < kMostAttemptsInARow && view && view->window()->isVisible()) {
+        const QString previousUser = attempts.count > 0 ? attempts.lastUser : QString();
+        ++attempts.count;
+        const QPointer<InterceptingPage> self(this);
+        credentials = runSignInDialog(view->window(), {host, authenticator->realm(), proxy, previousUser});
+        if (!self) {
+            return; // gone with its window meanwhile
+        }
+        if (credentials) {
+            _signInAttempts[key].lastUser = credentials->user;
+        }
+    }
+    if (!credentials) {
+        // No answer: the server's own refusal is shown.
+        *authenticator = QAuthenticator();
+        return;
+    }
+    authenticator->setUser(credentials->user);
+    authenticator->setPassword(credentials->password);
 }
 
 void InterceptingPage::askToLeave()

@@ -9,6 +9,7 @@
 #include <QWebEngineFullScreenRequest>
 #include <QWebEnginePage>
 
+class QAuthenticator;
 class QWebEngineCertificateError;
 class QWebEngineLoadingInfo;
 
@@ -86,6 +87,8 @@ private:
     /// user, or its window is closing), which answers the page at once.
     std::optional<PageDialogResult> showDialog(PageDialogRequest request);
     void applyPopupPermission();
+    /// A site or proxy asks for credentials: our dialog, at most three times in a row.
+    void onAuthenticationRequired(const QUrl &url, QAuthenticator *authenticator, const QString &proxyHost);
 
     Decide _decide;
     QPointer<InterceptingPage> _opener;
@@ -93,6 +96,12 @@ private:
     int _dialogsShown = 0;
     bool _dialogsSilenced = false;
     bool _windowClosing = false;
+    /// Sign-in questions asked in a row for each host and realm (reset once a page loads).
+    struct SignInAttempts {
+        int count = 0;
+        QString lastUser;
+    };
+    QHash<QString, SignInAttempts> _signInAttempts;
     /// Navigations allowed after they were held back, let through when the engine asks again.
     QSet<QString> _approved;
     /// For a page made for a new window: the window, until its first navigation is answered.

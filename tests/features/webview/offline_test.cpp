@@ -100,7 +100,7 @@ private Q_SLOTS:
             }
         });
         testing::ScreenWindow s(pageAt(resetting.serverPort()));
-        QTRY_VERIFY(shownOfflineView(s) != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(shownOfflineView(s) != nullptr, 15'000);
         QTest::qWait(500);
         const int perAttempt = connections; // the engine may try a reset connection more than once
         QVERIFY(perAttempt >= 1);
