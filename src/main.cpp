@@ -7,6 +7,7 @@
 #include "platform/autostart/autostart.h"
 #include "platform/notifications/desktop_notifications.h"
 #include "platform/single_instance/single_instance.h"
+#include "platform/web_view/spell_check.h"
 #include "platform/web_view/web_view.h"
 #include "platform/web_window/title_bar.h"
 #include "plugin_registrant.h"
@@ -26,6 +27,8 @@ int main(int argc, char *argv[])
     siteshell::registerPlatformPlugins();
 
     QApplication app(argc, argv);
+    // Before the engine starts: its dictionaries are the program's own.
+    siteshell::platform::useProgramDictionaries();
     const QStringList arguments = app.arguments().mid(1);
     std::unique_ptr<QWidget> root;
     // A second start brings the running window to the front instead (a web window's title-bar

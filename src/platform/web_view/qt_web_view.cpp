@@ -10,6 +10,8 @@
 #include "platform/ui/shortcuts.h"
 #include "platform/web_view/find_bar.h"
 #include "platform/web_view/leave_guard.h"
+#include "platform/web_view/page_context_menu.h"
+#include "platform/web_view/spell_check.h"
 #include "platform/web_view/page_zoom.h"
 #include "platform/web_window/web_window.h"
 
@@ -265,6 +267,7 @@ QWebEngineProfile *persistentProfile()
         profile->scripts()->insert(badgeScript());
         handleDownloads(profile);
         DesktopNotifications::install(profile);
+        setUpSpellChecking(profile);
     }
     return profile;
 }
@@ -550,6 +553,7 @@ QtWebView::QtWebView(std::optional<QUrl> initialUrl, WebViewCallbacks callbacks,
     _view->setPage(_page);
     layout->addWidget(_view);
     _page->watchUserInput(_view);
+    installPageMenuAndPrinting(_view, {_callbacks.onBackRequested, _callbacks.onForwardRequested, {}, {}});
     connect(_page, &InterceptingPage::popupBlocked, this, &QtWebView::onPopupBlocked);
     connect(_page, &InterceptingPage::appBadgeReported, this, [this](const BadgeCount &badge) {
         if (_callbacks.onAppBadge) {

@@ -56,6 +56,9 @@ struct WebViewCallbacks {
         onPermissionRequest;
     std::function<QCoro::Task<GeolocationPermissionShowPromptResponse>(WebViewController *controller, QUrl origin)>
         onGeolocationPermissionsShowPrompt;
+    /// The page's menu asks to go back or forward: the screen does it as its arrows do.
+    std::function<void()> onBackRequested;
+    std::function<void()> onForwardRequested;
     /// The page set or cleared its badge (`navigator.setAppBadge`, `clearAppBadge`).
     std::function<void(BadgeCount badge)> onAppBadge;
     /// The page entered or left full screen; the window already follows it.

@@ -2,6 +2,7 @@
 
 #include "platform/ui/material_icons.h"
 #include "platform/web_view/leave_guard.h"
+#include "platform/web_view/page_context_menu.h"
 #include "platform/web_view/qt_web_view.h"
 
 #include <QApplication>
@@ -93,6 +94,7 @@ WebWindow::WebWindow(InterceptingPage *page)
     page->setParent(_view);
     _view->setPage(page);
     page->watchUserInput(_view);
+    installPageMenuAndPrinting(_view, {});
     column->addWidget(_view, 1);
 
     connect(back, &IconButton::clicked, _view, &QWebEngineView::back);

@@ -176,6 +176,8 @@ void WebviewWidget::createWebView(const std::optional<QUrl> &initialUrl)
     callbacks.onGeolocationPermissionsShowPrompt = [this](platform::WebViewController *, QUrl origin) {
         return _onGeolocationPermissionsShowPrompt(std::move(origin));
     };
+    callbacks.onBackRequested = [this] { platform::startDetached(_onBackPressed()); };
+    callbacks.onForwardRequested = [this] { platform::startDetached(_onForwardPressed()); };
     callbacks.onAppBadge = [this](platform::BadgeCount badge) {
         // The count is the site's: other hosts' pages cannot set it.
         if (isSiteOrigin(QUrl(_currentUrl), _siteHosts)) {

@@ -1,0 +1,96 @@
+#include "platform/web_view/page_printing.h"
+
+#include "platform/downloads/downloads.h"
+#include "platform/ui/overlays.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QWebEngineView>
+
+namespace siteshell::platform {
+namespace {
+
+PrintPresenter &presenter()
+{
+    static PrintPresenter installed;
+    return installed;
+}
+
+/// The system's dialog: a preview of the page, from which the user prints (or, on most systems,
+/// prints to a PDF file).
+void showPrintPreview(QWebEngineView *view)
+{
+    auto *preview = new QPrintPreviewDialog(view->window());
+    preview->setObjectName(QStringLiteral("printPreview"));
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    preview->setWindowModality(Qt::WindowModal);
+    QObject::connect(preview, &QPrintPreviewDialog::paintRequested, view, [view](QPrinter *printer) {
+        // The preview wants its pages drawn now; the engine draws them later: wait for it. The
+        // printer belongs to the dialog, which lives until it is closed.
+        QEventLoop drawn;
+        QObject::connect(view, &QWebEngineView::printFinished, &drawn, &QEventLoop::quit);
+        view->print(printer);
+        drawn.exec();
+    });
+    preview->open();
+}
+
+} // namespace
+
+void setPrintPresenter(PrintPresenter installed)
+{
+    presenter() = std::move(installed);
+}
+
+void printPage(QWebEngineView *view)
+{
+    if (presenter()) {
+        presenter()(view);
+    } else {
+        showPrintPreview(view);
+    }
+}
+
+QString pdfFileName(const QString &title)
+{
+    const QString name = safeDownloadFileName(title.simplified());
+    return (name == u"download" ? QStringLiteral("page") : name) + u".pdf";
+}
+
+void savePageAsPdf(QWebEngineView *view)
+{
+    const QString suggested = QDir(downloadFolder()).filePath(pdfFileName(view->title()));
+    const QPointer<QWebEngineView> guarded(view);
+    auto *dialog = new QFileDialog(view->window(), QStringLiteral("Save as PDF"), suggested,
+                                   QStringLiteral("PDF files (*.pdf)"));
+    dialog->setObjectName(QStringLiteral("savePdfDialog"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(QStringLiteral("pdf"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    QObject::connect(dialog, &QFileDialog::fileSelected, view, [guarded](const QString &path) {
+        if (!guarded) {
+            return;
+        }
+        auto *connection = new QMetaObject::Connection;
+        *connection = QObject::connect(guarded, &QWebEngineView::pdfPrintingFinished, guarded,
+                                       [guarded, connection](const QString &written, bool success) {
+                                           QObject::disconnect(*connection);
+                                           delete connection;
+                                           const QString name = QFileInfo(written).fileName();
+                                           MessageBar::show(guarded, success ? QString(u"Saved " + name)
+                                                                             : QString(u"Could not save " + name));
+                                       });
+        guarded->printToPdf(path, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
+                                              QPageLayout::Millimeter));
+    });
+    dialog->open();
+}
+
+} // namespace siteshell::platform

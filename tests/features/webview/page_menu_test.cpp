@@ -1,0 +1,237 @@
+// What a page expects of its browser: the right-click menu for one site (links, images, text
+// fields with spelling suggestions, the page), printing and saving as PDF.
+
+#include "platform/web_view/page_printing.h"
+#include "support/captured_output.h"
+#include "support/fixture_server.h"
+#include "support/operating_system_handler.h"
+#include "support/screen_window.h"
+#include "support/test_platform.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QMenu>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace siteshell;
+
+namespace {
+
+const QByteArray kPage =
+    "<html><head><title>Catalogue</title></head><body style='margin:0'>"
+    "<a href='/target.html' style='position:absolute;left:0;top:0;width:200px;height:40px;display:block'>target</a>"
+    "<img src='/black.png' style='position:absolute;left:0;top:60px;width:100px;height:100px'>"
+    "<textarea id='area' spellcheck='true' style='position:absolute;left:0;top:200px;width:400px;height:80px;"
+    "font-size:24px'>speling</textarea>"
+    "<p style='position:absolute;left:0;top:320px'>Handmade ceramics from small workshops</p>"
+    "</body></html>";
+
+QStringList actionNames(const QMenu *menu)
+{
+    QStringList names;
+    for (const QAction *action : menu->actions()) {
+        if (!action->isSeparator()) {
+            names.append(action->objectName());
+        }
+    }
+    return names;
+}
+
+} // namespace
+
+class PageMenuTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        _server = std::make_unique<testing::FixtureServer>();
+        _server->addPage(QStringLiteral("/catalogue.html"), kPage);
+        _server->addPage(QStringLiteral("/target.html"), "<html><head><title>Target</title></head><body>t</body></html>");
+        QFile png(QStringLiteral(SITESHELL_TEST_FIXTURES "/black.png"));
+        QVERIFY(png.open(QIODevice::ReadOnly));
+        _server->addPage(QStringLiteral("/black.png"), png.readAll());
+    }
+
+    void cleanup() { platform::setPrintPresenter({}); }
+
+    void linkImageAndPageHaveTheirOwnActions()
+    {
+        testing::ScreenWindow s(_server->url(QStringLiteral("/catalogue.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Catalogue")));
+        const QStringList general = {"viewSource", "inspect", "openLinkInNewTab", "openLinkInNewWindow", "savePage"};
+
+        QMenu *menu = rightClick(s, QPoint(50, 20));
+        QVERIFY(menu);
+        QCOMPARE(actionNames(menu), (QStringList{"openLink", "openLinkInBrowser", "copyLinkAddress", "saveLink"}));
+        trigger(menu, "copyLinkAddress");
+        QCOMPARE(QGuiApplication::clipboard()->text(), _server->url(QStringLiteral("/target.html")).toString());
+
+        testing::OperatingSystemHandler browser;
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "openUrl");
+        menu = rightClick(s, QPoint(50, 20));
+        trigger(menu, "openLinkInBrowser");
+        QTRY_COMPARE(browser.opened, QList<QUrl>{_server->url(QStringLiteral("/target.html"))});
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+
+        menu = rightClick(s, QPoint(50, 100));
+        QVERIFY(menu);
+        QCOMPARE(actionNames(menu), (QStringList{"copyImage", "saveImage", "copyImageAddress", "back", "forward", "reload",
+                                                 "print", "saveAsPdf", "copyPageAddress", "openPageInBrowser"}));
+        trigger(menu, "copyImageAddress");
+        QCOMPARE(QGuiApplication::clipboard()->text(), _server->url(QStringLiteral("/black.png")).toString());
+
+        menu = rightClick(s, QPoint(600, 500));
+        QVERIFY(menu);
+        for (const QString &name : general) {
+            QVERIFY2(!actionNames(menu).contains(name), qPrintable(name));
+        }
+        QVERIFY(!menu->findChild<QAction *>(QStringLiteral("back"))->isEnabled()); // nothing to go back to
+        trigger(menu, "copyPageAddress");
+        QCOMPARE(QGuiApplication::clipboard()->text(), _server->url(QStringLiteral("/catalogue.html")).toString());
+    }
+
+    void backFromTheMenuIsTheHeadersBack()
+    {
+        const QUrl a = _server->url(QStringLiteral("/catalogue.html"));
+        const QUrl b = _server->url(QStringLiteral("/target.html"));
+        testing::ScreenWindow s(a);
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Catalogue")));
+        QVERIFY(s.clickUntil(QPoint(50, 20), [&] { return s.screen->currentTitle() == u"Target"; }));
+        testing::CapturedOutput output(stdout);
+        QMenu *menu = rightClick(s, QPoint(600, 500));
+        QVERIFY(menu);
+        trigger(menu, "back");
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Catalogue")));
+        QCOMPARE(QString::fromUtf8(output.text()),
+                 u"onLoadStart: " + a.toString() + u", 1, 2\nonLoadStart: not in history\n"
+                 u"history: " + a.toString() + u", " + b.toString() + u", " + a.toString() + u"\n");
+    }
+
+    void misspelledWordIsOfferedItsSpelling()
+    {
+        testing::ScreenWindow s(_server->url(QStringLiteral("/catalogue.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Catalogue")));
+        QVERIFY(s.clickUntil(QPoint(200, 240), [&] { return focusedId(s) == u"area"; }));
+        QMenu *menu = nullptr;
+        // The engine checks the field's words a moment after it has the focus.
+        for (int attempt = 0; attempt < 20 && !(menu && menu->findChild<QAction *>(QStringLiteral("spellingSuggestion")));
+             ++attempt) {
+            QTest::qWait(250);
+            menu = rightClick(s, QPoint(30, 218));
+        }
+        QVERIFY(menu);
+        QList<QAction *> suggestions;
+        for (QAction *action : menu->actions()) {
+            if (action->objectName() == u"spellingSuggestion") {
+                suggestions.append(action);
+            }
+        }
+        QVERIFY2(!suggestions.isEmpty(), qPrintable(actionNames(menu).join(u' ')));
+        QAction *spelling = nullptr;
+        for (QAction *suggestion : suggestions) {
+            if (suggestion->text() == u"spelling") {
+                spelling = suggestion;
+            }
+        }
+        QVERIFY(spelling);
+        QVERIFY(actionNames(menu).contains(u"paste"));
+        spelling->trigger();
+        menu->close();
+        QTRY_COMPARE(areaValue(s), QStringLiteral("spelling"));
+    }
+
+    void printRequestsReachThePrintDialog()
+    {
+        QList<QWebEngineView *> asked;
+        platform::setPrintPresenter([&](QWebEngineView *view) { asked.append(view); });
+        testing::ScreenWindow s(_server->url(QStringLiteral("/catalogue.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Catalogue")));
+        s.page()->runJavaScript(QStringLiteral("window.print()"));
+        QTRY_COMPARE(asked.size(), 1);
+        QCOMPARE(asked.first(), s.screen->findChild<QWebEngineView *>());
+        s.window.activateWindow();
+        QTest::keyClick(s.screen->findChild<QWebEngineView *>()->focusProxy(), Qt::Key_P, Qt::ControlModifier);
+        QTRY_COMPARE(asked.size(), 2);
+    }
+
+    void pageIsSavedAsAPdfWithItsText()
+    {
+        testing::ScreenWindow s(_server->url(QStringLiteral("/catalogue.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Catalogue")));
+        QMenu *menu = rightClick(s, QPoint(600, 500));
+        QVERIFY(menu);
+        trigger(menu, "saveAsPdf");
+        QFileDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = s.window.findChild<QFileDialog *>(QStringLiteral("savePdfDialog"))) != nullptr);
+        QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(), QStringLiteral("Catalogue.pdf"));
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("catalogue.pdf"));
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept"); // as its Save button does
+        QTRY_COMPARE_WITH_TIMEOUT(s.message(), QStringLiteral("Saved catalogue.pdf"), 15'000);
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+        QVERIFY2(text.waitForFinished(10'000), "pdftotext (poppler-utils) is needed");
+        QVERIFY2(text.readAllStandardOutput().contains("Handmade ceramics from small workshops"), "the page's text");
+    }
+
+private:
+    /// Right-clicks the page until our menu appears (the first click may come before the page
+    /// takes input); the menu, or nothing.
+    static QMenu *rightClick(const testing::ScreenWindow &s, QPoint position)
+    {
+        for (QMenu *old : s.screen->findChildren<QMenu *>(QStringLiteral("pageContextMenu"))) {
+            old->close();
+        }
+        QTest::qWait(50);
+        QWidget *renderer = s.screen->findChild<QWebEngineView *>()->focusProxy();
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            QTest::mouseClick(renderer, Qt::RightButton, {}, position);
+            for (int waited = 0; waited < 500; waited += 50) {
+                if (QMenu *menu = s.screen->findChild<QMenu *>(QStringLiteral("pageContextMenu")); menu && menu->isVisible()) {
+                    return menu;
+                }
+                QTest::qWait(50);
+            }
+        }
+        return nullptr;
+    }
+
+    static void trigger(QMenu *menu, const char *name)
+    {
+        QAction *action = menu->findChild<QAction *>(QLatin1String(name));
+        QVERIFY2(action, name);
+        action->trigger();
+        menu->close();
+    }
+
+    /// The result of `script` in the page, waited for a short while (empty when none came).
+    static QString evaluate(const testing::ScreenWindow &s, const QString &script)
+    {
+        // Shared with the callback, which may come after this function has given up.
+        auto result = std::make_shared<std::optional<QString>>();
+        s.page()->runJavaScript(script, [result](const QVariant &value) { *result = value.toString(); });
+        for (int waited = 0; waited < 1'000 && !result->has_value(); waited += 20) {
+            QTest::qWait(20);
+        }
+        return result->value_or(QString());
+    }
+
+    static QString focusedId(const testing::ScreenWindow &s)
+    {
+        return evaluate(s, QStringLiteral("document.activeElement ? document.activeElement.id : ''"));
+    }
+
+    static QString areaValue(const testing::ScreenWindow &s)
+    {
+        return evaluate(s, QStringLiteral("document.getElementById('area').value"));
+    }
+
+    std::unique_ptr<testing::FixtureServer> _server;
+};
+
+SITESHELL_TEST_MAIN(PageMenuTest)
+#include "page_menu_test.moc"
