@@ -132,8 +132,10 @@ private Q_SLOTS:
         testing::FixtureServer server;
         testing::ScreenWindow s(server.url(QStringLiteral("/missing.html"))); // answered 404 with a body
         QTRY_VERIFY(s.screen->isLoaded());
-        QString text;
-        QTRY_VERIFY((s.page()->toPlainText([&](const QString &t) { text = t; }), text.contains(u"not found")));
+        // Shared with the callback, which may come after the test has moved on.
+        auto text = std::make_shared<QString>();
+        s.page()->toPlainText([text](const QString &t) { *text = t; });
+        QTRY_VERIFY(text->contains(u"not found"));
         QVERIFY(shownOfflineView(s) == nullptr);
         QCOMPARE(s.screen->pageHistory().entries().size(), 1);
     }
