@@ -6,6 +6,8 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -101,6 +103,52 @@ std::optional<Credentials> runSignInDialog(QWidget *window, const SignInRequest 
     }
     delete dialog;
     return result;
+}
+
+void chooseClientCertificate(QWidget *window, const QString &host, const QList<QSslCertificate> &certificates,
+                             std::function<void(std::optional<int>)> answer)
+{
+    auto *dialog = new QDialog(window);
+    dialog->setObjectName(QStringLiteral("clientCertificateDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setWindowTitle(QStringLiteral("Choose a certificate"));
+    auto *column = new QVBoxLayout(dialog);
+    auto *message = new QLabel(host + u" asks for a certificate to identify you.");
+    message->setTextFormat(Qt::PlainText);
+    message->setWordWrap(true);
+    column->addWidget(message);
+    auto *list = new QListWidget;
+    list->setObjectName(QStringLiteral("clientCertificateList"));
+    for (const QSslCertificate &certificate : certificates) {
+        const QString subject = certificate.subjectInfo(QSslCertificate::CommonName).join(u", ");
+        const QString issuer = certificate.issuerInfo(QSslCertificate::CommonName).join(u", ");
+        list->addItem(subject + u"\nIssued by " + issuer + u", valid until " +
+                      QLocale(QLocale::English, QLocale::UnitedStates).toString(certificate.expiryDate().date(), QLocale::LongFormat));
+    }
+    list->setCurrentRow(0);
+    column->addWidget(list);
+    auto *buttons = new QDialogButtonBox;
+    QPushButton *choose = buttons->addButton(QStringLiteral("Use certificate"), QDialogButtonBox::AcceptRole);
+    choose->setObjectName(QStringLiteral("clientCertificateAccept"));
+    choose->setDefault(true);
+    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("clientCertificateCancel"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    column->addWidget(buttons);
+    auto answered = std::make_shared<bool>(false);
+    QObject::connect(dialog, &QDialog::finished, dialog, [list, answer, answered](int result) {
+        if (!std::exchange(*answered, true)) {
+            answer(result == QDialog::Accepted && list->currentRow() >= 0 ? std::optional(list->currentRow()) : std::nullopt);
+        }
+    });
+    // Gone without an answer (its window closed): on without a certificate.
+    QObject::connect(dialog, &QObject::destroyed, [answer, answered] {
+        if (!std::exchange(*answered, true)) {
+            answer(std::nullopt);
+        }
+    });
+    dialog->open();
 }
 
 PageDialogResult runPageDialog(QWidget *window, const PageDialogRequest &request)

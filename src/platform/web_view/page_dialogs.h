@@ -4,7 +4,11 @@
 // when the user closes the window.
 
 #include <QString>
+#include <QList>
+#include <QSslCertificate>
 #include <QUrl>
+
+#include <functional>
 
 #include <optional>
 
@@ -57,5 +61,10 @@ struct Credentials {
 /// Asks for a user name and password over `window` (HTTP sign-in); nothing when the user
 /// cancels or closes the window.
 std::optional<Credentials> runSignInDialog(QWidget *window, const SignInRequest &request);
+
+/// Lets the user choose one of `certificates` for `host` (subject, issuer, expiry); its index, or
+/// nothing to go on without one. Not modal: `answer` is called once.
+void chooseClientCertificate(QWidget *window, const QString &host, const QList<QSslCertificate> &certificates,
+                             std::function<void(std::optional<int>)> answer);
 
 } // namespace siteshell::platform

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QWebEngineCertificateError>
+#include <QWebEngineClientCertificateSelection>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
@@ -287,6 +288,37 @@ InterceptingPage::InterceptingPage(QWebEngineProfile *profile, Decide decide, QO
     connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         if (ok) {
             _signInAttempts.clear();
+        }
+    });
+    connect(this, &QWebEnginePage::selectClientCertificate, this, &InterceptingPage::onClientCertificateWanted);
+}
+
+void InterceptingPage::onClientCertificateWanted(QWebEngineClientCertificateSelection selection)
+{
+    // The user's choice holds for the host for the rest of the run (in memory only).
+    static QHash<QString, std::optional<QSslCertificate>> chosen;
+    const QString host = selection.host().host();
+    const QList<QSslCertificate> offered = selection.certificates();
+    if (const auto known = chosen.constFind(host); known != chosen.cend()) {
+        if (*known && offered.contains(**known)) {
+            selection.select(**known);
+        } else {
+            selection.selectNone();
+        }
+        return;
+    }
+    QWebEngineView *view = QWebEngineView::forPage(this);
+    if (offered.isEmpty() || !view) {
+        selection.selectNone();
+        return;
+    }
+    chooseClientCertificate(view->window(), host, offered, [selection, offered, host](std::optional<int> index) mutable {
+        if (index) {
+            chosen.insert(host, offered.at(*index));
+            selection.select(offered.at(*index));
+        } else {
+            chosen.insert(host, std::nullopt);
+            selection.selectNone();
         }
     });
 }

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QSet>
+#include <QWebEngineClientCertificateSelection>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEnginePage>
 
@@ -89,6 +90,8 @@ private:
     void applyPopupPermission();
     /// A site or proxy asks for credentials: our dialog, at most three times in a row.
     void onAuthenticationRequired(const QUrl &url, QAuthenticator *authenticator, const QString &proxyHost);
+    /// A server asks for a client certificate: the user chooses one, once per host and run.
+    void onClientCertificateWanted(QWebEngineClientCertificateSelection selection);
 
     Decide _decide;
     QPointer<InterceptingPage> _opener;
