@@ -3,6 +3,9 @@
 #include "build_settings.h"
 #include "core/locator_config.h"
 #include "features/firebase/domain/firebase_usecase.h"
+#include "features/config/data/config_document.h"
+#include "features/webview/domain/site_origins.h"
+#include "features/webview/domain/webview_bloc.h"
 #include "features/webview/presentation/webview_widget.h"
 #include "main_app.h"
 #include "platform/async/detached.h"
@@ -83,17 +86,60 @@ void showWhenReady(QWidget *root)
     QTimer::singleShot(kLongestWaitMs, root, show);
 }
 
+
+/// Opens `url` once the page-address holder has chosen its start address, so that the start
+/// address does not replace it.
+void openWhenStarted(std::shared_ptr<WebviewBloc> bloc, QUrl url)
+{
+    if (bloc->state().url) {
+        bloc->add(SetUrl{url});
+        return;
+    }
+    auto *once = new QObject(bloc.get());
+    QObject::connect(bloc.get(), &platform::StateHolderBase::stateChanged, once, [bloc = bloc.get(), once, url] {
+        if (bloc->state().url) {
+            delete once;
+            bloc->add(SetUrl{url});
+        }
+    });
+}
+
+QSet<QString> builtInSiteHosts()
+{
+    try {
+        return siteHosts(std::make_shared<const Config>(readConfigDocument(builtInConfigDocument())),
+                         QString::fromUtf8(build_settings::kHomeUrl));
+    } catch (const std::exception &) {
+        // The build checks the document; without it, only the home address is the site's.
+        return siteHosts(nullptr, QString::fromUtf8(build_settings::kHomeUrl));
+    }
+}
+
 } // namespace
 
+StartArgument programStartArgument(const QStringList &arguments)
+{
+    return decideStartArgument(arguments, builtInSiteHosts(), QString::fromUtf8(build_settings::kUrlScheme),
+                               QUrl(QString::fromUtf8(build_settings::kHomeUrl)));
+}
+
+void openHandedOverAddress(platform::ServiceRegistry *registry, const QUrl &url)
+{
+    const StartArgument start = programStartArgument({QString::fromUtf8(url.toEncoded())});
+    if (start.kind == StartArgument::Kind::openInProgram && registry->isRegistered<WebviewBloc>()) {
+        openWhenStarted(registry->get<WebviewBloc>(), start.url);
+    }
+}
+
 EntryPointSteps programEntryPointSteps(platform::ServiceRegistry *registry, std::unique_ptr<QWidget> *rootSlot,
-                                       bool startHidden)
+                                       bool startHidden, std::optional<QUrl> openAtStart)
 {
     return {
         &bindToolkit,
         &platform::runTitleBarIfRequested,
         [registry] { return fillRegistry(registry); },
         [registry] { return runPushStep(registry); },
-        [registry, rootSlot, startHidden] {
+        [registry, rootSlot, startHidden, openAtStart] {
             auto app = std::make_unique<MainApp>(registry);
             if (build_settings::kTray) {
                 app->enableTray(registry);
@@ -103,6 +149,9 @@ EntryPointSteps programEntryPointSteps(platform::ServiceRegistry *registry, std:
             *rootSlot = std::move(app);
             if (!hidden) {
                 showWhenReady(rootSlot->get());
+            }
+            if (openAtStart) {
+                openWhenStarted(registry->get<WebviewBloc>(), *openAtStart);
             }
         },
     };

@@ -1,6 +1,7 @@
 #pragma once
 // The program's start-up sequence, from the bound toolkit to the mounted root.
 
+#include "features/webview/domain/start_argument.h"
 #include "platform/registry/service_registry.h"
 
 #include <QCoro/QCoroTask>
@@ -36,8 +37,16 @@ void startEntryPoint(QStringList arguments, EntryPointSteps steps);
 void bindToolkit();
 
 /// The real steps: fill `registry`, run its push step, and mount a MainApp into `rootSlot`.
-/// With `startHidden` (started with the session) the window stays in the tray, where there is one.
+/// With `startHidden` (started with the session) the window stays in the tray, where there is one;
+/// `openAtStart` is a page of the site to open once the program has started.
 EntryPointSteps programEntryPointSteps(platform::ServiceRegistry *registry, std::unique_ptr<QWidget> *rootSlot,
-                                       bool startHidden = false);
+                                       bool startHidden = false, std::optional<QUrl> openAtStart = {});
+
+/// What the program's start arguments ask for, for the built-in configuration and build settings.
+StartArgument programStartArgument(const QStringList &arguments);
+
+/// Opens `url` in the running program's window when it is a page of the site (a later start
+/// handed it over); anything else is ignored.
+void openHandedOverAddress(platform::ServiceRegistry *registry, const QUrl &url);
 
 } // namespace siteshell

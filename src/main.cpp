@@ -13,8 +13,10 @@
 #include "plugin_registrant.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFontDatabase>
 
+#include <cstdio>
 #include <memory>
 #include <thread>
 
@@ -34,13 +36,33 @@ int main(int argc, char *argv[])
     // A second start brings the running window to the front instead (a web window's title-bar
     // process is part of the running instance, not a start by the user).
     std::unique_ptr<siteshell::platform::SingleInstance> instance;
+    std::optional<QUrl> openAtStart;
     if (!siteshell::platform::titleBarWindowNumber(arguments)) {
+        // An address to open: a page of the site opens in the program, another site's in the
+        // browser, and anything else is refused.
+        const siteshell::StartArgument start = siteshell::programStartArgument(arguments);
+        switch (start.kind) {
+        case siteshell::StartArgument::Kind::refuse:
+            std::fprintf(stderr, "%s\n", qPrintable(start.message));
+            return 2;
+        case siteshell::StartArgument::Kind::openInBrowser:
+            return QDesktopServices::openUrl(start.url) ? 0 : 1;
+        case siteshell::StartArgument::Kind::openInProgram:
+            openAtStart = start.url;
+            break;
+        case siteshell::StartArgument::Kind::none:
+            break;
+        }
         const QString name = siteshell::platform::SingleInstance::serverName(QCoreApplication::applicationName());
-        if (siteshell::platform::SingleInstance::handOverToRunningInstance(name)) {
+        if (siteshell::platform::SingleInstance::handOverToRunningInstance(name, openAtStart)) {
             return 0;
         }
-        instance = std::make_unique<siteshell::platform::SingleInstance>(
-            name, [&root] { siteshell::platform::bringToFront(root.get()); });
+        instance = std::make_unique<siteshell::platform::SingleInstance>(name, [&root](std::optional<QUrl> address) {
+            siteshell::platform::bringToFront(root.get());
+            if (address) {
+                siteshell::openHandedOverAddress(&siteshell::locator(), *address);
+            }
+        });
         siteshell::platform::DesktopNotifications::setWindowToFront(
             [&root] { siteshell::platform::bringToFront(root.get()); });
     }
@@ -48,7 +70,8 @@ int main(int argc, char *argv[])
     // also starts the page; filling it on another thread meanwhile keeps that thread free.
     const std::jthread fontWarmUp([] { QFontDatabase::families(); });
     const bool startHidden = arguments.contains(QString::fromLatin1(siteshell::platform::kStartHiddenArgument));
-    siteshell::startEntryPoint(arguments, siteshell::programEntryPointSteps(&siteshell::locator(), &root, startHidden));
+    siteshell::startEntryPoint(arguments,
+                               siteshell::programEntryPointSteps(&siteshell::locator(), &root, startHidden, openAtStart));
 
     const int status = QApplication::exec();
     // Every page goes before the browser profile that it uses.

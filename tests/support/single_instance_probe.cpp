@@ -18,11 +18,16 @@ int main(int argc, char *argv[])
         std::puts(line);
         std::fflush(stdout);
     };
-    if (siteshell::platform::SingleInstance::handOverToRunningInstance(name)) {
+    // A second argument: the address handed over.
+    const std::optional<QUrl> address =
+        argc > 2 ? std::optional(QUrl::fromEncoded(QByteArray(argv[2]), QUrl::StrictMode)) : std::nullopt;
+    if (siteshell::platform::SingleInstance::handOverToRunningInstance(name, address)) {
         say("handed over");
         return 0;
     }
-    siteshell::platform::SingleInstance instance(name, [&] { say("activated"); });
+    siteshell::platform::SingleInstance instance(name, [&](std::optional<QUrl> opened) {
+        say(opened ? qPrintable(u"opened " + QString::fromUtf8(opened->toEncoded())) : "activated");
+    });
     say(instance.isListening() ? "running" : "not listening");
     return QCoreApplication::exec();
 }

@@ -14,6 +14,7 @@ namespace siteshell::platform {
 namespace {
 
 constexpr QByteArrayView kActivate = "activate\n";
+constexpr QByteArrayView kOpen = "open ";
 constexpr QByteArrayView kDone = "done\n";
 constexpr int kConnectTimeoutMs = 500;
 constexpr int kAnswerTimeoutMs = 2000;
@@ -30,7 +31,7 @@ QString SingleInstance::serverName(const QString &applicationName)
     return safeName + u'-' + QString::fromLatin1(digest);
 }
 
-bool SingleInstance::handOverToRunningInstance(const QString &name)
+bool SingleInstance::handOverToRunningInstance(const QString &name, const std::optional<QUrl> &address)
 {
     QLocalSocket socket;
     socket.connectToServer(name);
@@ -41,7 +42,11 @@ bool SingleInstance::handOverToRunningInstance(const QString &name)
     // The running instance may only take the foreground if the process the user started lets it.
     AllowSetForegroundWindow(ASFW_ANY);
 #endif
-    socket.write(kActivate.data(), kActivate.size());
+    const QByteArray message = address ? kOpen.toByteArray() + address->toEncoded() + '\n' : kActivate.toByteArray();
+    if (message.size() > kMaxMessageBytes) {
+        return false;
+    }
+    socket.write(message);
     if (!socket.waitForBytesWritten(kAnswerTimeoutMs)) {
         return false;
     }
@@ -51,7 +56,7 @@ bool SingleInstance::handOverToRunningInstance(const QString &name)
     return socket.readAll().startsWith(kDone.toByteArray());
 }
 
-SingleInstance::SingleInstance(const QString &name, std::function<void()> activate, QObject *parent)
+SingleInstance::SingleInstance(const QString &name, std::function<void(std::optional<QUrl>)> activate, QObject *parent)
     : QObject(parent), _activate(std::move(activate))
 {
     _server.setSocketOptions(QLocalServer::UserAccessOption);
@@ -64,21 +69,42 @@ SingleInstance::SingleInstance(const QString &name, std::function<void()> activa
     connect(&_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = _server.nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (!socket->peek(kActivate.size()).startsWith(kActivate.toByteArray())) {
-                    return; // wait for the whole request; anything else is ignored
-                }
-                socket->readAll();
-                socket->write(kDone.data(), kDone.size());
-                socket->disconnectFromServer();
-                if (_activate) {
-                    _activate();
-                }
-            });
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { takeMessage(socket); });
         }
     });
 }
 
+
+bool SingleInstance::takeMessage(QLocalSocket *socket)
+{
+    const QByteArray pending = socket->peek(kMaxMessageBytes + 1);
+    const qsizetype end = pending.indexOf('\n');
+    if (end < 0) {
+        if (pending.size() > kMaxMessageBytes) {
+            socket->abort(); // too long to be a start's message
+        }
+        return false;
+    }
+    const QByteArray line = socket->read(end + 1).chopped(1);
+    std::optional<QUrl> address;
+    if (line.startsWith(kOpen.toByteArray())) {
+        const QUrl url = QUrl::fromEncoded(line.mid(kOpen.size()), QUrl::StrictMode);
+        if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https") || url.host().isEmpty()) {
+            socket->abort();
+            return false;
+        }
+        address = url;
+    } else if (line + '\n' != kActivate.toByteArray()) {
+        socket->abort(); // not a message of a later start
+        return false;
+    }
+    socket->write(kDone.data(), kDone.size());
+    socket->disconnectFromServer();
+    if (_activate) {
+        _activate(address);
+    }
+    return true;
+}
 
 void bringToFront(QWidget *window)
 {

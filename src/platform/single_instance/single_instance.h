@@ -6,7 +6,12 @@
 #include <QObject>
 #include <QString>
 
+#include <QUrl>
+
 #include <functional>
+#include <optional>
+
+class QLocalSocket;
 
 class QWidget;
 
@@ -22,19 +27,27 @@ public:
     /// servers is shared by all users on some systems).
     static QString serverName(const QString &applicationName);
 
-    /// Asks the instance listening under `name` to come to the front; true when one answered,
-    /// in which case this process has nothing more to do.
-    static bool handOverToRunningInstance(const QString &name);
+    /// The longest message a later start may send; a longer one is ignored.
+    static constexpr int kMaxMessageBytes = 8192;
 
-    /// Listens under `name` and calls `activate` for every later start. A server file left behind
-    /// by an instance that crashed is replaced.
-    SingleInstance(const QString &name, std::function<void()> activate, QObject *parent = nullptr);
+    /// Asks the instance listening under `name` to come to the front (and to open `address`, a
+    /// web address); true when one answered, in which case this process has nothing more to do.
+    static bool handOverToRunningInstance(const QString &name, const std::optional<QUrl> &address = {});
+
+    /// Listens under `name` and calls `activate` for every later start, with the web address it
+    /// handed over. Messages that are not what a later start sends are ignored. A server file
+    /// left behind by an instance that crashed is replaced.
+    SingleInstance(const QString &name, std::function<void(std::optional<QUrl> address)> activate,
+                   QObject *parent = nullptr);
 
     bool isListening() const { return _server.isListening(); }
 
 private:
     QLocalServer _server;
-    std::function<void()> _activate;
+    /// Reads one whole message of `socket`; false while it is incomplete.
+    bool takeMessage(QLocalSocket *socket);
+
+    std::function<void(std::optional<QUrl>)> _activate;
 };
 
 } // namespace siteshell::platform

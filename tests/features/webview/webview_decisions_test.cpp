@@ -2,6 +2,7 @@
 #include "features/webview/domain/link_routing.h"
 #include "features/webview/domain/page_history.h"
 #include "features/webview/domain/site_origins.h"
+#include "features/webview/domain/start_argument.h"
 #include "features/webview/domain/webview_bloc.h"
 
 #include <QTest>
@@ -143,6 +144,42 @@ private Q_SLOTS:
             " 'privacy_policy_url': 'https://policy.test/p', 'design': {}}").toUtf8()));
         QCOMPARE(isSiteOrigin(QUrl(origin), siteHosts(config, kHome)), own);
         QVERIFY(isSiteOrigin(QUrl(QStringLiteral("http://127.0.0.1:9")), siteHosts(nullptr, QStringLiteral("http://127.0.0.1:1/"))));
+    }
+
+    void startArguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("url");
+        const int none = int(StartArgument::Kind::none);
+        const int program = int(StartArgument::Kind::openInProgram);
+        const int browser = int(StartArgument::Kind::openInBrowser);
+        const int refuse = int(StartArgument::Kind::refuse);
+        QTest::newRow("nothing") << QStringList{} << none << "";
+        QTest::newRow("only an option") << QStringList{"--hidden"} << none << "";
+        QTest::newRow("a page of the site") << QStringList{"https://home.test/orders/17"} << program << "https://home.test/orders/17";
+        QTest::newRow("after an option") << QStringList{"--hidden", "https://shop.test/a?b=1"} << program << "https://shop.test/a?b=1";
+        QTest::newRow("another site") << QStringList{"https://elsewhere.test/x"} << browser << "https://elsewhere.test/x";
+        QTest::newRow("the program's scheme") << QStringList{"myshop://orders/17?x=1#top"} << program
+                                              << "https://home.test/orders/17?x=1#top";
+        QTest::newRow("the program's scheme, host only") << QStringList{"myshop://basket"} << program << "https://home.test/basket";
+        QTest::newRow("a mail address") << QStringList{"mailto:a@home.test"} << refuse << "";
+        QTest::newRow("a local file") << QStringList{"/etc/passwd"} << refuse << "";
+        QTest::newRow("a file address") << QStringList{"file:///etc/passwd"} << refuse << "";
+        QTest::newRow("garbage") << QStringList{"http://exa mple"} << refuse << "";
+        QTest::newRow("javascript") << QStringList{"javascript:alert(1)"} << refuse << "";
+    }
+
+    void startArguments()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, kind);
+        QFETCH(QString, url);
+        const QSet<QString> hosts{QStringLiteral("home.test"), QStringLiteral("shop.test")};
+        const StartArgument start = decideStartArgument(arguments, hosts, QStringLiteral("myshop"), QUrl(kHome));
+        QCOMPARE(int(start.kind), kind);
+        QCOMPARE(start.url.toString(QUrl::FullyEncoded), url);
+        QCOMPARE(start.message.isEmpty(), kind != int(StartArgument::Kind::refuse));
     }
 
     void historySteps()
