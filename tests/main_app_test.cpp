@@ -7,6 +7,7 @@
 #include "platform/preview/device_preview.h"
 #include "platform/ui/app_shell.h"
 #include "platform/ui/text_button.h"
+#include "platform/web_window/web_window.h"
 #include "support/await.h"
 #include "support/test_platform.h"
 
@@ -33,6 +34,20 @@ private Q_SLOTS:
     {
         _registry = std::make_unique<platform::ServiceRegistry>(QStringLiteral("windows"));
         testing::await(init(_registry.get()));
+    }
+
+    // The program ends with its main window: the other windows close with it, and none of the
+    // program's windows stays behind.
+    void closingTheMainWindowClosesTheOthers()
+    {
+        MainApp app(_registry.get());
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        QPointer<platform::WebWindow> other = platform::WebWindow::open(QUrl(QStringLiteral("about:blank")));
+        QVERIFY(other->isVisible());
+        app.close();
+        QTRY_VERIFY(!app.isVisible());
+        QTRY_VERIFY(other.isNull() || !other->isVisible());
     }
 
     void devicesAreTheCatalogueFollowedByTheSixMinimalBorderDesktops()

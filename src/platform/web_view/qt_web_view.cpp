@@ -268,7 +268,6 @@ QWebEngineProfile *persistentProfile()
         profile->scripts()->insert(badgeScript());
         handleDownloads(profile);
         DesktopNotifications::install(profile);
-        setUpSpellChecking(profile);
     }
     return profile;
 }
@@ -288,6 +287,11 @@ InterceptingPage::InterceptingPage(QWebEngineProfile *profile, Decide decide, QO
     connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         if (ok) {
             _signInAttempts.clear();
+        }
+        // The dictionaries are read once the first page is there, not on the way to it.
+        static bool spellCheckingSetUp = false;
+        if (!std::exchange(spellCheckingSetUp, true)) {
+            setUpSpellChecking(QWebEnginePage::profile());
         }
     });
     connect(this, &QWebEnginePage::selectClientCertificate, this, &InterceptingPage::onClientCertificateWanted);
