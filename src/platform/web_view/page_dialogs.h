@@ -21,9 +21,9 @@ enum class PageDialogKind { alert, confirm, prompt, leave };
 struct PageDialogRequest {
     PageDialogKind kind = PageDialogKind::alert;
     /// The page that asks; its host names the dialog.
-    QUrl origin;
-    QString message;
-    QString defaultText;
+    QUrl origin = {};
+    QString message = {};
+    QString defaultText = {};
     /// Whether to offer "Don't let this page create more dialogs".
     bool offerSilencing = false;
 };
