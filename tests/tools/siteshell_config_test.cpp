@@ -57,6 +57,12 @@ private Q_SLOTS:
             << QByteArray("error: Type error at \"design.show_app_header\": found a string, expected a boolean\n");
         QTest::newRow("mapping error") << q("{'nav_bottom_bar': {'text_color': '#F00'}}") << 1 << QByteArray()
             << QByteArray("error: Invalid HEX color format: #F00\n");
+        QTest::newRow("low contrast: a warning, still ok")
+            << q("{'design': {'text_color': '#FFFFFF', 'background_color': '#0D8E6A'}, "
+                 "'nav_popup_menus': {'text_color': '#767676', 'background_color': '#FFFFFF'}}")
+            << 0 << QByteArray("ok\n")
+            << QByteArray("warning: low contrast: design.text_color #FFFFFF on design.background_color #0D8E6A: 4.12:1, "
+                          "less than 4.5:1\n");
         QTest::newRow("not JSON") << QStringLiteral("{") << 1 << QByteArray()
             << QByteArray("error: The configuration is not valid JSON: unterminated object at offset 1\n");
     }

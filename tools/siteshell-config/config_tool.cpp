@@ -3,6 +3,7 @@
 #include "core/mappr.h"
 #include "features/config/data/config_document.h"
 #include "features/config/domain/config_json.h"
+#include "features/config/presentation/contrast.h"
 #include "features/config/presentation/p_config_json.h"
 
 #include <QFile>
@@ -27,13 +28,17 @@ QString messageOf(const std::exception &error) { return QString::fromUtf8(error.
 
 CommandResult checkDocument(const QByteArray &document)
 {
+    QByteArray warnings;
     try {
         const auto config = std::make_shared<const Config>(readConfigDocument(document));
-        Mappr().convert<Config, PConfig>(config);
+        // Readable, but hard to read: said, not refused (the configured colours win).
+        for (const QString &warning : contrastWarnings(*Mappr().convert<Config, PConfig>(config))) {
+            warnings += "warning: low contrast: " + warning.toUtf8() + '\n';
+        }
     } catch (const std::exception &error) {
         return failure(kDocumentError, messageOf(error));
     }
-    return {kOk, "ok\n", {}};
+    return {kOk, "ok\n", warnings};
 }
 
 CommandResult dumpDocument(const QByteArray &document)

@@ -385,6 +385,7 @@ public:
         auto *cancel = new IconButton(MaterialIcon::close, QColor(0xB3FFFFFF));
         cancel->setObjectName(QStringLiteral("downloadCancel"));
         cancel->setToolTip(QStringLiteral("Cancel download"));
+        cancel->setAccessibleName(QStringLiteral("Cancel download"));
         row->addWidget(cancel);
 
         connect(cancel, &IconButton::clicked, download, &QWebEngineDownloadRequest::cancel);

@@ -39,6 +39,9 @@ FindBar::FindBar(QWebEnginePage *page, QWidget *parent) : QWidget(parent), _page
     previous->setToolTip(QStringLiteral("Previous match (Shift+Enter)"));
     next->setToolTip(QStringLiteral("Next match (Enter)"));
     closeButton->setToolTip(QStringLiteral("Close (Escape)"));
+    previous->setAccessibleName(QStringLiteral("Previous match"));
+    next->setAccessibleName(QStringLiteral("Next match"));
+    closeButton->setAccessibleName(QStringLiteral("Close find"));
     row->addWidget(_input, 1);
     row->addWidget(_matches);
     row->addWidget(previous);

@@ -83,6 +83,10 @@ WebWindow::WebWindow(InterceptingPage *page)
     forward->setObjectName(QStringLiteral("webWindowForward"));
     reload->setObjectName(QStringLiteral("webWindowReload"));
     close->setObjectName(QStringLiteral("webWindowClose"));
+    back->setAccessibleName(QStringLiteral("Back"));
+    forward->setAccessibleName(QStringLiteral("Forward"));
+    reload->setAccessibleName(QStringLiteral("Reload"));
+    close->setAccessibleName(QStringLiteral("Close window"));
     buttons->addWidget(back);
     buttons->addWidget(forward);
     buttons->addWidget(reload);

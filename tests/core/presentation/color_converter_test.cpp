@@ -1,6 +1,9 @@
 #include "core/presentation/color_converter.h"
+#include "features/config/presentation/contrast.h"
 
 #include <QTest>
+
+#include <cmath>
 
 using namespace siteshell;
 
@@ -50,6 +53,26 @@ private Q_SLOTS:
         QCOMPARE(red.redF(), 1.0F);
         QCOMPARE(red.greenF(), 0.0F);
         QCOMPARE(red.blueF(), 0.0F);
+    }
+
+    void contrastRatios_data()
+    {
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+        QTest::newRow("the same colour") << QColor(0x0D8E6A) << QColor(0x0D8E6A) << 1.0;
+        QTest::newRow("grey 767676 on white, just enough") << QColor(0x767676) << QColor(Qt::white) << 4.54;
+        QTest::newRow("white on the old green") << QColor(Qt::white) << QColor(0x0D8E6A) << 4.12;
+        QTest::newRow("order does not matter") << QColor(0x0D8E6A) << QColor(Qt::white) << 4.12;
+    }
+
+    void contrastRatios()
+    {
+        QFETCH(QColor, text);
+        QFETCH(QColor, background);
+        QFETCH(double, ratio);
+        QCOMPARE(std::round(contrastRatio(text, background) * 100) / 100, ratio);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "features/webview/domain/webview_bloc.h"
 #include "platform/async/detached.h"
 #include "platform/state/state_holder_scope.h"
+#include "platform/ui/accessible_control.h"
 #include "platform/ui/draggable_sheet.h"
 #include "platform/ui/layouts.h"
 #include "platform/ui/material_icons.h"
@@ -40,6 +41,33 @@ protected:
         if (rect().contains(event->position().toPoint())) {
             _onTap();
         }
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (platform::isActivationKey(event->key())) {
+            _onTap();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        platform::drawFocusRing(painter, this);
+    }
+
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QWidget::focusInEvent(event);
+        update();
+    }
+
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QWidget::focusOutEvent(event);
+        update();
     }
 
 private:
@@ -85,6 +113,7 @@ public:
     ExpandedMenuItem(const MenuItem &item, QColor iconColor, std::function<void()> onTap) : Tappable(std::move(onTap))
     {
         setObjectName(QStringLiteral("overflowTile"));
+        platform::makeAccessibleControl(this, QAccessible::Button, item.name.value_or(QString()));
         setMinimumSize(60, 60);
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(4, 4, 4, 4);
@@ -236,6 +265,15 @@ QWidget *AppBottomNavigationBar::destination(int index)
                                                                 : _navBottomBar->text_color;
     auto *box = new Tappable([this, index] { _onItemSelected(index); });
     box->setObjectName(QStringLiteral("barDestination%1").arg(index));
+    // A tab with its label and whether it is the selected one; "More" opens the other entries.
+    const bool isMore = _menuItems.size() > kMaxBarEntries && index == kMoreIndex;
+    platform::makeAccessibleControl(box, isMore ? QAccessible::ButtonMenu : QAccessible::PageTab,
+                                    item.name.value_or(QString()));
+    if (isMore) {
+        platform::setAccessibleExpanded(box, _sheetController->size() > 0);
+    } else {
+        platform::setAccessibleSelected(box, index == _selectedIndex);
+    }
     box->setFixedHeight(kBarHeight);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(2, 0, 2, 0);
@@ -289,6 +327,9 @@ void AppBottomNavigationBar::_toggleDraggableSheet()
 {
     const double target = _sheetController->size() > 0 ? 0.0 : _computeTargetSize();
     _sheetController->animateTo(target, kToggleDurationMs, QEasingCurve::InOutCubic);
+    if (QWidget *more = findChild<QWidget *>(QStringLiteral("barDestination%1").arg(kMoreIndex))) {
+        platform::setAccessibleExpanded(more, target > 0);
+    }
 }
 
 void AppBottomNavigationBar::_onItemSelected(int index)

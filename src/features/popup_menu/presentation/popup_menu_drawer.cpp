@@ -88,6 +88,7 @@ void PopupMenuDrawer::rebuild()
     title->addWidget(titleLabel, 1);
     auto *close = new platform::IconButton(platform::MaterialIcon::close, textColor);
     close->setObjectName(QStringLiteral("drawerClose"));
+    close->setAccessibleName(QStringLiteral("Close menu"));
     connect(close, &platform::IconButton::clicked, this, [this] {
         if (platform::PageFrame *frame = platform::PageFrame::of(this)) {
             frame->closeEndDrawer();

@@ -125,9 +125,12 @@ void AppHeaderWidget::rebuild()
     const QColor iconColor = _inputs.design.icon_color.value_or(Qt::black);
     const Qt::Alignment columnAlignment = switches.alignment == TitleAlignment::right ? Qt::AlignRight : Qt::AlignLeft;
 
-    auto addButton = [&](platform::MaterialIcon icon, const char *name, std::function<void()> run) {
+    auto addButton = [&](platform::MaterialIcon icon, const char *name, const QString &label, std::function<void()> run) {
         auto *button = new platform::IconButton(icon, iconColor);
         button->setObjectName(QLatin1String(name));
+        // The icon alone says nothing to a screen reader: the name says what the button does.
+        button->setAccessibleName(label);
+        button->setToolTip(label);
         connect(button, &platform::IconButton::clicked, this, [run = std::move(run)] {
             if (run) {
                 run();
@@ -138,10 +141,14 @@ void AppHeaderWidget::rebuild()
     auto addItem = [&](HeaderItem item) {
         using platform::MaterialIcon;
         switch (item) {
-        case HeaderItem::menu: addButton(MaterialIcon::menu, "headerMenu", _inputs.onMenuPressed); break;
-        case HeaderItem::back: addButton(MaterialIcon::arrow_back, "headerBack", _inputs.onBackPressed); break;
-        case HeaderItem::forward: addButton(MaterialIcon::arrow_forward, "headerForward", _inputs.onForwardPressed); break;
-        case HeaderItem::kebab: addButton(MaterialIcon::more_vert, "headerKebab", [this] { _onKebabMenuPressed(); }); break;
+        case HeaderItem::menu: addButton(MaterialIcon::menu, "headerMenu", QStringLiteral("Open menu"), _inputs.onMenuPressed); break;
+        case HeaderItem::back: addButton(MaterialIcon::arrow_back, "headerBack", QStringLiteral("Back"), _inputs.onBackPressed); break;
+        case HeaderItem::forward:
+            addButton(MaterialIcon::arrow_forward, "headerForward", QStringLiteral("Forward"), _inputs.onForwardPressed);
+            break;
+        case HeaderItem::kebab:
+            addButton(MaterialIcon::more_vert, "headerKebab", QStringLiteral("More actions"), [this] { _onKebabMenuPressed(); });
+            break;
         case HeaderItem::gap: row->addSpacing(8); break;
         case HeaderItem::textColumn: row->addWidget(textColumn(columnAlignment, /*fixedWidth=*/true)); break;
         }

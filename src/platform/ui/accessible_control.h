@@ -1,0 +1,29 @@
+#pragma once
+// Controls of the widget kit that are drawn by hand (bar entries, sheet tiles, drawer rows): a
+// role, a name and a state for screen readers (AT-SPI, UI Automation), keyboard focus with a
+// visible ring, and Enter or Space to activate.
+
+#include <QAccessible>
+#include <QString>
+
+class QPainter;
+class QWidget;
+
+namespace siteshell::platform {
+
+/// Gives `control` a role and a name for screen readers and makes it reachable with Tab.
+void makeAccessibleControl(QWidget *control, QAccessible::Role role, const QString &name);
+
+/// The selected state of a tab-like control (a bar entry), announced with it.
+void setAccessibleSelected(QWidget *control, bool selected);
+
+/// The expanded state of a control that opens more (the bar's "More").
+void setAccessibleExpanded(QWidget *control, bool expanded);
+
+/// Whether `key` activates a focused control (Enter, Return or Space).
+bool isActivationKey(int key);
+
+/// Draws the focus ring of a control that has the keyboard focus (in the theme's colour).
+void drawFocusRing(QPainter &painter, const QWidget *control);
+
+} // namespace siteshell::platform

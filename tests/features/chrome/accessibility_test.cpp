@@ -1,0 +1,137 @@
+// The chrome for screen readers and the keyboard: every control has a name and a role that say
+// what it does, bar entries say which one is selected, "More" whether it is open, and Enter or
+// Space works them without a mouse.
+
+#include "platform/plugins/active_implementation.h"
+#include "platform/ui/overlays.h"
+#include "platform/url_launcher/url_launcher.h"
+#include "support/screen_window.h"
+#include "support/test_platform.h"
+
+#include <QAccessible>
+#include <QApplication>
+
+using namespace siteshell;
+
+namespace {
+
+QByteArray document()
+{
+    return "{\"design\": {\"show_app_header\": true, \"show_back_and_forth_arrows\": true, \"show_kebab_menu\": true},"
+           " \"nav_popup_menus\": {\"enable_popup_menus\": true, \"enable_primary_menu\": true, \"primary_menu\": [{\"name\": \"Shop\", \"visibility\": \"visible\", \"link_type\": \"custom\", \"link\": "
+           "\"http://127.0.0.1:9/shop\"}]},"
+           " \"nav_bottom_bar\": {\"enable_bottom_bar\": true, \"menu\": ["
+           "{\"name\": \"Home\", \"is_default\": true, \"link_type\": \"custom\", \"link\": \"http://127.0.0.1:9/\"}, {\"name\": \"Search\", \"link_type\": \"custom\", \"link\": \"http://127.0.0.1:9/s\"},"
+           "{\"name\": \"Basket\", \"link_type\": \"custom\", \"link\": \"http://127.0.0.1:9/b\"}, {\"name\": \"Orders\", \"link_type\": \"custom\", \"link\": \"http://127.0.0.1:9/o\"},"
+           "{\"name\": \"Account\", \"link_type\": \"custom\", \"link\": \"http://127.0.0.1:9/a\"}, {\"name\": \"Help\", \"link_type\": \"custom\", \"link\": \"http://127.0.0.1:9/h\"}]}}";
+}
+
+/// The operating system's edge: records what would be opened instead of opening it.
+class RecordingLauncher final : public platform::UrlLauncher {
+public:
+    QList<QUrl> launched;
+    QCoro::Task<bool> launchUrl(QUrl url, platform::LaunchMode) override
+    {
+        launched.append(url);
+        co_return true;
+    }
+};
+
+QAccessibleInterface *accessibleOf(const testing::ScreenWindow &s, const QString &objectName)
+{
+    auto *widget = s.window.findChild<QWidget *>(objectName);
+    return widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+}
+
+} // namespace
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        _launcher = std::make_shared<RecordingLauncher>();
+        platform::ActiveImplementation<platform::UrlLauncher>::install(_launcher);
+    }
+
+    void controlsHaveNamesAndRoles_data()
+    {
+        QTest::addColumn<QString>("objectName");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("role");
+        QTest::newRow("menu button") << "headerMenu" << "Open menu" << int(QAccessible::Button);
+        QTest::newRow("back") << "headerBack" << "Back" << int(QAccessible::Button);
+        QTest::newRow("forward") << "headerForward" << "Forward" << int(QAccessible::Button);
+        QTest::newRow("action sheet") << "headerKebab" << "More actions" << int(QAccessible::Button);
+        QTest::newRow("first bar entry") << "barDestination0" << "Home" << int(QAccessible::PageTab);
+        QTest::newRow("second bar entry") << "barDestination1" << "Search" << int(QAccessible::PageTab);
+        QTest::newRow("More") << "barDestination4" << "More" << int(QAccessible::ButtonMenu);
+        QTest::newRow("drawer's close button") << "drawerClose" << "Close menu" << int(QAccessible::Button);
+    }
+
+    void controlsHaveNamesAndRoles()
+    {
+        QFETCH(QString, objectName);
+        QFETCH(QString, name);
+        QFETCH(int, role);
+        testing::ScreenWindow s(document());
+        QTRY_VERIFY(s.window.findChild<QWidget *>(QStringLiteral("barDestination4")) != nullptr);
+        QAccessibleInterface *control = accessibleOf(s, objectName);
+        QVERIFY2(control, qPrintable(objectName));
+        QCOMPARE(control->text(QAccessible::Name), name);
+        QCOMPARE(int(control->role()), role);
+        QVERIFY(control->state().focusable);
+    }
+
+    void statesFollowTheBar()
+    {
+        testing::ScreenWindow s(document());
+        QTRY_VERIFY(s.window.findChild<QWidget *>(QStringLiteral("barDestination4")) != nullptr);
+        QVERIFY(accessibleOf(s, QStringLiteral("barDestination0"))->state().selected);
+        QVERIFY(!accessibleOf(s, QStringLiteral("barDestination1"))->state().selected);
+        QAccessibleInterface *more = accessibleOf(s, QStringLiteral("barDestination4"));
+        QVERIFY(more->state().expandable);
+        QVERIFY(!more->state().expanded);
+
+        // Keyboard only: Space on a focused entry works it as a click does.
+        QWidget *search = s.window.findChild<QWidget *>(QStringLiteral("barDestination1"));
+        QCOMPARE(search->focusPolicy(), Qt::TabFocus);
+        QTest::keyClick(search, Qt::Key_Space);
+        QTRY_COMPARE(s.bloc->state().url, QUrl(QStringLiteral("http://127.0.0.1:9/s")));
+        QTRY_VERIFY(accessibleOf(s, QStringLiteral("barDestination1"))->state().selected);
+        QWidget *moreWidget = s.window.findChild<QWidget *>(QStringLiteral("barDestination4"));
+        QTest::keyClick(moreWidget, Qt::Key_Return);
+        QTRY_VERIFY(accessibleOf(s, QStringLiteral("barDestination4"))->state().expanded);
+
+        // The sheet's tiles are buttons named after their entries, reached and worked by keys.
+        QWidget *tile = nullptr;
+        QTRY_VERIFY((tile = s.window.findChild<QWidget *>(QStringLiteral("overflowTile"))) != nullptr);
+        QCOMPARE(QAccessible::queryAccessibleInterface(tile)->text(QAccessible::Name), QStringLiteral("Account"));
+        QTest::keyClick(tile, Qt::Key_Enter);
+        QTRY_COMPARE(s.bloc->state().url, QUrl(QStringLiteral("http://127.0.0.1:9/a")));
+    }
+
+    void drawerRowsAreMenuItemsThatKeysOpen()
+    {
+        testing::ScreenWindow s(document());
+        QTRY_VERIFY(s.window.findChild<QWidget *>(QStringLiteral("headerMenu")) != nullptr);
+        QTest::keyClick(s.window.findChild<QWidget *>(QStringLiteral("headerMenu")), Qt::Key_Space);
+        QWidget *row = nullptr;
+        QTRY_VERIFY((row = s.window.findChild<QWidget *>(QStringLiteral("drawerRow"))) != nullptr && row->isVisible());
+        QAccessibleInterface *item = QAccessible::queryAccessibleInterface(row);
+        QCOMPARE(item->text(QAccessible::Name), QStringLiteral("Shop"));
+        QCOMPARE(item->role(), QAccessible::MenuItem);
+        // The row works as a click does: the drawer closes before the row's action.
+        auto *frame = s.window.findChild<platform::PageFrame *>();
+        QVERIFY(frame->isEndDrawerOpen());
+        QTest::keyClick(row, Qt::Key_Return);
+        QTRY_VERIFY(!frame->isEndDrawerOpen());
+        QTRY_COMPARE(_launcher->launched, QList<QUrl>{QUrl(QStringLiteral("http://127.0.0.1:9/shop"))});
+    }
+
+private:
+    std::shared_ptr<RecordingLauncher> _launcher;
+};
+
+SITESHELL_TEST_MAIN(AccessibilityTest)
+#include "accessibility_test.moc"
