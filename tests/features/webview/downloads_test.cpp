@@ -176,7 +176,9 @@ private Q_SLOTS:
         s.page()->runJavaScript(QStringLiteral("saveBlob(); document.getElementById('report').click()"));
         platform::QuestionBar *question = nullptr;
         QTRY_VERIFY((question = s.window.findChild<platform::QuestionBar *>()) != nullptr);
-        QTRY_COMPARE(question->text(), QStringLiteral("This site wants to download 2 files: notes.txt, report.bin"));
+        // In the order they arrive, which the engine does not fix.
+        QTRY_VERIFY(question->text() == u"This site wants to download 2 files: notes.txt, report.bin" ||
+                    question->text() == u"This site wants to download 2 files: report.bin, notes.txt");
         QTest::qWait(500);
         QVERIFY(QDir(downloadFolder()).isEmpty()); // nothing saved before the answer
         QCOMPARE(s.window.findChildren<platform::QuestionBar *>().size(), 1);
