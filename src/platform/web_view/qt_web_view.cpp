@@ -107,22 +107,31 @@ std::optional<WebUri> addressOf(const QUrl &url)
 /// How long a key or mouse press counts as the user's action (the engine's own span for it).
 constexpr qint64 kUserActivationMs = 5000;
 
+/// A script of ours that every document of the program's pages gets before its own scripts run.
+QWebEngineScript pageScript(const QString &name, const QString &source, bool inFrames)
+{
+    QWebEngineScript script;
+    script.setName(name);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(inFrames);
+    script.setSourceCode(source);
+    return script;
+}
+
 /// Starts the console line by which a page's blocked window is reported; the engine tells the
 /// program nothing of the windows its blocker refuses.
 constexpr char16_t kPopupBlockedMark[] = u"\u2063siteshell:popup-blocked ";
 
 QWebEngineScript popupReportScript()
 {
-    QWebEngineScript script;
-    script.setName(QStringLiteral("siteshell-popup-report"));
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::MainWorld);
-    script.setRunsOnSubFrames(true);
-    script.setSourceCode(QStringLiteral(
-        "(function(){var open=window.open;window.open=function(){var w=open.apply(this,arguments);"
-        "if(w===null){try{console.info('\\u2063siteshell:popup-blocked '+new URL(arguments.length&&arguments[0]!==undefined?"
-        "String(arguments[0]):'about:blank',document.baseURI).href)}catch(e){}}return w;};})();"));
-    return script;
+    return pageScript(
+        QStringLiteral("siteshell-popup-report"),
+        QStringLiteral(
+            "(function(){var open=window.open;window.open=function(){var w=open.apply(this,arguments);"
+            "if(w===null){try{console.info('\\u2063siteshell:popup-blocked '+new URL(arguments.length&&arguments[0]!==undefined?"
+            "String(arguments[0]):'about:blank',document.baseURI).href)}catch(e){}}return w;};})();"),
+        /*inFrames=*/true);
 }
 
 /// The Badging API (`navigator.setAppBadge`, `clearAppBadge`) for the pages, reported by a console
@@ -131,17 +140,14 @@ constexpr char16_t kBadgeMark[] = u"\u2063siteshell:badge ";
 
 QWebEngineScript badgeScript()
 {
-    QWebEngineScript script;
-    script.setName(QStringLiteral("siteshell-app-badge"));
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::MainWorld);
-    script.setRunsOnSubFrames(false);
-    script.setSourceCode(QStringLiteral(
-        "(function(){var mark='\\u2063siteshell:badge ';"
-        "navigator.setAppBadge=function(n){var c=n===undefined?'flag':String(Math.max(0,Math.floor(Number(n)||0)));"
-        "console.debug(mark+c);return Promise.resolve();};"
-        "navigator.clearAppBadge=function(){console.debug(mark+'0');return Promise.resolve();};})();"));
-    return script;
+    return pageScript(
+        QStringLiteral("siteshell-app-badge"),
+        QStringLiteral(
+            "(function(){var mark='\\u2063siteshell:badge ';"
+            "navigator.setAppBadge=function(n){var c=n===undefined?'flag':String(Math.max(0,Math.floor(Number(n)||0)));"
+            "console.debug(mark+c);return Promise.resolve();};"
+            "navigator.clearAppBadge=function(){console.debug(mark+'0');return Promise.resolve();};})();"),
+        /*inFrames=*/false);
 }
 
 QSet<QString> &popupOrigins()
