@@ -65,7 +65,13 @@ PermissionResourceType resourceOf(QWebEnginePage::Feature feature)
 /// certificate, the server's own answer, or a load given up on purpose.
 WebResourceError::Kind failureKind(QWebEngineLoadingInfo::ErrorDomain domain, int code)
 {
-    constexpr int kAborted = -3; // net::ERR_ABORTED: a stop, a download, a navigation replaced
+    constexpr int kAborted = -3;        // net::ERR_ABORTED: a stop, a download, a navigation replaced
+    constexpr int kEmptyResponse = -324; // net::ERR_EMPTY_RESPONSE: the server closed without answering
+    // The general range holds a few connection failures too: timed out, the socket reset while it
+    // connected, the network changed under the load.
+    constexpr int kTimedOut = -7;
+    constexpr int kSocketNotConnected = -15;
+    constexpr int kNetworkChanged = -21;
     switch (domain) {
     case QWebEngineLoadingInfo::ConnectionErrorDomain:
     case QWebEngineLoadingInfo::DnsErrorDomain:
@@ -75,9 +81,13 @@ WebResourceError::Kind failureKind(QWebEngineLoadingInfo::ErrorDomain domain, in
     case QWebEngineLoadingInfo::HttpStatusCodeDomain:
         return WebResourceError::Kind::httpStatus;
     case QWebEngineLoadingInfo::InternalErrorDomain:
+        if (code == kTimedOut || code == kSocketNotConnected || code == kNetworkChanged) {
+            return WebResourceError::Kind::network;
+        }
         return code == kAborted ? WebResourceError::Kind::aborted : WebResourceError::Kind::other;
-    case QWebEngineLoadingInfo::NoErrorDomain:
     case QWebEngineLoadingInfo::HttpErrorDomain:
+        return code == kEmptyResponse ? WebResourceError::Kind::network : WebResourceError::Kind::other;
+    case QWebEngineLoadingInfo::NoErrorDomain:
     case QWebEngineLoadingInfo::FtpErrorDomain:
         break;
     }
