@@ -127,14 +127,19 @@ private Q_SLOTS:
         _server->addPage(path, "<html><head><title>Escaped</title></head><body>e</body></html>");
         const QByteArray address = "http://127.0.0.1:" + QByteArray::number(_server->url(QStringLiteral("/")).port()) + written;
         testing::CapturedOutput output(stdout);
-        ScreenWindow s(QUrl::fromEncoded(address));
+        // With the header's action sheet, whose Copy puts the address on the clipboard.
+        ScreenWindow s("{\"design\": {\"show_app_header\": true, \"show_kebab_menu\": true}, "
+                       "\"nav_bottom_bar\": {\"enable_bottom_bar\": true, \"menu\": [{\"is_default\": true, "
+                       "\"link\": \"" + address + "\"}]}}");
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Escaped")));
         const QString text = QString::fromUtf8(address);
         QCOMPARE(QString::fromUtf8(output.text()),
                  u"onLoadStart: " + text + u", -1, 0\nonLoadStart: not in history\nhistory: " + text + u"\n");
         QCOMPARE(s.screen->currentUrl(), text);
-        s.window.activateWindow();
-        QTest::keyClick(s.screen->findChild<QWebEngineView *>()->focusProxy(), Qt::Key_L, Qt::ControlModifier);
+        QGuiApplication::clipboard()->clear();
+        s.clickWidget(QStringLiteral("headerKebab"));
+        QTRY_VERIFY(s.window.findChild<QWidget *>(QStringLiteral("Copy")) != nullptr);
+        s.clickWidget(QStringLiteral("Copy"));
         QTRY_COMPARE(QGuiApplication::clipboard()->text(), text);
     }
 
