@@ -11,8 +11,7 @@
 #include "features/webview_header/domain/webview_header_bloc.h"
 #include "platform/state/state_holder_scope.h"
 #include "platform/ui/app_shell.h"
-#include "core/link_actions.h"
-#include "features/bottom_navigation_bar/domain/bottom_bar_model.h"
+#include "features/bottom_navigation_bar/presentation/app_bottom_navigation_bar.h"
 #include "features/config/domain/i_config_repository.h"
 #include "platform/async/detached.h"
 #include "platform/web_window/web_window.h"
@@ -93,14 +92,7 @@ QCoro::Task<> MainApp::fillTrayEntries(QPointer<MainApp> self, platform::Service
         // The bar's own decision for each entry: open the page, hand a link on, or share.
         entries.append({menu[index].name.value_or(QString()), [menu, index, pages] {
                             try {
-                                const BarEntryAction action = barEntryAction(menu, index);
-                                if (const auto *open = std::get_if<OpenInWebView>(&action)) {
-                                    pages->add(SetUrl{open->url});
-                                } else if (const auto *launch = std::get_if<LaunchExternally>(&action)) {
-                                    startPlatformAction(LaunchAction{launch->url, platform::LaunchMode::platformDefault});
-                                } else if (const auto *share = std::get_if<ShareText>(&action)) {
-                                    startPlatformAction(ShareAction{share->text});
-                                }
+                                carryOutBarEntryAction(barEntryAction(menu, index), *pages);
                             } catch (const std::exception &) {
                                 platform::reportUnhandledError(std::current_exception());
                             }

@@ -1,6 +1,7 @@
 // The runtime permission service against a stand-in permission portal on a private session bus.
 
 #include "platform/permissions/runtime_permissions.h"
+#include "support/private_session_bus.h"
 #include "support/await.h"
 
 #include <QDBusAbstractAdaptor>
@@ -86,17 +87,7 @@ class DesktopPortalTest : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        _daemon.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
-        QVERIFY2(_daemon.waitForReadyRead(10000), "dbus-daemon did not start");
-        _address = QString::fromUtf8(_daemon.readLine()).trimmed();
-        // The program's own connection is the session bus: this private one.
-        qputenv("DBUS_SESSION_BUS_ADDRESS", _address.toUtf8());
-    }
-
-    void cleanupTestCase()
-    {
-        _daemon.kill();
-        _daemon.waitForFinished();
+        QVERIFY2(_bus.start(), "dbus-daemon did not start");
     }
 
     void withoutAPortalEverythingIsGranted()
@@ -120,7 +111,7 @@ private Q_SLOTS:
     {
         QFETCH(uint, answer);
         QFETCH(PermissionStatus, status);
-        QDBusConnection bus = QDBusConnection::connectToBus(_address, QStringLiteral("fake-portal"));
+        QDBusConnection bus = QDBusConnection::connectToBus(_bus.address(), QStringLiteral("fake-portal"));
         FakePortal portal(bus);
         new CameraInterface(&portal);
         new LocationInterface(&portal);
@@ -141,8 +132,7 @@ private Q_SLOTS:
     }
 
 private:
-    QProcess _daemon;
-    QString _address;
+    siteshell::testing::PrivateSessionBus _bus;
 };
 
 QTEST_GUILESS_MAIN(DesktopPortalTest)

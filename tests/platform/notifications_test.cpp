@@ -3,6 +3,7 @@
 
 #include "platform/notifications/app_badge.h"
 #include "platform/notifications/desktop_notifications.h"
+#include "support/private_session_bus.h"
 #include "support/fixture_server.h"
 #include "support/screen_window.h"
 #include "support/test_platform.h"
@@ -75,22 +76,13 @@ class NotificationsTest : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        _daemon.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
-        QVERIFY2(_daemon.waitForReadyRead(10000), "dbus-daemon did not start");
-        _address = QString::fromUtf8(_daemon.readLine()).trimmed();
-        qputenv("DBUS_SESSION_BUS_ADDRESS", _address.toUtf8());
+        QVERIFY2(_bus.start(), "dbus-daemon did not start");
         QGuiApplication::setDesktopFileName(QStringLiteral("org.siteshell.NotificationsTest")); // as the program's own
-    }
-
-    void cleanupTestCase()
-    {
-        _daemon.kill();
-        _daemon.waitForFinished();
     }
 
     void notificationsReachTheDesktopAndComeBack()
     {
-        QDBusConnection bus = QDBusConnection::connectToBus(_address, QStringLiteral("fake-notifications"));
+        QDBusConnection bus = QDBusConnection::connectToBus(_bus.address(), QStringLiteral("fake-notifications"));
         FakeNotificationServer server;
         QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
                                    QDBusConnection::ExportAllSlots));
@@ -149,7 +141,7 @@ private Q_SLOTS:
 
     void pageBadgeAndTitleCountReachTheLauncher()
     {
-        QDBusConnection bus = QDBusConnection::connectToBus(_address, QStringLiteral("fake-dock"));
+        QDBusConnection bus = QDBusConnection::connectToBus(_bus.address(), QStringLiteral("fake-dock"));
         LauncherEntryListener dock;
         QVERIFY(bus.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"), QStringLiteral("Update"),
                             &dock, SLOT(Update(QString, QVariantMap))));
@@ -200,8 +192,7 @@ private Q_SLOTS:
     }
 
 private:
-    QProcess _daemon;
-    QString _address;
+    testing::PrivateSessionBus _bus;
 };
 
 SITESHELL_TEST_MAIN(NotificationsTest)

@@ -7,6 +7,7 @@
 #include "platform/notifications/app_badge.h"
 #include "platform/tray/program_tray.h"
 #include "support/await.h"
+#include "support/private_session_bus.h"
 #include "support/test_platform.h"
 
 #include <QDBusAbstractAdaptor>
@@ -77,12 +78,9 @@ class TrayTest : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        _daemon.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
-        QVERIFY2(_daemon.waitForReadyRead(10000), "dbus-daemon did not start");
-        const QString address = QString::fromUtf8(_daemon.readLine()).trimmed();
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+        QVERIFY2(_bus.start(), "dbus-daemon did not start");
         // Before anything asks whether there is a tray: the answer is kept for the run.
-        _host = std::make_unique<TrayHostThread>(address);
+        _host = std::make_unique<TrayHostThread>(_bus.address());
         _host->start();
         QVERIFY(_host->ready.tryAcquire(1, 10'000));
         _registry = std::make_unique<platform::ServiceRegistry>(QStringLiteral("linux"));
@@ -93,8 +91,6 @@ private Q_SLOTS:
     {
         _host->quit();
         _host->wait();
-        _daemon.kill();
-        _daemon.waitForFinished();
     }
 
     void closingKeepsTheProgramInTheTrayOnlyWithOne()
@@ -171,7 +167,7 @@ private Q_SLOTS:
     }
 
 private:
-    QProcess _daemon;
+    testing::PrivateSessionBus _bus;
     std::unique_ptr<TrayHostThread> _host;
     std::unique_ptr<platform::ServiceRegistry> _registry;
 };

@@ -332,6 +332,17 @@ void AppBottomNavigationBar::_toggleDraggableSheet()
     }
 }
 
+void carryOutBarEntryAction(const BarEntryAction &action, WebviewBloc &pages)
+{
+    if (const auto *open = std::get_if<OpenInWebView>(&action)) {
+        pages.add(SetUrl{open->url});
+    } else if (const auto *launch = std::get_if<LaunchExternally>(&action)) {
+        startPlatformAction(LaunchAction{launch->url, platform::LaunchMode::platformDefault});
+    } else if (const auto *share = std::get_if<ShareText>(&action)) {
+        startPlatformAction(ShareAction{share->text});
+    }
+}
+
 void AppBottomNavigationBar::_onItemSelected(int index)
 {
     try {
@@ -344,14 +355,7 @@ void AppBottomNavigationBar::_onItemSelected(int index)
             _selectedIndex = index;
             redraw();
         }
-        const BarEntryAction action = barEntryAction(_menuItems, index);
-        if (const auto *open = std::get_if<OpenInWebView>(&action)) {
-            platform::lookUpStateHolder<WebviewBloc>(this)->add(SetUrl{open->url});
-        } else if (const auto *launch = std::get_if<LaunchExternally>(&action)) {
-            startPlatformAction(LaunchAction{launch->url, platform::LaunchMode::platformDefault});
-        } else if (const auto *share = std::get_if<ShareText>(&action)) {
-            startPlatformAction(ShareAction{share->text});
-        }
+        carryOutBarEntryAction(barEntryAction(_menuItems, index), *platform::lookUpStateHolder<WebviewBloc>(this));
     } catch (...) {
         // Reported like any unhandled error of the toolkit; the highlight has already moved.
         platform::reportUnhandledError(std::current_exception());

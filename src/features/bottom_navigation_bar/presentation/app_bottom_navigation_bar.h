@@ -1,6 +1,7 @@
 #pragma once
 // The bottom navigation bar around the screen's content, with the "More" overflow sheet.
 
+#include "features/bottom_navigation_bar/domain/bottom_bar_model.h"
 #include "features/config/presentation/p_nav_bottom_bar.h"
 
 #include <QWidget>
@@ -10,6 +11,8 @@
 class QHBoxLayout;
 
 namespace siteshell {
+
+class WebviewBloc;
 
 namespace platform {
 class DraggableSheet;
@@ -59,5 +62,9 @@ private:
     QWidget *_bar;
     QHBoxLayout *_destinations;
 };
+
+/// Does what a bar entry's action says (open the page, hand the link on, share); the overflow
+/// toggle and "nothing" are the bar's own. The tray's entries do the same.
+void carryOutBarEntryAction(const BarEntryAction &action, WebviewBloc &pages);
 
 } // namespace siteshell
