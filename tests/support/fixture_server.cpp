@@ -50,6 +50,16 @@ FixtureServer::FixtureServer(Scheme scheme, QObject *parent, quint16 port) : QOb
 
 FixtureServer::~FixtureServer() = default;
 
+void FixtureServer::requireClientCertificate()
+{
+    auto *server = static_cast<QSslServer *>(_server.get());
+    QSslConfiguration configuration = server->sslConfiguration();
+    // Only the test authority is named to the client, so the engine offers the test's certificate.
+    configuration.setCaCertificates({QSslCertificate(readFixture("client-ca-cert.pem"))});
+    configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    server->setSslConfiguration(configuration);
+}
+
 void FixtureServer::addPage(const QString &path, const QByteArray &body)
 {
     _pages.insert(path, Response{body, {}});
@@ -74,6 +84,9 @@ QUrl FixtureServer::url(const QString &path) const
 void FixtureServer::onConnection()
 {
     while (QTcpSocket *socket = _server->nextPendingConnection()) {
+        if (auto *tls = qobject_cast<QSslSocket *>(socket); tls && !tls->peerCertificate().isNull()) {
+            _clientCertificateNames.append(tls->peerCertificate().subjectInfo(QSslCertificate::CommonName).join(u", "));
+        }
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { respond(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }

@@ -38,6 +38,13 @@ public:
     /// The address of `path` on this server.
     QUrl url(const QString &path) const;
 
+    /// HTTPS only: the handshake then needs a client certificate issued by the test authority
+    /// in tests/fixtures (client-ca-cert.pem); without one the connection fails.
+    void requireClientCertificate();
+
+    /// Common names of the client certificates presented so far, one per connection.
+    const QStringList &clientCertificateNames() const { return _clientCertificateNames; }
+
     /// Paths requested so far, in order.
     const QStringList &requests() const { return _requests; }
 
@@ -55,6 +62,7 @@ private:
     };
     QHash<QString, Response> _pages;
     QStringList _requests;
+    QStringList _clientCertificateNames;
 };
 
 } // namespace siteshell::testing

@@ -1,11 +1,21 @@
 // HTTP sign-in: our dialog answers the engine's question for credentials, a refused password asks
-// again (three times at most), and "Cancel" shows the server's own answer.
+// again (three times at most), and "Cancel" shows the server's own answer. Client certificates:
+// the user picks one of the offered certificates, once per host for the run.
 
 #include "support/dialog_answerer.h"
+#include "support/fixture_server.h"
 #include "support/screen_window.h"
 #include "support/test_platform.h"
 
+#include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QNetworkProxy>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QSslKey>
+#include <QWebEngineClientCertificateStore>
+#include <QWebEngineProfile>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -13,10 +23,13 @@ using namespace siteshell;
 
 namespace {
 
-/// Serves one page behind Basic authentication ("ada" / "lovelace", realm "Staging").
+/// Serves one page behind Basic authentication ("ada" / "lovelace", realm "Staging"); as a proxy
+/// it asks for its own credentials (realm "Office proxy") and serves every address itself.
 class SignInServer : public QObject {
 public:
-    SignInServer()
+    enum class Role { origin, proxy };
+
+    explicit SignInServer(Role role = Role::origin) : _role(role)
     {
         _server.listen(QHostAddress::LocalHost);
         connect(&_server, &QTcpServer::newConnection, this, [this] {
@@ -28,12 +41,15 @@ public:
     }
 
     QUrl url() const { return QUrl(u"http://127.0.0.1:" + QString::number(_server.serverPort()) + u"/staging.html"); }
+    quint16 port() const { return _server.serverPort(); }
 
 private:
     void respond(QTcpSocket *socket)
     {
+        const bool proxy = _role == Role::proxy;
         const QByteArray request = socket->readAll();
-        const QByteArray expected = "Authorization: Basic " + QByteArray("ada:lovelace").toBase64();
+        const QByteArray expected = (proxy ? "Proxy-Authorization: Basic " : "Authorization: Basic ") +
+                                    QByteArray("ada:lovelace").toBase64();
         QByteArray response;
         if (request.contains(expected)) {
             const QByteArray body = "<html><head><title>Staging</title></head><body>inside</body></html>";
@@ -41,14 +57,16 @@ private:
                        "\r\nConnection: close\r\n\r\n" + body;
         } else {
             const QByteArray body = "<html><head><title>Sign-in needed</title></head><body>401</body></html>";
-            response = "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"Staging\"\r\n"
-                       "Content-Type: text/html\r\nContent-Length: " +
-                       QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+            response = (proxy ? "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"Office proxy\"\r\n"
+                              : "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"Staging\"\r\n") +
+                       QByteArray("Content-Type: text/html\r\nContent-Length: ") + QByteArray::number(body.size()) +
+                       "\r\nConnection: close\r\n\r\n" + body;
         }
         socket->write(response);
         socket->disconnectFromHost();
     }
 
+    Role _role;
     QTcpServer _server;
 };
 
@@ -69,6 +87,12 @@ testing::DialogAnswerer signInAnswers(QStringList passwords, QStringList *messag
         dialog->findChild<QLineEdit *>(QStringLiteral("signInPassword"))->setText(password);
         dialog->findChild<QPushButton *>(QStringLiteral("signInAccept"))->click();
     });
+}
+
+QByteArray readFixture(const QString &name)
+{
+    QFile file(QStringLiteral(SITESHELL_TEST_FIXTURES "/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -107,7 +131,97 @@ private Q_SLOTS:
             QVERIFY(messages.at(1).contains(u"not accepted"));
         }
     }
+
+    void proxySignIn()
+    {
+        SignInServer proxy(SignInServer::Role::proxy);
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.port()));
+        const auto restore = qScopeGuard([] { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); });
+        QStringList messages;
+        QStringList shownUsers;
+        testing::DialogAnswerer answerer = signInAnswers({"babbage", "lovelace"}, &messages, &shownUsers);
+        // The engine never sends loopback addresses through a proxy; a made-up name that only
+        // the proxy answers is used instead (nothing leaves the machine).
+        testing::ScreenWindow s(QUrl(QStringLiteral("http://intranet.invalid/staging.html")));
+        QTRY_COMPARE_WITH_TIMEOUT(s.page()->title(), QStringLiteral("Staging"), 15'000);
+        QCOMPARE(answerer.asked, 2);
+        QVERIFY2(messages.first().contains(u"The proxy 127.0.0.1") && messages.first().contains(u"Office proxy"),
+                 qPrintable(messages.first()));
+        QVERIFY(messages.at(1).contains(u"not accepted"));
+    }
+
+    void clientCertificate_data()
+    {
+        QTest::addColumn<QString>("host"); // one host per row: the engine, too, keeps a choice for the run
+        QTest::addColumn<bool>("choose");
+        QTest::newRow("certificate chosen") << "127.0.0.1" << true;
+        QTest::newRow("cancelled") << "localhost" << false;
+    }
+
+    void clientCertificate()
+    {
+        QFETCH(QString, host);
+        QFETCH(bool, choose);
+        static const bool stored = [] {
+            platform::persistentProfile()->clientCertificateStore()->add(
+                QSslCertificate(readFixture(QStringLiteral("client-cert.pem"))),
+                QSslKey(readFixture(QStringLiteral("client-key.pem")), QSsl::Rsa));
+            return true;
+        }();
+        QVERIFY(stored);
+        testing::FixtureServer server(testing::FixtureServer::Scheme::https);
+        server.requireClientCertificate();
+        server.addPage(QStringLiteral("/intranet.html"), "<html><head><title>Intranet</title></head><body>in</body></html>");
+        QUrl address = server.url(QStringLiteral("/intranet.html"));
+        address.setHost(host);
+
+        QStringList offered;
+        QString message;
+        testing::DialogAnswerer answerer(QStringLiteral("clientCertificateDialog"), [&](QDialog *dialog) {
+            message = dialog->findChild<QLabel *>()->text();
+            auto *list = dialog->findChild<QListWidget *>(QStringLiteral("clientCertificateList"));
+            for (int row = 0; row < list->count(); ++row) {
+                offered.append(list->item(row)->text());
+            }
+            dialog->findChild<QPushButton *>(choose ? QStringLiteral("clientCertificateAccept")
+                                                    : QStringLiteral("clientCertificateCancel"))
+                ->click();
+        });
+        testing::ScreenWindow s(address);
+        QSignalSpy loaded(s.page(), &QWebEnginePage::loadFinished);
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.asked, 1, 15'000);
+        QVERIFY2(message.startsWith(host + u" asks for a certificate"), qPrintable(message));
+        QCOMPARE(offered.size(), 1);
+        QVERIFY2(offered.first().startsWith(u"Ada Lovelace\nIssued by Siteshell Test Client CA, valid until"),
+                 qPrintable(offered.first()));
+        if (choose) {
+            QTRY_COMPARE_WITH_TIMEOUT(s.page()->title(), QStringLiteral("Intranet"), 15'000);
+            QCOMPARE(server.clientCertificateNames().value(0), QStringLiteral("Ada Lovelace"));
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 15'000);
+            QVERIFY(server.requests().isEmpty());
+        }
+
+        // The choice holds for the host: a reload asks nothing.
+        s.page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+        QTest::qWait(1500);
+        QCOMPARE(answerer.asked, 1);
+        QCOMPARE(server.requests().count(QStringLiteral("/intranet.html")), choose ? 2 : 0);
+    }
 };
 
-SITESHELL_TEST_MAIN(SignInTest)
+int main(int argc, char *argv[])
+{
+    // The TLS fixture's own certificate is one the engine does not trust; what is checked here is
+    // the client's certificate, so the server's is not.
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--ignore-certificate-errors");
+    siteshell::testing::useScratchHome();
+    siteshell::testing::installTestPlatform();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("siteshell-test"));
+    SignInTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, siteshell::testing::testArguments(argc, argv));
+}
+
 #include "sign_in_test.moc"
