@@ -107,17 +107,23 @@ public:
         return bar ? bar->text() : QString();
     }
 
-    /// Clicks the middle of the named widget of the screen (the visible one: an answered
-    /// question may linger hidden until it is deleted).
-    void clickWidget(const QString &objectName) const
+    /// The named widget of the screen, the visible one if there is one: a rebuilt control or an
+    /// answered question may linger hidden until it is deleted.
+    QWidget *visibleChild(const QString &objectName) const
     {
-        QWidget *target = window.findChild<QWidget *>(objectName);
-        for (QWidget *candidate : window.findChildren<QWidget *>(objectName)) {
+        const QList<QWidget *> candidates = window.findChildren<QWidget *>(objectName);
+        for (QWidget *candidate : candidates) {
             if (candidate->isVisible()) {
-                target = candidate;
-                break;
+                return candidate;
             }
         }
+        return candidates.value(0);
+    }
+
+    /// Clicks the middle of the named widget of the screen (the visible one).
+    void clickWidget(const QString &objectName) const
+    {
+        QWidget *target = visibleChild(objectName);
         QVERIFY2(target != nullptr, qPrintable(objectName));
         QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
     }

@@ -89,6 +89,47 @@ bool isActivationKey(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
 }
 
+bool moveFocusWithArrow(QWidget *control, int key)
+{
+    QPoint direction;
+    switch (key) {
+    case Qt::Key_Left: direction = QPoint(-1, 0); break;
+    case Qt::Key_Right: direction = QPoint(1, 0); break;
+    case Qt::Key_Up: direction = QPoint(0, -1); break;
+    case Qt::Key_Down: direction = QPoint(0, 1); break;
+    default: return false;
+    }
+    QWidget *group = control->parentWidget();
+    if (!group) {
+        return false;
+    }
+    const QPoint from = control->geometry().center();
+    QWidget *nearest = nullptr;
+    int nearestDistance = 0;
+    for (QWidget *candidate : group->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (candidate == control || !candidate->isVisible() || !candidate->property(kRole).isValid()) {
+            continue;
+        }
+        const QPoint offset = candidate->geometry().center() - from;
+        const int along = QPoint::dotProduct(offset, direction);
+        if (along <= 0) {
+            continue;
+        }
+        // Staying in the same row (or column) counts more than being close along it.
+        const int across = std::abs(offset.x() * direction.y()) + std::abs(offset.y() * direction.x());
+        const int distance = along + 4 * across;
+        if (!nearest || distance < nearestDistance) {
+            nearest = candidate;
+            nearestDistance = distance;
+        }
+    }
+    if (!nearest) {
+        return false;
+    }
+    nearest->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
 void drawFocusRing(QPainter &painter, const QWidget *control)
 {
     if (!control->hasFocus()) {

@@ -23,6 +23,11 @@ void setAccessibleExpanded(QWidget *control, bool expanded);
 /// Whether `key` activates a focused control (Enter, Return or Space).
 bool isActivationKey(int key);
 
+/// Moves the focus from `control` to the nearest control of its group (the controls made with
+/// makeAccessibleControl that share its parent) in the direction of an arrow key. Returns whether
+/// `key` was an arrow key with a control in that direction.
+bool moveFocusWithArrow(QWidget *control, int key);
+
 /// Draws the focus ring of a control that has the keyboard focus (in the theme's colour).
 void drawFocusRing(QPainter &painter, const QWidget *control);
 

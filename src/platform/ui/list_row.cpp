@@ -31,6 +31,9 @@ void ListRow::keyPressEvent(QKeyEvent *event)
         _onTap(this);
         return;
     }
+    if (moveFocusWithArrow(this, event->key())) {
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 

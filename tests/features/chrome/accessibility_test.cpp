@@ -10,6 +10,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QWebEngineView>
 
 using namespace siteshell;
 
@@ -129,7 +130,77 @@ private Q_SLOTS:
         QTRY_COMPARE(_launcher->launched, QList<QUrl>{QUrl(QStringLiteral("http://127.0.0.1:9/shop"))});
     }
 
+    void arrowKeysMoveWithinTheBarAndTheSheet()
+    {
+        testing::ScreenWindow s(document());
+        QTRY_VERIFY(s.visibleChild(QStringLiteral("barDestination4")) && s.visibleChild(QStringLiteral("barDestination4"))->isVisible());
+        // Active for the toolkit without asking the X server, whose focus the tests that run
+        // side by side take from each other.
+        QApplication::setActiveWindow(&s.window);
+        const auto focused = [] { return QApplication::focusWidget(); };
+        const auto press = [&](Qt::Key key) { QTest::keyClick(focused(), key); };
+        s.visibleChild(QStringLiteral("barDestination0"))->setFocus(Qt::TabFocusReason);
+        QCOMPARE(focused()->objectName(), QStringLiteral("barDestination0"));
+        press(Qt::Key_Right);
+        QCOMPARE(focused()->objectName(), QStringLiteral("barDestination1"));
+        press(Qt::Key_Right);
+        press(Qt::Key_Left);
+        QCOMPARE(focused()->objectName(), QStringLiteral("barDestination1"));
+        // Working an entry makes the entries anew; the focus stays on the one worked.
+        press(Qt::Key_Space);
+        QTRY_COMPARE(s.bloc->state().url, QUrl(QStringLiteral("http://127.0.0.1:9/s")));
+        QTRY_COMPARE(focused()->objectName(), QStringLiteral("barDestination1"));
+        QVERIFY(accessibleOf(s, QStringLiteral("barDestination1"))->state().selected);
+
+        // "More" opened from the keyboard hands the focus to the first tile; the arrows move
+        // among the tiles, and Escape closes the sheet and gives the focus back to "More".
+        press(Qt::Key_Right);
+        press(Qt::Key_Right);
+        press(Qt::Key_Right);
+        press(Qt::Key_Right); // nothing further right: stays
+        QCOMPARE(focused()->objectName(), QStringLiteral("barDestination4"));
+        press(Qt::Key_Return);
+        QTRY_COMPARE(accessibleName(focused()), QStringLiteral("Account"));
+        press(Qt::Key_Right);
+        QCOMPARE(accessibleName(focused()), QStringLiteral("Help"));
+        press(Qt::Key_Left);
+        QCOMPARE(accessibleName(focused()), QStringLiteral("Account"));
+        press(Qt::Key_Escape);
+        QTRY_COMPARE(focused()->objectName(), QStringLiteral("barDestination4"));
+        QTRY_VERIFY(!accessibleOf(s, QStringLiteral("barDestination4"))->state().expanded);
+        QCOMPARE(s.bloc->state().url, QUrl(QStringLiteral("http://127.0.0.1:9/s")));
+    }
+
+    void tabGoesFromTheHeaderThroughThePageToTheBar()
+    {
+        testing::ScreenWindow s(document());
+        QTRY_VERIFY(s.visibleChild(QStringLiteral("barDestination4")) && s.visibleChild(QStringLiteral("barDestination4"))->isVisible());
+        auto *view = s.window.findChild<QWebEngineView *>();
+        // The order Tab follows: the focus chain's visible, enabled widgets that take Tab focus.
+        QStringList order;
+        QWidget *start = s.visibleChild(QStringLiteral("headerMenu"));
+        QWidget *widget = start;
+        do {
+            if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(&s.window) && widget->isEnabled()) {
+                order.append(view->isAncestorOf(widget) || widget == view ? QStringLiteral("page") : widget->objectName());
+            }
+            widget = widget->nextInFocusChain();
+        } while (widget != start);
+        order.removeDuplicates();
+        const QStringList expected = {"headerMenu", "headerBack", "headerForward", "headerKebab", "page",
+                                      "barDestination0", "barDestination1", "barDestination2", "barDestination3",
+                                      "barDestination4"};
+        QStringList chrome = order;
+        chrome.removeIf([&](const QString &name) { return !expected.contains(name); });
+        QCOMPARE(chrome, expected);
+    }
+
 private:
+    static QString accessibleName(QWidget *widget)
+    {
+        return widget ? QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name) : QString();
+    }
+
     std::shared_ptr<RecordingLauncher> _launcher;
 };
 

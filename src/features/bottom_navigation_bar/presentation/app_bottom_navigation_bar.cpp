@@ -14,6 +14,7 @@
 #include "platform/ui/text_label.h"
 #include "platform/ui/theme.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,6 +36,9 @@ public:
         setCursor(Qt::PointingHandCursor);
     }
 
+    /// What Escape does while this box has the focus (nothing when unset).
+    std::function<void()> onEscape;
+
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override
     {
@@ -47,6 +51,13 @@ protected:
     {
         if (platform::isActivationKey(event->key())) {
             _onTap();
+            return;
+        }
+        if (event->key() == Qt::Key_Escape && onEscape) {
+            onEscape();
+            return;
+        }
+        if (platform::moveFocusWithArrow(this, event->key())) {
             return;
         }
         QWidget::keyPressEvent(event);
@@ -172,6 +183,7 @@ AppBottomNavigationBar::AppBottomNavigationBar(QWidget *child, QWidget *parent)
     areaLayout->addWidget(child);
     _sheet = new platform::DraggableSheet(_area, _sheetController);
     _sheet->setSizeLimits(0, 0);
+    _sheet->installEventFilter(this);
 
     auto *bar = new BarBackground;
     _bar = bar;
@@ -183,6 +195,16 @@ AppBottomNavigationBar::AppBottomNavigationBar(QWidget *child, QWidget *parent)
     column->addWidget(_bar);
     _init();
     redraw();
+}
+
+bool AppBottomNavigationBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _sheet && event->type() == QEvent::Show && std::exchange(_focusFirstTileWhenShown, false)) {
+        if (QWidget *tile = _sheet->findChild<QWidget *>(QStringLiteral("overflowTile"))) {
+            tile->setFocus(Qt::TabFocusReason);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void AppBottomNavigationBar::resizeEvent(QResizeEvent *event)
@@ -249,10 +271,17 @@ void AppBottomNavigationBar::redraw()
     auto *bar = static_cast<BarBackground *>(_bar);
     bar->background = _navBottomBar ? _navBottomBar->background_color : std::nullopt;
     bar->border = _navBottomBar ? _navBottomBar->border_color : std::nullopt;
+    // The entries are made anew; a keyboard user stays on the entry that had the focus.
+    QWidget *focused = QApplication::focusWidget();
+    const int focusedEntry = focused && focused->parentWidget() == _bar ? _destinations->indexOf(focused) : -1;
     platform::clearLayoutLater(_destinations);
     if (shown) {
         for (int i = 0; i < std::min<int>(kMaxBarEntries, static_cast<int>(_menuItems.size())); ++i) {
-            _destinations->addWidget(destination(i), 1);
+            QWidget *entry = destination(i);
+            _destinations->addWidget(entry, 1);
+            if (i == focusedEntry) {
+                entry->setFocus(Qt::OtherFocusReason);
+            }
         }
     }
     _bar->update();
@@ -313,6 +342,7 @@ QWidget *AppBottomNavigationBar::sheetPanel()
     for (int index = kMaxBarEntries; index < _menuItems.size(); ++index) {
         const int k = index - kMaxBarEntries;
         auto *tile = new ExpandedMenuItem(_menuItems.at(index), iconColor, [this, index] { _onItemSelected(index); });
+        tile->onEscape = [this] { _toggleDraggableSheet(); };
         grid->addWidget(tile, k / 3, k % 3);
     }
     for (int c = 0; c < 3; ++c) {
@@ -327,8 +357,16 @@ void AppBottomNavigationBar::_toggleDraggableSheet()
 {
     const double target = _sheetController->size() > 0 ? 0.0 : _computeTargetSize();
     _sheetController->animateTo(target, kToggleDurationMs, QEasingCurve::InOutCubic);
-    if (QWidget *more = findChild<QWidget *>(QStringLiteral("barDestination%1").arg(kMoreIndex))) {
+    QWidget *more = findChild<QWidget *>(QStringLiteral("barDestination%1").arg(kMoreIndex));
+    if (more) {
         platform::setAccessibleExpanded(more, target > 0);
+    }
+    // From the keyboard, the sheet takes the focus while it is open and gives it back to "More".
+    QWidget *focused = QApplication::focusWidget();
+    if (target > 0) {
+        _focusFirstTileWhenShown = focused && focused == more;
+    } else if (more && focused && _sheet->isAncestorOf(focused)) {
+        more->setFocus(Qt::OtherFocusReason);
     }
 }
 

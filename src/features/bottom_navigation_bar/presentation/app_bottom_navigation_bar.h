@@ -43,6 +43,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void _init();
@@ -52,6 +53,7 @@ private:
 
     std::shared_ptr<const PNavBottomBar> _navBottomBar;
     bool _chromeHidden = false;
+    bool _focusFirstTileWhenShown = false;
     double _sheetSizeBeforeHiding = 0;
     int _selectedIndex = 0;
     QList<MenuItem> _menuItems;
