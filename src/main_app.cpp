@@ -11,6 +11,7 @@
 #include "features/webview_header/domain/webview_header_bloc.h"
 #include "platform/state/state_holder_scope.h"
 #include "platform/ui/app_shell.h"
+#include "platform/ui/theme.h"
 #include "features/bottom_navigation_bar/presentation/app_bottom_navigation_bar.h"
 #include "features/config/domain/i_config_repository.h"
 #include "platform/async/detached.h"
@@ -43,6 +44,7 @@ MainApp::MainApp(platform::ServiceRegistry *registry, QWidget *parent)
     setObjectName(QStringLiteral("mainApp"));
     setWindowTitle(QString::fromUtf8(build_settings::kAppName));
     resize(1280, 800);
+    platform::useLightTheme(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -11,6 +11,7 @@
 #include "features/webview_header/domain/webview_header_bloc.h"
 #include "platform/state/state_holder_scope.h"
 #include "platform/ui/overlays.h"
+#include "platform/ui/theme.h"
 #include "support/await.h"
 
 #include <QTemporaryDir>
@@ -42,6 +43,7 @@ public:
         bloc = std::make_shared<WebviewBloc>(config, std::make_shared<StubAnalyticsRepository>());
         QTRY_VERIFY(bloc->state().url.has_value()); // as at start-up: the address is there before the screen
 
+        platform::useLightTheme(&window); // as the program's window
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         auto *headerScope = new platform::StateHolderScope<WebviewHeaderBloc>([config] {

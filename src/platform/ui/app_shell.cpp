@@ -1,5 +1,6 @@
 #include "platform/ui/app_shell.h"
 
+#include <QPalette>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -22,6 +23,12 @@ QLocale resolveLocale(const QLocale &requested, const QList<QLocale> &supported)
         }
     }
     return supported.first();
+}
+
+void useLightTheme(QWidget *window)
+{
+    // The palette the toolkit derives from its light grey: black text on white and light grey.
+    window->setPalette(QPalette(QColor(0xEF, 0xEF, 0xEF)));
 }
 
 const Theme &Theme::of(const QWidget *widget)

@@ -20,4 +20,9 @@ struct Theme {
     static const Theme &of(const QWidget *widget);
 };
 
+/// Draws `window` and the chrome in it in the toolkit's light colours, whatever the system's
+/// palette: the chrome paints light surfaces of its own, on which a dark or high-contrast
+/// palette's light text could not be read. Separate windows (dialogs) keep the system's colours.
+void useLightTheme(QWidget *window);
+
 } // namespace siteshell::platform

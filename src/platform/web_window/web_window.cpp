@@ -1,6 +1,7 @@
 #include "platform/web_window/web_window.h"
 
 #include "platform/ui/material_icons.h"
+#include "platform/ui/theme.h"
 #include "platform/web_view/leave_guard.h"
 #include "platform/web_view/page_context_menu.h"
 #include "platform/web_view/qt_web_view.h"
@@ -65,6 +66,7 @@ WebWindow::WebWindow(InterceptingPage *page)
     setObjectName(QStringLiteral("webWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(1024, 720);
+    useLightTheme(this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -2,14 +2,22 @@
 // what it does, bar entries say which one is selected, "More" whether it is open, and Enter or
 // Space works them without a mouse.
 
+#include "features/config/presentation/contrast.h"
+#include "features/popup_menu/presentation/popup_menu_drawer.h"
 #include "platform/plugins/active_implementation.h"
+#include "platform/ui/draggable_sheet.h"
 #include "platform/ui/overlays.h"
 #include "platform/url_launcher/url_launcher.h"
 #include "support/screen_window.h"
 #include "support/test_platform.h"
 
 #include <QAccessible>
+#include "features/config/presentation/contrast.h"
+
 #include <QApplication>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QTcpServer>
 #include <QWebEngineView>
 
 using namespace siteshell;
@@ -195,7 +203,70 @@ private Q_SLOTS:
         QCOMPARE(chrome, expected);
     }
 
+    void chromeStaysReadableWithADarkPalette()
+    {
+        // A dark system palette (as a contrast or dark theme gives) under a configuration that sets
+        // no colours: every text of the chrome keeps its contrast against what is drawn behind it.
+        const QPalette original = QApplication::palette();
+        const auto restore = qScopeGuard([original] { QApplication::setPalette(original); });
+        QPalette dark(QColor(0x42, 0x42, 0x45), QColor(0x22, 0x20, 0x20));
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText}) {
+            dark.setColor(role, Qt::white);
+        }
+        dark.setColor(QPalette::Base, QColor(0x30, 0x2F, 0x2E));
+        QApplication::setPalette(dark);
+
+        // The site cannot be reached (a port nothing listens on), so the offline view is there too.
+        QTcpServer closed;
+        closed.listen(QHostAddress::LocalHost);
+        const QByteArray refusedPort = QByteArray::number(closed.serverPort());
+        closed.close();
+        testing::ScreenWindow s(document().replace("127.0.0.1:9/", QByteArray("127.0.0.1:" + refusedPort + "/")));
+        QTRY_VERIFY(s.visibleChild(QStringLiteral("barDestination4")) && s.visibleChild(QStringLiteral("barDestination4"))->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(s.window.findChild<QWidget *>(QStringLiteral("offlineView")) &&
+                    s.window.findChild<QWidget *>(QStringLiteral("offlineView"))->isVisible(), 15'000);
+        QStringList unreadable = unreadableTexts(s.window, s.window);
+        // Over the drawer and the sheet only their own texts count: the rest lies under a scrim.
+        s.clickWidget(QStringLiteral("headerMenu"));
+        QTRY_VERIFY(s.window.findChild<platform::PageFrame *>()->isEndDrawerOpen());
+        QTest::qWait(600); // the drawer has slid in
+        unreadable += unreadableTexts(s.window, *s.window.findChild<PopupMenuDrawer *>());
+        s.clickWidget(QStringLiteral("drawerClose"));
+        QTRY_VERIFY(!s.window.findChild<platform::PageFrame *>()->isEndDrawerOpen());
+        s.clickWidget(QStringLiteral("barDestination4"));
+        QTRY_VERIFY(accessibleOf(s, QStringLiteral("barDestination4"))->state().expanded);
+        QTest::qWait(600); // the sheet has risen
+        unreadable += unreadableTexts(s.window, *s.window.findChild<platform::DraggableSheet *>());
+        unreadable.removeDuplicates();
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(u"\n")));
+    }
+
 private:
+    /// The visible texts inside `within` whose colour is below the least contrast against the pixels
+    /// drawn around them ("Home: 1.1:1").
+    static QStringList unreadableTexts(QWidget &window, QWidget &within)
+    {
+        const QImage picture = window.grab().toImage();
+        const qreal ratio = picture.devicePixelRatio();
+        QStringList found;
+        for (QLabel *label : within.findChildren<QLabel *>()) {
+            if (!label->isVisible() || label->text().isEmpty() || label->width() < 4 || label->height() < 4 ||
+                !window.rect().contains(QRect(label->mapTo(&window, QPoint(0, 0)), label->size()))) {
+                continue;
+            }
+            // The background is where the label's corners are: labels draw text in their middle.
+            const QPoint corner = label->mapTo(&window, QPoint(1, 1));
+            const QColor behind = picture.pixelColor(corner * ratio);
+            const QColor text = label->palette().color(QPalette::WindowText);
+            const double contrast = contrastRatio(text, behind);
+            if (contrast < kMinimumContrast) {
+                found.append(label->text().left(40) + u": " + text.name() + u" on " + behind.name() + u" " +
+                             QString::number(contrast, 'f', 2) + u":1");
+            }
+        }
+        return found;
+    }
+
     static QString accessibleName(QWidget *widget)
     {
         return widget ? QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name) : QString();

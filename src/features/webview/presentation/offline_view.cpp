@@ -24,10 +24,10 @@ OfflineView::OfflineView(QWidget *parent) : QWidget(parent)
     _siteName->setObjectName(QStringLiteral("offlineSiteName"));
     _sentence = platform::makeLabel(QString(), 16, QColor(0xFF1B1B1B));
     _sentence->setObjectName(QStringLiteral("offlineSentence"));
-    _address = platform::makeLabel(QString(), 13, QColor(0xFF757575));
+    _address = platform::makeLabel(QString(), 13, QColor(0xFF6B6B6B));
     _address->setObjectName(QStringLiteral("offlineAddress"));
     auto *hint = platform::makeLabel(QStringLiteral("The page is tried again by itself as soon as the site answers."), 13,
-                                     QColor(0xFF757575));
+                                     QColor(0xFF6B6B6B));
     for (QLabel *label : {_siteName, _sentence, _address, hint}) {
         label->setAlignment(Qt::AlignHCenter);
         label->setWordWrap(true);
