@@ -24,6 +24,7 @@ FindBar::FindBar(QWebEnginePage *page, QWidget *parent) : QWidget(parent), _page
     _input = new QLineEdit;
     _input->setObjectName(QStringLiteral("findInput"));
     _input->setPlaceholderText(QStringLiteral("Find in page"));
+    _input->setAccessibleName(QStringLiteral("Find in page"));
     _input->setFrame(false);
     _input->installEventFilter(this);
     _matches = new QLabel;

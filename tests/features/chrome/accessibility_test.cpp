@@ -26,7 +26,7 @@ namespace {
 
 QByteArray document()
 {
-    return "{\"design\": {\"show_app_header\": true, \"show_back_and_forth_arrows\": true, \"show_kebab_menu\": true},"
+    return "{\"privacy_policy_url\": \"http://127.0.0.1:9/privacy\", \"design\": {\"show_app_header\": true, \"show_back_and_forth_arrows\": true, \"show_kebab_menu\": true},"
            " \"nav_popup_menus\": {\"enable_popup_menus\": true, \"enable_primary_menu\": true, \"primary_menu\": [{\"name\": \"Shop\", \"visibility\": \"visible\", \"link_type\": \"custom\", \"link\": "
            "\"http://127.0.0.1:9/shop\"}]},"
            " \"nav_bottom_bar\": {\"enable_bottom_bar\": true, \"menu\": ["
@@ -76,6 +76,11 @@ private Q_SLOTS:
         QTest::newRow("second bar entry") << "barDestination1" << "Search" << int(QAccessible::PageTab);
         QTest::newRow("More") << "barDestination4" << "More" << int(QAccessible::ButtonMenu);
         QTest::newRow("drawer's close button") << "drawerClose" << "Close menu" << int(QAccessible::Button);
+        QTest::newRow("find field") << "findInput" << "Find in page" << int(QAccessible::EditableText);
+        QTest::newRow("consent message") << "privacyConsentMessage"
+                                         << "By continuing to use this app, you agree to our Privacy Policy"
+                                         << int(QAccessible::StaticText);
+        QTest::newRow("consent's Accept") << "privacyConsentAccept" << "Accept" << int(QAccessible::Button);
     }
 
     void controlsHaveNamesAndRoles()
@@ -90,6 +95,18 @@ private Q_SLOTS:
         QCOMPARE(control->text(QAccessible::Name), name);
         QCOMPARE(int(control->role()), role);
         QVERIFY(control->state().focusable);
+    }
+
+    void consentLinkIsReachedAndFollowedWithKeys()
+    {
+        testing::ScreenWindow s(document());
+        QWidget *message = nullptr;
+        QTRY_VERIFY((message = s.window.findChild<QWidget *>(QStringLiteral("privacyConsentMessage"))) && message->isVisible());
+        QVERIFY(message->focusPolicy() & Qt::TabFocus);
+        QApplication::setActiveWindow(&s.window);
+        message->setFocus(Qt::TabFocusReason); // reached with Tab: its link is ready for Enter
+        QTest::keyClick(message, Qt::Key_Return);
+        QTRY_COMPARE(_launcher->launched, QList<QUrl>{QUrl(QStringLiteral("http://127.0.0.1:9/privacy"))});
     }
 
     void statesFollowTheBar()

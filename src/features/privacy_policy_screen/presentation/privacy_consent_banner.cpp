@@ -7,12 +7,32 @@
 #include "platform/ui/text_button.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace siteshell {
+namespace {
+
+/// A text whose links take the keyboard focus: reached with Tab (or Shift+Tab), the first (or
+/// last) link is ready for Enter at once.
+class LinkedText : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QLabel::focusInEvent(event);
+        if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
+            focusNextPrevChild(event->reason() == Qt::TabFocusReason);
+        }
+    }
+};
+
+} // namespace
 
 PrivacyConsentBanner::PrivacyConsentBanner(QWidget *area)
     : PointerInterceptor(area), _cubit(platform::lookUpStateHolder<PrivacyPolicyCubitCubit>(area))
@@ -23,13 +43,18 @@ PrivacyConsentBanner::PrivacyConsentBanner(QWidget *area)
     row->setSpacing(12);
 
     // The link stands on the message's line, light blue and underlined, with 2 pixels either side.
-    _message = new QLabel(u"<span style='color:#FFFFFF'>" + QString::fromUtf16(kMessage).toHtmlEscaped() +
+    _message = new LinkedText(u"<span style='color:#FFFFFF'>" + QString::fromUtf16(kMessage).toHtmlEscaped() +
                           u"&#8202;</span><a href='policy' style='color:#4FC3F7; text-decoration:underline'>"
                           u"Privacy Policy</a><span>&#8202;</span>");
     _message->setObjectName(QStringLiteral("privacyConsentMessage"));
     _message->setWordWrap(true);
     _message->setTextFormat(Qt::RichText);
-    _message->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    // The link is reached with Tab and followed with Enter, as with the mouse.
+    _message->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    _message->setAccessibleName(QString::fromUtf16(kMessage) + u"Privacy Policy");
+    QPalette palette = _message->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    _message->setPalette(palette);
     _message->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QFont font = _message->font();
     font.setPixelSize(14);
