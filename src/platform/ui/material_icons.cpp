@@ -88,6 +88,12 @@ void IconButton::paintEvent(QPaintEvent *)
         painter.drawEllipse(QRectF(rect()).adjusted(4, 4, -4, -4));
     }
     drawMaterialIcon(painter, rect(), _icon, 24, _color);
+    if (hasFocus()) {
+        // The ring takes the icon's colour, which is chosen to stand out from what lies behind it.
+        painter.setPen(QPen(_color, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QRectF(rect()).adjusted(3, 3, -3, -3));
+    }
 }
 
 IconLabel::IconLabel(MaterialIcon icon, int pixelSize, QColor color, QWidget *parent)
