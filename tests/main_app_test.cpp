@@ -11,6 +11,7 @@
 #include "support/await.h"
 #include "support/test_platform.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -136,6 +137,20 @@ private Q_SLOTS:
         // Outside the application shell a text button keeps the toolkit's default look.
         platform::TextButton outside(QStringLiteral("Outside"));
         QVERIFY(outside.backgroundColor() != QColor::fromRgba(MainApp::kTextButtonBackground));
+    }
+
+    void chromeKeepsDarkTextUnderADarkSystemPalette()
+    {
+        const QPalette original = QApplication::palette();
+        const auto restore = qScopeGuard([original] { QApplication::setPalette(original); });
+        QPalette dark(QColor(0x42, 0x42, 0x45), QColor(0x22, 0x20, 0x20));
+        dark.setColor(QPalette::WindowText, Qt::white);
+        QApplication::setPalette(dark);
+        MainApp app(_registry.get());
+        auto *home = app.findChild<QWidget *>(QStringLiteral("webviewScreen"));
+        QVERIFY(home != nullptr);
+        // What the chrome's unstyled texts inherit, on the light surfaces the chrome paints.
+        QCOMPARE(home->palette().color(QPalette::WindowText), QColor(Qt::black));
     }
 
     void switchedOffPreviewLetsTheContentFillTheWindow()

@@ -68,7 +68,8 @@ void TextButton::paintEvent(QPaintEvent *)
     if (hasFocus()) {
         painter.setPen(QPen(foreground, 2));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), std::max(0.0, radius - 3), std::max(0.0, radius - 3));
+        const double ringRadius = std::max(0.0, radius - 3);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), ringRadius, ringRadius);
     }
 }
 
