@@ -168,6 +168,11 @@ private Q_SLOTS:
         QTRY_COMPARE(dock.updates.size(), 3);
         QCOMPARE(dock.updates.last().value(QStringLiteral("count")).toLongLong(), 5);
         QCOMPARE(dock.updates.last().value(QStringLiteral("count-visible")).toBool(), true);
+        // A page that counts by itself (as web mail does) changes its title long after it loaded.
+        s.page()->runJavaScript(QStringLiteral("document.title = '(7) Inbox'"));
+        QTRY_COMPARE(dock.updates.size(), 4);
+        QCOMPARE(dock.updates.last().value(QStringLiteral("count")).toLongLong(), 7);
+        QCOMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("(7) Inbox")));
         QDBusConnection::disconnectFromBus(QStringLiteral("fake-dock"));
     }
 

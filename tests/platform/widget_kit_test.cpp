@@ -127,7 +127,7 @@ private Q_SLOTS:
     // their fonts are not compiled in).
     void outlinedAndRoundIconsHaveTheirOwnStyle()
     {
-        if (!QFile::exists(QStringLiteral(":/fonts/MaterialIcons-Outlined.woff"))) {
+        if (!QFile::exists(QStringLiteral(":/fonts/MaterialIcons-Outlined.ttf"))) {
             QSKIP("built without the outlined and round fonts (scripts/setup fetches them with npm)");
         }
         QVERIFY(hasMaterialIconStyle(MaterialIconStyle::outlined));

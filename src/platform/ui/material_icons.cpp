@@ -24,11 +24,11 @@ const QString &familyOf(MaterialIconStyle style)
     }();
     switch (style) {
     case MaterialIconStyle::outlined: {
-        static const QString outlined = loadedFamily(QStringLiteral(":/fonts/MaterialIcons-Outlined.woff"));
+        static const QString outlined = loadedFamily(QStringLiteral(":/fonts/MaterialIcons-Outlined.ttf"));
         return outlined.isEmpty() ? filled : outlined;
     }
     case MaterialIconStyle::round: {
-        static const QString round = loadedFamily(QStringLiteral(":/fonts/MaterialIcons-Round.woff"));
+        static const QString round = loadedFamily(QStringLiteral(":/fonts/MaterialIcons-Round.ttf"));
         return round.isEmpty() ? filled : round;
     }
     case MaterialIconStyle::filled: break;

@@ -612,6 +612,12 @@ QtWebView::QtWebView(std::optional<QUrl> initialUrl, WebViewCallbacks callbacks,
             _callbacks.onAppBadge(badge);
         }
     });
+    connect(_page, &QWebEnginePage::titleChanged, this, [this](const QString &title) {
+        // A loading page's title is read when its load ends.
+        if (!_isLoading && _callbacks.onTitleChanged) {
+            _callbacks.onTitleChanged(title);
+        }
+    });
     // Ctrl with the wheel zooms: watched on the engine's render widget, made once the page renders.
     _view->installEventFilter(this);
     _findBar = new FindBar(_page, this);

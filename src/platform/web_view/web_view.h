@@ -61,6 +61,8 @@ struct WebViewCallbacks {
     std::function<void()> onForwardRequested;
     /// The page set or cleared its badge (`navigator.setAppBadge`, `clearAppBadge`).
     std::function<void(BadgeCount badge)> onAppBadge;
+    /// The loaded page's script changed its title (a loading page's title comes with onLoadStop).
+    std::function<void(QString title)> onTitleChanged;
     /// The page entered or left full screen; the window already follows it.
     std::function<void(bool fullScreen)> onFullScreenChanged;
     /// Asked before every navigation when set (the URL-loading interception).

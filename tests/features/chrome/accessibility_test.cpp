@@ -90,6 +90,10 @@ private Q_SLOTS:
         QFETCH(int, role);
         testing::ScreenWindow s(document());
         QTRY_VERIFY(s.window.findChild<QWidget *>(QStringLiteral("barDestination4")) != nullptr);
+        if (objectName.startsWith(u"drawer")) {
+            s.clickWidget(QStringLiteral("headerMenu")); // the drawer's rows are made when it first opens
+            QTRY_VERIFY(s.window.findChild<QWidget *>(objectName) != nullptr);
+        }
         QAccessibleInterface *control = accessibleOf(s, objectName);
         QVERIFY2(control, qPrintable(objectName));
         QCOMPARE(control->text(QAccessible::Name), name);

@@ -46,6 +46,20 @@ public:
     }
 };
 
+/// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
 const QByteArray kPage = "<html><head><title>%1</title></head><body>%1</body></html>";
 
 } // namespace
@@ -170,6 +184,23 @@ private Q_SLOTS:
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages.first()->text(), QStringLiteral("URL copied to clipboard"));
         QTRY_VERIFY(s.window.findChild<platform::ModalBottomSheet *>() == nullptr); // the sheet closed
+    }
+
+    // Every repaint of the window composes it anew with the page, so a page event repaints only
+    // the parts of the chrome that show something new.
+    void aNewTitleRepaintsTheHeaderTitleAlone()
+    {
+        ScreenWindow s(QByteArray("{\"nav_bottom_bar\": {\"enable_bottom_bar\": true, \"menu\": [{\"is_default\": true, \"link\": \"") +
+                       _server->url(QStringLiteral("/a.html")).toString().toUtf8() + "\"}]}, \"design\": {\"show_app_header\": true, \"show_website_title\": true}}");
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page A")));
+        QTest::qWait(300); // the first paints are over
+        PaintCounter bar(s.window.findChild<QWidget *>(QStringLiteral("bottomBar")));
+        PaintCounter header(s.window.findChild<QWidget *>(QStringLiteral("headerTitle")));
+        s.page()->runJavaScript(QStringLiteral("document.title = 'Page A, read'"));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page A, read")));
+        QTRY_VERIFY(header.paints > 0);
+        QTest::qWait(100);
+        QCOMPARE(bar.paints, 0);
     }
 
     void barSetsItselfUpAgainOnlyForANewEntryList()

@@ -65,8 +65,20 @@ void PopupMenuDrawer::setInputs(const PNavPopupMenus &popupMenus, const QString 
 {
     _popupMenus = popupMenus;
     _currentUrl = currentUrl;
-    rebuild();
-    update();
+    _rowsAreStale = true;
+    if (isVisible()) {
+        rebuild();
+        update();
+    }
+}
+
+void PopupMenuDrawer::setVisible(bool visible)
+{
+    // The rows are built when the drawer first opens: a closed drawer costs the start nothing.
+    if (visible && _rowsAreStale) {
+        rebuild();
+    }
+    PointerInterceptor::setVisible(visible);
 }
 
 void PopupMenuDrawer::paintEvent(QPaintEvent *)
@@ -76,6 +88,7 @@ void PopupMenuDrawer::paintEvent(QPaintEvent *)
 
 void PopupMenuDrawer::rebuild()
 {
+    _rowsAreStale = false;
     auto *column = static_cast<QVBoxLayout *>(layout());
     platform::clearLayoutLater(column);
     const QColor textColor = _popupMenus.text_color.value_or(Qt::black);

@@ -18,12 +18,14 @@ public:
 
     explicit PopupMenuDrawer(QWidget *parent = nullptr);
 
-    /// Draws the drawer anew from its inputs.
+    /// Draws the drawer anew from its inputs (when it next opens, if it is closed).
     void setInputs(const PNavPopupMenus &popupMenus, const QString &currentUrl);
     /// The page that taps act on; the rows stay as they are.
     void setCurrentUrl(const QString &currentUrl) { _currentUrl = currentUrl; }
 
     void _handleMenuItemTap(const MenuItem &item);
+
+    void setVisible(bool visible) override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -34,6 +36,7 @@ private:
 
     PNavPopupMenus _popupMenus;
     QString _currentUrl;
+    bool _rowsAreStale = false;
 };
 
 } // namespace siteshell

@@ -185,6 +185,9 @@ void WebviewWidget::createWebView(const std::optional<QUrl> &initialUrl)
             updateAppBadge();
         }
     };
+    // The header and the badge follow a title that the page's script changes (a count of unread
+    // mail, say), not only the title a page has when it has loaded.
+    callbacks.onTitleChanged = [this](const QString &title) { showTitle(title); };
     callbacks.onFullScreenChanged = [this](bool fullScreen) {
         // The page alone: the chrome hides while it is full screen and comes back as it was.
         _isFullScreen = fullScreen;
@@ -284,7 +287,6 @@ void WebviewWidget::redraw()
             _drawer->setCurrentUrl(_currentUrl);
         }
     }
-    update();
 }
 
 void WebviewWidget::markLoaded()
@@ -398,6 +400,11 @@ QCoro::Task<> WebviewWidget::refreshTitle(platform::WebViewController *controlle
     if (!self) {
         co_return;
     }
+    showTitle(std::move(title));
+}
+
+void WebviewWidget::showTitle(std::optional<QString> title)
+{
     _currentTitle = std::move(title);
     if (build_settings::kBadgeFromTitle) {
         _titleCount = _currentTitle && isSiteOrigin(QUrl(_currentUrl), _siteHosts) ? platform::countInTitle(*_currentTitle)

@@ -79,6 +79,7 @@ private:
                                                                           platform::NavigationAction action);
     /// Reads the page title and shows it.
     QCoro::Task<> refreshTitle(platform::WebViewController *controller);
+    void showTitle(std::optional<QString> title);
     QCoro::Task<platform::PermissionResponseAction> _onWebViewPermissionRequest(platform::PermissionRequest request);
     QCoro::Task<platform::GeolocationPermissionShowPromptResponse> _onGeolocationPermissionsShowPrompt(QUrl origin);
     /// For a page of another host than the site's: the user's answer (asked once, then
