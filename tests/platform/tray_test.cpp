@@ -1,8 +1,8 @@
 // The tray: the window closes into it (and only when the desktop shows a tray), its Quit ends the
 // program, and "Start when I log in" writes and removes the autostart entry.
 
-#include "core/locator_config.h"
-#include "main_app.h"
+#include "app/locator_config.h"
+#include "app/main_app.h"
 #include "platform/autostart/autostart.h"
 #include "platform/notifications/app_badge.h"
 #include "platform/tray/program_tray.h"

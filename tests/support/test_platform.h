@@ -7,6 +7,7 @@
 #include "platform/share/share_sheet.h"
 #include "platform/url_launcher/url_launcher.h"
 #include "platform/web_view/web_view.h"
+#include "platform/web_window/web_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,7 +39,8 @@ inline void installTestPlatform()
     platform::registerPlatformFolders();
     platform::registerShareSheet();
     platform::registerIniPreferenceStore();
-    platform::registerUrlLauncher();
+    platform::registerWebWindows();
+    platform::registerUrlLauncher([](const QUrl &url) { platform::WebWindow::open(url); });
 }
 
 /// The test's arguments, with the test log sent to standard error unless the caller chose an

@@ -6,8 +6,6 @@
 #include "platform/ui/overlays.h"
 #include "platform/ui/question_bar.h"
 #include "platform/ui/text_label.h"
-#include "platform/web_view/qt_web_view.h"
-#include "platform/web_window/web_window.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -90,12 +88,12 @@ QWidget *windowFor(QWebEngineDownloadRequest *download)
 {
     QWebEngineView *view = download->page() ? QWebEngineView::forPage(download->page()) : nullptr;
     QWidget *window = view ? view->window() : nullptr;
-    if (auto *webWindow = qobject_cast<WebWindow *>(window); webWindow && !webWindow->showedAPage()) {
+    if (const auto *opened = dynamic_cast<const PageRequestedWindow *>(window); opened && !opened->showedAPage()) {
         // Never shown, it has nothing to ask about leaving.
-        if (webWindow->isVisible()) {
-            webWindow->close();
+        if (window->isVisible()) {
+            window->close();
         } else {
-            webWindow->deleteLater();
+            window->deleteLater();
         }
         window = nullptr;
     }
@@ -104,7 +102,7 @@ QWidget *windowFor(QWebEngineDownloadRequest *download)
     }
     if (!window) {
         for (QWidget *topLevel : QApplication::topLevelWidgets()) {
-            if (topLevel->isVisible() && !qobject_cast<WebWindow *>(topLevel)) {
+            if (topLevel->isVisible() && !dynamic_cast<PageRequestedWindow *>(topLevel)) {
                 return topLevel;
             }
         }
@@ -116,7 +114,7 @@ QWidget *windowFor(QWebEngineDownloadRequest *download)
 /// came from (or in the page that opened that page's window).
 bool startedByTheUser(QWebEngineDownloadRequest *download)
 {
-    const auto *page = qobject_cast<InterceptingPage *>(download->page());
+    const auto *page = dynamic_cast<const UserActivationSource *>(download->page());
     return page && page->hasUserActivation();
 }
 

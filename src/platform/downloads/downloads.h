@@ -15,6 +15,22 @@ class QWebEngineProfile;
 
 namespace siteshell::platform {
 
+/// A page that knows whether the user acted in it a moment ago: a download that no user action
+/// started waits for the user's answer.
+class UserActivationSource {
+public:
+    virtual ~UserActivationSource() = default;
+    virtual bool hasUserActivation() const = 0;
+};
+
+/// A window made for a page's request of a new window. One that never showed a page was opened
+/// only for its download: it is closed, and the download shows in another window.
+class PageRequestedWindow {
+public:
+    virtual ~PageRequestedWindow() = default;
+    virtual bool showedAPage() const = 0;
+};
+
 /// `suggested` (a name the page or server chose) as one plain file name that is valid on every
 /// file system: no folder parts, no characters Windows refuses, no trailing dots or spaces, no
 /// device names; "download" when nothing is left.

@@ -4,6 +4,8 @@
 #include <QCoro/QCoroTask>
 #include <QUrl>
 
+#include <functional>
+
 namespace siteshell::platform {
 
 enum class LaunchMode {
@@ -22,12 +24,21 @@ public:
     virtual QCoro::Task<bool> launchUrl(QUrl url, LaunchMode mode) = 0;
 };
 
-/// Opens addresses through the desktop services of the toolkit.
+/// Opens a web address in a browser window of the program's own.
+using OpenInProgram = std::function<void(const QUrl &url)>;
+
+/// Opens addresses through the desktop services of the toolkit, and web addresses for the
+/// program's own browser view through `openInProgram` (the system's browser without one).
 class DesktopUrlLauncher final : public UrlLauncher {
 public:
+    explicit DesktopUrlLauncher(OpenInProgram openInProgram = {}) : _openInProgram(std::move(openInProgram)) {}
     QCoro::Task<bool> launchUrl(QUrl url, LaunchMode mode) override;
+
+private:
+    OpenInProgram _openInProgram;
 };
 
-void registerUrlLauncher();
+/// Installs the desktop launcher, with the program's browser windows as its own browser view.
+void registerUrlLauncher(OpenInProgram openInProgram = {});
 
 } // namespace siteshell::platform

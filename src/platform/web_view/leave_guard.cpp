@@ -1,6 +1,6 @@
 #include "platform/web_view/leave_guard.h"
 
-#include "platform/web_view/qt_web_view.h"
+#include "platform/web_view/intercepting_page.h"
 
 #include <QCloseEvent>
 

@@ -1,118 +1,20 @@
 #pragma once
-// The web view component over Qt WebEngine.
+// The web view component over Qt WebEngine: a view of the program's page that reports its loads,
+// asks the screen's decisions and carries out the controller's commands.
 
-#include "platform/web_view/page_dialogs.h"
+#include "platform/web_view/intercepting_page.h"
 #include "platform/web_view/web_view.h"
 
 #include <QElapsedTimer>
-#include <QSet>
-#include <QWebEngineClientCertificateSelection>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEnginePage>
 
-class QAuthenticator;
 class QWebEngineCertificateError;
 class QWebEngineLoadingInfo;
 
 namespace siteshell::platform {
+
 class FindBar;
-class WebWindow;
-}
-
-namespace siteshell::platform {
-
-/// A page that asks the URL-loading decision before each navigation. The engine asks
-/// synchronously; the decision may take longer. A decision known at once answers at once;
-/// otherwise the navigation is held back and issued again once it is allowed.
-class InterceptingPage : public QWebEnginePage {
-    Q_OBJECT
-public:
-    using Decide = std::function<QCoro::Task<NavigationActionPolicy>(NavigationAction action)>;
-
-    InterceptingPage(QWebEngineProfile *profile, Decide decide, QObject *parent);
-
-    /// Asks the page whether it may be closed: it runs its `beforeunload` handlers and may have
-    /// the user confirm; windowCloseRequested follows when it agrees, leaveRefused when not.
-    void askToLeave();
-    /// Whether the user is being asked to confirm leaving the page.
-    bool isAskingToLeave() const { return _leaveQuestionOpen; }
-    /// False once the page's process has ended, until the page loads again.
-    bool hasLiveProcess() const { return _hasLiveProcess; }
-    /// The window's close went through: what the closing set is reset, so the next close asks
-    /// again and the page's own questions are never taken for the leave question.
-    void endClosing();
-
-    /// Whether the user pressed a key or a mouse button in this page, or in the page that opened
-    /// it, a moment ago: what a page needs before it may download or hand an address on.
-    bool hasUserActivation() const;
-    /// Records the user's input in `view`, which shows this page.
-    void watchUserInput(QWebEngineView *view);
-    /// Lets pages of `url`'s origin open windows without a user action, for the rest of the run.
-    static void allowPopupsFrom(const QUrl &url);
-
-Q_SIGNALS:
-    /// A window the page tried to open without a user action was not opened.
-    void popupBlocked(const QUrl &url);
-    /// The user closed the window while a dialog of the page was shown: it closes at once.
-    void closeForcedDuringDialog();
-    /// The page set or cleared its badge (`navigator.setAppBadge`).
-    void appBadgeReported(const siteshell::platform::BadgeCount &badge);
-    /// The engine's answer for a main-frame navigation, as given.
-    void mainFrameNavigationAnswered(const QUrl &url, bool allowed);
-    /// The user chose to stay on the page when asked about leaving.
-    void leaveRefused();
-
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
-    void javaScriptAlert(const QUrl &securityOrigin, const QString &message) override;
-    bool javaScriptConfirm(const QUrl &securityOrigin, const QString &message) override;
-    bool javaScriptPrompt(const QUrl &securityOrigin, const QString &message, const QString &defaultValue,
-                          QString *result) override;
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,
-                                  const QString &sourceId) override;
-    /// A page's request of a new window: a separate web window in the same profile, keeping the
-    /// opener, shown only once its first address is allowed by the same decision.
-    QWebEnginePage *createWindow(WebWindowType type) override;
-
-private:
-    struct PendingDecision {
-        bool callerWaiting = true;
-        std::optional<bool> allow;
-    };
-    static QCoro::Task<NavigationActionPolicy> decideThroughOpener(QPointer<InterceptingPage> opener,
-                                                                   NavigationAction action);
-    static QCoro::Task<> resolve(QPointer<InterceptingPage> page, QCoro::Task<NavigationActionPolicy> decision,
-                                 std::shared_ptr<PendingDecision> pending, QUrl url, bool isMainFrame);
-
-    /// Shows a dialog of the page; nothing when the page may show none now (silenced by the
-    /// user, or its window is closing), which answers the page at once.
-    std::optional<PageDialogResult> showDialog(PageDialogRequest request);
-    void applyPopupPermission();
-    /// A site or proxy asks for credentials: our dialog, at most three times in a row.
-    void onAuthenticationRequired(const QUrl &url, QAuthenticator *authenticator, const QString &proxyHost);
-    /// A server asks for a client certificate: the user chooses one, once per host and run.
-    void onClientCertificateWanted(QWebEngineClientCertificateSelection selection);
-
-    Decide _decide;
-    QPointer<InterceptingPage> _opener;
-    QElapsedTimer _lastUserInput;
-    int _dialogsShown = 0;
-    bool _dialogsSilenced = false;
-    bool _windowClosing = false;
-    /// Sign-in questions asked in a row for each host and realm (reset once a page loads).
-    struct SignInAttempts {
-        int count = 0;
-        QString lastUser;
-    };
-    QHash<QString, SignInAttempts> _signInAttempts;
-    /// Navigations allowed after they were held back, let through when the engine asks again.
-    QSet<QString> _approved;
-    /// For a page made for a new window: the window, until its first navigation is answered.
-    QPointer<WebWindow> _pendingWindow;
-    bool _leaving = false;
-    bool _leaveQuestionOpen = false;
-    bool _hasLiveProcess = true;
-};
 
 class QtWebView final : public QWidget, private WebViewController {
     Q_OBJECT

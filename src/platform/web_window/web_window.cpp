@@ -4,7 +4,9 @@
 #include "platform/ui/theme.h"
 #include "platform/web_view/leave_guard.h"
 #include "platform/web_view/page_context_menu.h"
-#include "platform/web_view/qt_web_view.h"
+#include "platform/plugins/active_implementation.h"
+#include "platform/web_view/intercepting_page.h"
+#include "platform/web_view/web_window_factory.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -20,6 +22,18 @@ bool isAPage(const QUrl &url)
 {
     return !url.isEmpty() && url.scheme() != u"about";
 }
+
+class WebWindows final : public WebWindowFactory {
+public:
+    QWidget *adoptHidden(InterceptingPage *page) override { return WebWindow::adopt(page); }
+    void showOnceItHasAPage(QWidget *window) override
+    {
+        if (auto *webWindow = qobject_cast<WebWindow *>(window)) {
+            webWindow->showOnceItHasAPage();
+        }
+    }
+    void open(const QUrl &url) override { WebWindow::open(url); }
+};
 
 } // namespace
 
@@ -113,6 +127,11 @@ WebWindow::WebWindow(InterceptingPage *page)
         _showedAPage = _showedAPage || (ok && isAPage(page->url()));
     });
     LeaveGuard::watch(this, page, LeaveGuard::PageMayClose::always);
+}
+
+void registerWebWindows()
+{
+    ActiveImplementation<WebWindowFactory>::install(std::make_shared<WebWindows>());
 }
 
 } // namespace siteshell::platform

@@ -2,6 +2,8 @@
 // A separate web window of the program: its own web view in the program's profile, the page title
 // as window title, and back, forward, reload and close.
 
+#include "platform/downloads/downloads.h"
+
 #include <QUrl>
 #include <QWidget>
 
@@ -14,7 +16,7 @@ class InterceptingPage;
 
 namespace siteshell::platform {
 
-class WebWindow : public QWidget {
+class WebWindow : public QWidget, public PageRequestedWindow {
     Q_OBJECT
 public:
     /// Opens `url` in a new window that deletes itself when closed.
@@ -33,7 +35,7 @@ public:
 
     QWebEngineView *view() const { return _view; }
     /// Whether a page has loaded in the window (one opened only for a download never does).
-    bool showedAPage() const { return _showedAPage; }
+    bool showedAPage() const override { return _showedAPage; }
 
 private:
     explicit WebWindow(InterceptingPage *page);
@@ -41,5 +43,8 @@ private:
     QWebEngineView *_view;
     bool _showedAPage = false;
 };
+
+/// Installs the web windows as the web view's way of opening separate windows.
+void registerWebWindows();
 
 } // namespace siteshell::platform

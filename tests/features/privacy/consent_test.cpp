@@ -1,4 +1,4 @@
-#include "core/locator_config.h"
+#include "app/locator_config.h"
 #include "features/config/data/config_repository.h"
 #include "features/privacy_policy_screen/domain/cubit/privacy_policy_cubit_cubit.h"
 #include "platform/plugins/active_implementation.h"

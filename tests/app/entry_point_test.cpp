@@ -1,5 +1,5 @@
-#include "entry_point.h"
-#include "main_app.h"
+#include "app/entry_point.h"
+#include "app/main_app.h"
 #include "platform/async/later_turn.h"
 #include "platform/plugins/active_implementation.h"
 #include "platform/plugins/plugin_registration.h"

@@ -1,4 +1,4 @@
-#include "core/locator_config.h"
+#include "app/locator_config.h"
 #include "core/presentation/build_context_service.h"
 #include "features/analytics/data/analytics_repository.h"
 #include "features/config/data/config_repository.h"

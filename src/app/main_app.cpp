@@ -1,4 +1,4 @@
-#include "main_app.h"
+#include "app/main_app.h"
 
 #include "build_settings.h"
 #include "features/javascript_channel/domain/i_js_channel_repository.h"

@@ -2,15 +2,15 @@
 // entry point inside the event loop.
 
 #include "build_settings.h"
-#include "core/locator.h"
-#include "entry_point.h"
+#include "app/locator.h"
+#include "app/entry_point.h"
 #include "platform/autostart/autostart.h"
 #include "platform/notifications/desktop_notifications.h"
 #include "platform/single_instance/single_instance.h"
 #include "platform/web_view/spell_check.h"
 #include "platform/web_view/web_view.h"
 #include "platform/web_window/title_bar.h"
-#include "plugin_registrant.h"
+#include "app/plugin_registrant.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,7 +1,7 @@
-#include "core/locator.h"
+#include "app/locator.h"
 
 #include "build_settings.h"
-#include "core/locator_config.h"
+#include "app/locator_config.h"
 
 namespace siteshell {
 

@@ -1,4 +1,4 @@
-#include "plugin_registrant.h"
+#include "app/plugin_registrant.h"
 
 #include "build_settings.h"
 #include "platform/folders/platform_folders.h"
@@ -7,6 +7,7 @@
 #include "platform/share/share_sheet.h"
 #include "platform/url_launcher/url_launcher.h"
 #include "platform/web_view/web_view.h"
+#include "platform/web_window/web_window.h"
 
 namespace siteshell {
 
@@ -18,7 +19,10 @@ void registerPlatformPlugins()
             {QStringLiteral("platform_folders"), &platform::registerPlatformFolders},
             {QStringLiteral("share_sheet"), &platform::registerShareSheet},
             {QStringLiteral("shared_preferences"), &platform::registerIniPreferenceStore},
-            {QStringLiteral("url_launcher"), &platform::registerUrlLauncher},
+            {QStringLiteral("web_window"), &platform::registerWebWindows},
+            // The launcher's browser view for web addresses is one of the program's web windows.
+            {QStringLiteral("url_launcher"),
+             [] { platform::registerUrlLauncher([](const QUrl &url) { platform::WebWindow::open(url); }); }},
         },
         QString::fromUtf8(build_settings::kBuildManifest));
 }

@@ -1,0 +1,156 @@
+// The web view's window-level features: the page's full screen, recovery from a crashed page,
+// zoom, find in page, and the window's guard against leaving a page unasked.
+
+#include "platform/web_view/qt_web_view.h"
+
+#include "platform/async/detached.h"
+#include "platform/preferences/shared_preferences.h"
+#include "platform/ui/overlays.h"
+#include "platform/ui/shortcuts.h"
+#include "platform/web_view/find_bar.h"
+#include "platform/web_view/leave_guard.h"
+#include "platform/web_view/page_zoom.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWebEngineView>
+#include <QWheelEvent>
+
+namespace siteshell::platform {
+
+void QtWebView::onFullScreenRequested(QWebEngineFullScreenRequest request)
+{
+    request.accept();
+    _pageIsFullScreen = request.toggleOn();
+    QWidget *top = window();
+    if (request.toggleOn()) {
+        _stateBeforeFullScreen = top->windowState();
+        top->setWindowState(_stateBeforeFullScreen | Qt::WindowFullScreen);
+    } else {
+        top->setWindowState(_stateBeforeFullScreen);
+    }
+    // Escape reaches the page's renderer first, so it is watched for at the application.
+    if (request.toggleOn()) {
+        QCoreApplication::instance()->installEventFilter(this);
+    } else {
+        QCoreApplication::instance()->removeEventFilter(this);
+    }
+    if (_callbacks.onFullScreenChanged) {
+        _callbacks.onFullScreenChanged(request.toggleOn());
+    }
+}
+
+void QtWebView::onRenderProcessTerminated(QWebEnginePage::RenderProcessTerminationStatus status)
+{
+    if (status == QWebEnginePage::NormalTerminationStatus || _disposed) {
+        return;
+    }
+    constexpr qint64 kCrashLoopWindowMs = 30'000;
+    const bool crashedJustBefore = _sinceLastCrash.isValid() && _sinceLastCrash.elapsed() < kCrashLoopWindowMs;
+    _sinceLastCrash.start();
+    if (!crashedJustBefore) {
+        // Reload once by itself; a page that dies again soon waits for the user, so it cannot loop.
+        _page->triggerAction(QWebEnginePage::Reload);
+        MessageBar::show(this, QStringLiteral("The page stopped working and was reloaded"));
+        return;
+    }
+    MessageBar::showWithAction(this, QStringLiteral("The page stopped working"), QStringLiteral("Reload"),
+                               [page = QPointer<QWebEnginePage>(_page)] {
+                                   if (page) {
+                                       page->triggerAction(QWebEnginePage::Reload);
+                                   }
+                               });
+}
+
+void QtWebView::addShortcuts()
+{
+    // Anywhere in the window: the user may have clicked the chrome around the page last.
+    addShortcut(
+        this, {QKeySequence::Find},
+        [this] {
+            placeFindBar();
+            _findBar->open();
+        },
+        Qt::WindowShortcut);
+    addShortcut(this, {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence::ZoomIn},
+                [this] { changeZoom(1); }, Qt::WindowShortcut);
+    addShortcut(this, {QKeySequence(Qt::CTRL | Qt::Key_Minus), QKeySequence::ZoomOut}, [this] { changeZoom(-1); },
+                Qt::WindowShortcut);
+    addShortcut(this, {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { changeZoom(0); }, Qt::WindowShortcut);
+}
+
+void QtWebView::changeZoom(int direction)
+{
+    if (_disposed) {
+        return;
+    }
+    const double factor = direction == 0 ? 1.0 : nextZoomFactor(_page->zoomFactor(), direction);
+    _page->setZoomFactor(factor);
+    MessageBar::show(this, u"Zoom " + QString::number(qRound(factor * 100)) + u'%');
+    startDetached(rememberZoom(factor));
+}
+
+QCoro::Task<> QtWebView::applySavedZoom(QPointer<QtWebView> self)
+{
+    const std::shared_ptr<SharedPreferences> preferences = co_await SharedPreferences::getInstance();
+    const std::optional<double> saved = preferences->getDouble(kPageZoomPreference);
+    if (saved && self && !self->_disposed) {
+        self->_page->setZoomFactor(validZoomFactor(*saved));
+    }
+}
+
+QCoro::Task<> QtWebView::rememberZoom(double factor)
+{
+    const std::shared_ptr<SharedPreferences> preferences = co_await SharedPreferences::getInstance();
+    co_await preferences->setDouble(kPageZoomPreference, factor);
+}
+
+void QtWebView::placeFindBar()
+{
+    _findBar->move(width() - _findBar->width() - 16, 8);
+}
+
+void QtWebView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeFindBar();
+}
+
+void QtWebView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (_guardedWindow != window()) {
+        _guardedWindow = window();
+        LeaveGuard::watch(window(), _page, LeaveGuard::PageMayClose::onlyWhenAsked);
+    }
+}
+
+bool QtWebView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _view && event->type() == QEvent::ChildAdded) {
+        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child())) {
+            child->installEventFilter(this);
+        }
+    }
+    if (event->type() == QEvent::Wheel && watched != _view && watched->parent() == _view) {
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        if (wheel->modifiers().testFlag(Qt::ControlModifier)) {
+            if (const int delta = wheel->angleDelta().y(); delta != 0) {
+                changeZoom(delta > 0 ? 1 : -1);
+            }
+            return true;
+        }
+    }
+    // Escape belongs to the page, except that it ends the page's full screen.
+    if (_pageIsFullScreen && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        auto *target = qobject_cast<QWidget *>(watched);
+        if (target && target->window() == window()) {
+            _page->triggerAction(QWebEnginePage::ExitFullScreen);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace siteshell::platform

@@ -1,0 +1,60 @@
+# Checks the direction of the includes between the source rooms: app -> features -> core -> platform,
+# never back, and no two folders of one room that include each other.
+# cmake -DSOURCE_DIR=/absolute/path/to/src -P include_direction.cmake
+cmake_minimum_required(VERSION 3.20)
+
+# The folder that holds a source ("platform/web_view", "features/webview/domain").
+function(folder_of path out)
+  get_filename_component(_folder "${path}" DIRECTORY)
+  set(${out} "${_folder}" PARENT_SCOPE)
+endfunction()
+
+set(_rank_app 3)
+set(_rank_features 2)
+set(_rank_core 1)
+set(_rank_platform 0)
+# The mapper's generated part converts the configuration's records into their presentation
+# records, which live with the configuration feature: its one include upwards.
+set(_allowed_upwards "^core/mappr[^/]*:features/config/(domain|presentation)/")
+
+file(GLOB_RECURSE _sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")
+set(_faults "")
+set(_edges "")
+foreach(_source IN LISTS _sources)
+  string(REGEX MATCH "^[^/]+" _room "${_source}")
+  if(NOT DEFINED _rank_${_room})
+    continue()
+  endif()
+  folder_of("${_source}" _folder)
+  file(STRINGS "${SOURCE_DIR}/${_source}" _lines REGEX "^#include \"[a-z_]+/")
+  foreach(_line IN LISTS _lines)
+    string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" _included "${_line}")
+    string(REGEX MATCH "^[^/]+" _target_room "${_included}")
+    if(NOT DEFINED _rank_${_target_room})
+      continue()
+    endif()
+    if(_rank_${_target_room} GREATER _rank_${_room} AND NOT "${_source}:${_included}" MATCHES "${_allowed_upwards}")
+      string(APPEND _faults "  ${_source} includes ${_included} (${_room} -> ${_target_room})\n")
+    endif()
+    folder_of("${_included}" _target_folder)
+    if(_target_room STREQUAL _room AND NOT _target_folder STREQUAL _folder)
+      list(APPEND _edges "${_folder}>${_target_folder}")
+    endif()
+  endforeach()
+endforeach()
+
+list(REMOVE_DUPLICATES _edges)
+foreach(_edge IN LISTS _edges)
+  string(REPLACE ">" ";" _ends "${_edge}")
+  list(GET _ends 0 _from)
+  list(GET _ends 1 _to)
+  if("${_to}>${_from}" IN_LIST _edges AND _from STRLESS _to)
+    string(APPEND _faults "  ${_from} and ${_to} include each other\n")
+  endif()
+endforeach()
+
+if(_faults)
+  message(FATAL_ERROR "Includes against the direction app -> features -> core -> platform:\n${_faults}")
+endif()
+list(LENGTH _sources _count)
+message(STATUS "${_count} source files, every include in the direction app -> features -> core -> platform")
