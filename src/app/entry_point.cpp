@@ -64,11 +64,9 @@ QCoro::Task<> runPushStep(platform::ServiceRegistry *registry)
     co_await usecase->init();
 }
 
-/// Shows the root once its screen has its configuration and its first page has answered (or after
-/// a short while at the latest): a window shown earlier changes its layout under the page a moment
-/// later, every new size of the web view makes the engine draw the page again, and showing the
-/// window takes the thread that also sends the page's request. The page still comes on screen as
-/// soon: its process starts meanwhile.
+/// Shows the root once its screen has its configuration and its first address (or after a short
+/// while at the latest): a window shown earlier changes its layout under the page a moment later,
+/// and every new size of the web view makes the engine draw the page again.
 void showWhenReady(QWidget *root)
 {
     const QString placementFile =

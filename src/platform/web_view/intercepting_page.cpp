@@ -127,7 +127,6 @@ void InterceptingPage::onClientCertificateWanted(QWebEngineClientCertificateSele
         }
         return;
     }
-    Q_EMIT userAnswerWanted();
     QWebEngineView *view = QWebEngineView::forPage(this);
     if (offered.isEmpty() || !view) {
         selection.selectNone();
@@ -151,17 +150,13 @@ void InterceptingPage::onAuthenticationRequired(const QUrl &url, QAuthenticator 
     const QString host = proxy ? proxyHost : url.host();
     const QString key = (proxy ? u"proxy " : u"") + host + u'\n' + authenticator->realm();
     SignInAttempts &attempts = _signInAttempts[key];
-    const QPointer<InterceptingPage> self(this);
-    Q_EMIT userAnswerWanted();
-    if (!self) {
-        return;
-    }
     QWebEngineView *view = QWebEngineView::forPage(this);
     std::optional<Credentials> credentials;
     // The engine keeps what is given for the run only, in memory.
     if (attempts.count < kMostAttemptsInARow && view && view->window()->isVisible()) {
         const QString previousUser = attempts.count > 0 ? attempts.lastUser : QString();
         ++attempts.count;
+        const QPointer<InterceptingPage> self(this);
         credentials = runSignInDialog(view->window(), {host, authenticator->realm(), proxy, previousUser});
         if (!self) {
             return; // gone with its window meanwhile
@@ -223,17 +218,13 @@ std::optional<PageDialogResult> InterceptingPage::showDialog(PageDialogRequest r
     if (_dialogsSilenced || _windowClosing) {
         return std::nullopt;
     }
-    const QPointer<InterceptingPage> self(this);
-    Q_EMIT userAnswerWanted();
-    if (!self) {
-        return std::nullopt;
-    }
     QWebEngineView *view = QWebEngineView::forPage(this);
     // A page in a hidden window shows nothing (its window was closed, or is in the tray).
     if (!view || !view->window()->isVisible()) {
         return std::nullopt;
     }
     request.offerSilencing = ++_dialogsShown > 1;
+    const QPointer<InterceptingPage> self(this);
     const PageDialogResult result = runPageDialog(view->window(), request);
     if (!self) {
         return result; // gone with its window meanwhile

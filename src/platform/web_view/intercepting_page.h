@@ -57,9 +57,6 @@ Q_SIGNALS:
     void mainFrameNavigationAnswered(const QUrl &url, bool allowed);
     /// The user chose to stay on the page when asked about leaving.
     void leaveRefused();
-    /// The page or its server wants the user's answer (a sign-in, a certificate, a dialog of the
-    /// page); sent before the question, so that a window not yet shown can show first.
-    void userAnswerWanted();
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;

@@ -43,11 +43,6 @@ QtWebView::QtWebView(std::optional<QUrl> initialUrl, WebViewCallbacks callbacks,
             _callbacks.onAppBadge(badge);
         }
     });
-    connect(_page, &InterceptingPage::userAnswerWanted, this, [this] {
-        if (_callbacks.onUserAnswerWanted) {
-            _callbacks.onUserAnswerWanted();
-        }
-    });
     connect(_page, &QWebEnginePage::titleChanged, this, [this](const QString &title) {
         // A loading page's title is read when its load ends.
         if (!_isLoading && _callbacks.onTitleChanged) {

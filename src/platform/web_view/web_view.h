@@ -61,9 +61,6 @@ struct WebViewCallbacks {
     std::function<void()> onForwardRequested;
     /// The page set or cleared its badge (`navigator.setAppBadge`, `clearAppBadge`).
     std::function<void(BadgeCount badge)> onAppBadge;
-    /// The page or its server wants the user's answer (a sign-in, a certificate, a dialog of the
-    /// page); the question follows at once, over the view's window.
-    std::function<void()> onUserAnswerWanted;
     /// The loaded page's script changed its title (a loading page's title comes with onLoadStop).
     std::function<void(QString title)> onTitleChanged;
     /// The page entered or left full screen; the window already follows it.

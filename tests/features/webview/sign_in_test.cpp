@@ -132,20 +132,6 @@ private Q_SLOTS:
         }
     }
 
-    // At start the window shows only once the page has answered; a sign-in question is such an
-    // answer, and the window shows first so that the question has a window to appear over.
-    void aSignInAtStartShowsTheWindowFirst()
-    {
-        SignInServer server;
-        QStringList messages;
-        QStringList shownUsers;
-        testing::DialogAnswerer answerer = signInAnswers({QStringLiteral("lovelace")}, &messages, &shownUsers);
-        testing::ScreenWindow s(testing::startingAt(server.url()), QSize(800, 600), /*showNow=*/false);
-        connect(s.screen, &WebviewWidget::readyToShow, &s.window, &QWidget::show);
-        QTRY_COMPARE_WITH_TIMEOUT(s.page()->title(), QStringLiteral("Staging"), 15'000);
-        QCOMPARE(answerer.asked, 1);
-    }
-
     void proxySignIn()
     {
         SignInServer proxy(SignInServer::Role::proxy);

@@ -157,21 +157,6 @@ private Q_SLOTS:
         QTRY_COMPARE(QString::fromUtf8(output.peek()), u"uri: " + written + u"\nlaunchUrl: " + written + u"\n");
     }
 
-    // Showing the window (its GL set-up, its first frames) takes the thread that also starts the
-    // page's request, so the screen is ready to show once the page has answered, not before.
-    void theScreenIsReadyToShowOnceThePageHasAnswered()
-    {
-        ScreenWindow s(testing::startingAt(_server->url(QStringLiteral("/a.html"))), QSize(800, 600), /*showNow=*/false);
-        std::optional<qsizetype> requestsWhenReady;
-        const auto noteRequests = [&] { requestsWhenReady = _server->requests().count(QStringLiteral("/a.html")); };
-        if (s.screen->isReadyToShow()) {
-            noteRequests();
-        }
-        connect(s.screen, &WebviewWidget::readyToShow, this, noteRequests);
-        QTRY_VERIFY(requestsWhenReady.has_value());
-        QCOMPARE(*requestsWhenReady, 1);
-    }
-
     void setUrlLoadsANewAddressOnlyOnce()
     {
         ScreenWindow s(_server->url(QStringLiteral("/a.html")));

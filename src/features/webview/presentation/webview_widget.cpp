@@ -185,12 +185,6 @@ void WebviewWidget::createWebView(const std::optional<QUrl> &initialUrl)
             updateAppBadge();
         }
     };
-    // A question of the page at start (a sign-in, a certificate, an alert) is an answer of the
-    // page: the window shows first, so that the question has a window to appear over.
-    callbacks.onUserAnswerWanted = [this] {
-        _firstPageAnswered = true;
-        noteReadiness();
-    };
     // The header and the badge follow a title that the page's script changes (a count of unread
     // mail, say), not only the title a page has when it has loaded.
     callbacks.onTitleChanged = [this](const QString &title) { showTitle(title); };
@@ -298,9 +292,7 @@ void WebviewWidget::redraw()
 void WebviewWidget::markLoaded()
 {
     _isLoaded = true;
-    _firstPageAnswered = true;
     redraw();
-    noteReadiness();
 }
 
 void WebviewWidget::onLoadFailed(const platform::WebResourceRequest &request, const platform::WebResourceError &error)
@@ -392,8 +384,6 @@ void WebviewWidget::watchReachability()
 QCoro::Task<> WebviewWidget::_onLoadStart(platform::WebViewController *controller, std::optional<platform::WebUri> url)
 {
     platform::printLine(_history.loadStartLine(url));
-    _firstPageAnswered = true;
-    noteReadiness();
     _webviewBloc()->add(OnLoadStarted{url});
     for (const QString &line : _history.record(url)) {
         platform::printLine(line);

@@ -52,10 +52,9 @@ public:
     bool hasDrawer() const { return _hasDrawer; }
     bool isFullScreen() const { return _isFullScreen; }
 
-    /// Whether the chrome has its configuration and the first page has answered: the window can
-    /// show without its layout changing under the page a moment later, and showing it (its GL
-    /// set-up and first frames) no longer holds up the page's request on the same thread.
-    bool isReadyToShow() const { return _chromeConfigured && _requestedAPage && _firstPageAnswered; }
+    /// Whether the chrome has its configuration and the web view its first address: the window
+    /// can show without its layout changing under the page a moment later.
+    bool isReadyToShow() const { return _chromeConfigured && _requestedAPage; }
 
     QCoro::Task<> _onBackPressed();
     QCoro::Task<> _onForwardPressed();
@@ -106,8 +105,6 @@ private:
     bool _isLoaded = false;
     bool _chromeConfigured = false;
     bool _requestedAPage = false;
-    /// The first page's address committed, or its load ended (or failed).
-    bool _firstPageAnswered = false;
     bool _readinessReported = false;
     QString _currentUrl;
     std::optional<QString> _currentTitle;
