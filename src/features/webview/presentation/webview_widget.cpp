@@ -8,8 +8,6 @@
 #include "features/webview_header/presentation/webview_header_widget.h"
 #include "platform/ui/overlays.h"
 #include "build_settings.h"
-#include "features/webview/domain/link_routing.h"
-#include "features/webview/domain/page_requests.h"
 #include "features/webview/domain/site_origins.h"
 #include "features/webview/domain/webview_bloc.h"
 #include "features/webview/presentation/offline_view.h"
@@ -18,13 +16,9 @@
 #include "platform/async/later_turn.h"
 #include "platform/console.h"
 #include "platform/plugins/active_implementation.h"
-#include "platform/preferences/shared_preferences.h"
 #include "platform/state/state_holder_scope.h"
-#include "platform/type_name.h"
 #include "platform/ui/progress_indicator.h"
-#include "platform/ui/question_bar.h"
 #include "platform/ui/shortcuts.h"
-#include "platform/url_launcher/url_launcher.h"
 
 #include <QApplication>
 #include <QNetworkInformation>
@@ -447,146 +441,6 @@ QCoro::Task<> WebviewWidget::_onReloadPressed()
     if (_controller) {
         co_await _controller->reload();
     }
-}
-
-QCoro::Task<platform::PermissionResponseAction>
-WebviewWidget::_onWebViewPermissionRequest(platform::PermissionRequest request)
-{
-    // Recording the screen is never granted to a page, whatever the configuration says.
-    if (request.resources.contains(platform::PermissionResourceType::screenCapture)) {
-        platform::printLine(u"screen capture refused: " + platform::addressText(request.origin));
-        co_return platform::PermissionResponseAction::deny;
-    }
-    bool granted = false;
-    if (isSiteOrigin(request.origin, _siteHosts)) {
-        const std::shared_ptr<IPermissionsService> broker = _permissionsService;
-        granted = co_await broker->requestWebViewPermissions(_allowedPermissions, std::move(request));
-    } else {
-        granted = co_await askForAnotherHost(request.origin, request.feature);
-    }
-    co_return granted ? platform::PermissionResponseAction::grant : platform::PermissionResponseAction::deny;
-}
-
-QCoro::Task<platform::GeolocationPermissionShowPromptResponse>
-WebviewWidget::_onGeolocationPermissionsShowPrompt(QUrl origin)
-{
-    bool allow = false;
-    if (isSiteOrigin(origin, _siteHosts)) {
-        const std::shared_ptr<IPermissionsService> broker = _permissionsService;
-        allow = co_await broker->requestGeolocation(_allowedPermissions);
-    } else {
-        allow = co_await askForAnotherHost(origin, QStringLiteral("geolocation"));
-    }
-    co_return platform::GeolocationPermissionShowPromptResponse{origin, allow, /*retain=*/true};
-}
-
-QCoro::Task<bool> WebviewWidget::askForAnotherHost(QUrl origin, QString feature)
-{
-    const QPointer<WebviewWidget> self(this);
-    const std::shared_ptr<platform::SharedPreferences> preferences = co_await platform::SharedPreferences::getInstance();
-    const QString key = permissionPreferenceKey(origin, feature);
-    std::optional<bool> allowed = preferences->getBool(key);
-    if (!allowed) {
-        if (!self) {
-            co_return false;
-        }
-        // Built before the co_await: GCC 12 mis-handles braced temporaries inside it.
-        const QList<platform::QuestionBar::Button> buttons{{QStringLiteral("permissionAllow"), QStringLiteral("Allow")},
-                                                           {QStringLiteral("permissionBlock"), QStringLiteral("Block")}};
-        QPointer<platform::QuestionBar> question = platform::QuestionBar::show(this, permissionQuestion(origin, feature), buttons);
-        const platform::QuestionBar::Answer answer = co_await platform::QuestionBar::answerOf(question);
-        if (answer.button.isEmpty()) {
-            co_return false; // no answer (the window went): refused, and nothing remembered
-        }
-        allowed = answer.button == u"permissionAllow";
-        try {
-            co_await preferences->setBool(key, *allowed);
-        } catch (const platform::PreferenceWriteError &error) {
-            // The answer holds for now; it is asked again at the next run.
-            platform::reportUnhandledError(std::make_exception_ptr(error));
-        }
-    }
-    if (!*allowed) {
-        co_return false;
-    }
-    for (const platform::RuntimePermission permission : runtimePermissionsFor(feature)) {
-        if (co_await platform::RuntimePermissions::active().request(permission) != platform::PermissionStatus::granted) {
-            co_return false;
-        }
-    }
-    co_return true;
-}
-
-QCoro::Task<platform::NavigationActionPolicy> WebviewWidget::_shouldOverrideUrlLoading(platform::WebViewController *,
-                                                                                      platform::NavigationAction action)
-{
-    using platform::NavigationActionPolicy;
-    const LinkRoute route = routeNavigation(action);
-    switch (route.kind) {
-    case LinkRoute::Kind::allow:
-        co_return NavigationActionPolicy::allow;
-    case LinkRoute::Kind::block:
-        platform::printLine(route.blockedLine);
-        co_return NavigationActionPolicy::cancel;
-    case LinkRoute::Kind::confirmThenLaunch:
-        if (!co_await confirmExternalApplication(action.url->url())) {
-            co_return NavigationActionPolicy::cancel;
-        }
-        break;
-    case LinkRoute::Kind::launchExternally:
-        break;
-    }
-    // The address as the page gave it: never turned into text and parsed again.
-    co_return co_await launchExternally(action.url->url());
-}
-
-QCoro::Task<bool> WebviewWidget::confirmExternalApplication(QUrl uri)
-{
-    const QPointer<WebviewWidget> self(this);
-    const QString host = QUrl(_currentUrl).host();
-    const std::shared_ptr<platform::SharedPreferences> preferences = co_await platform::SharedPreferences::getInstance();
-    const QString key = externalApplicationPreferenceKey(host, uri.scheme());
-    if (preferences->getBool(key).value_or(false)) {
-        co_return true;
-    }
-    if (!self) {
-        co_return false;
-    }
-    const QList<platform::QuestionBar::Button> buttons{
-        {QStringLiteral("externalApplicationOpen"), QStringLiteral("Open")},
-        {QStringLiteral("externalApplicationCancel"), QStringLiteral("Cancel")}};
-    QPointer<platform::QuestionBar> question = platform::QuestionBar::show(
-        this, externalApplicationQuestion(uri.scheme()), buttons, QStringLiteral("Always for this site"));
-    const platform::QuestionBar::Answer answer = co_await platform::QuestionBar::answerOf(question);
-    if (answer.button != u"externalApplicationOpen") {
-        co_return false;
-    }
-    if (answer.checked && !host.isEmpty()) {
-        try {
-            co_await preferences->setBool(key, true);
-        } catch (const platform::PreferenceWriteError &error) {
-            platform::reportUnhandledError(std::make_exception_ptr(error));
-        }
-    }
-    co_return true;
-}
-
-QCoro::Task<platform::NavigationActionPolicy> WebviewWidget::launchExternally(QUrl uri)
-{
-    using platform::NavigationActionPolicy;
-    const QString text = platform::addressText(uri);
-    platform::printLine(u"uri: " + text);
-    try {
-        co_await platform::ActiveImplementation<platform::UrlLauncher>::get().launchUrl(
-            uri, platform::LaunchMode::externalApplication);
-        platform::printLine(u"launchUrl: " + text);
-    } catch (const std::exception &error) {
-        // No stack trace exists for a C++ exception; its type stands in for it.
-        platform::printLine(u"error: " + QString::fromUtf8(error.what()) + u", " +
-                            QString::fromStdString(platform::readableTypeName(typeid(error))));
-        co_return NavigationActionPolicy::allow;
-    }
-    co_return NavigationActionPolicy::cancel;
 }
 
 } // namespace siteshell
