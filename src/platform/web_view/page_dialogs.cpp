@@ -38,6 +38,23 @@ private:
     QDialog *_dialog;
 };
 
+/// The dialog's answer buttons: a default one that accepts and, when it has a text, one that
+/// cancels.
+QDialogButtonBox *answerButtons(QDialog *dialog, const QString &acceptText, const QString &acceptName,
+                                const QString &cancelText, const QString &cancelName)
+{
+    auto *buttons = new QDialogButtonBox;
+    QPushButton *accept = buttons->addButton(acceptText, QDialogButtonBox::AcceptRole);
+    accept->setObjectName(acceptName);
+    accept->setDefault(true);
+    if (!cancelText.isEmpty()) {
+        buttons->addButton(cancelText, QDialogButtonBox::RejectRole)->setObjectName(cancelName);
+    }
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
+}
+
 } // namespace
 
 QString pageDialogTitle(const QUrl &origin)
@@ -82,14 +99,8 @@ std::optional<Credentials> runSignInDialog(QWidget *window, const SignInRequest 
     password->setEchoMode(QLineEdit::Password);
     column->addWidget(user);
     column->addWidget(password);
-    auto *buttons = new QDialogButtonBox;
-    QPushButton *signIn = buttons->addButton(QStringLiteral("Sign in"), QDialogButtonBox::AcceptRole);
-    signIn->setObjectName(QStringLiteral("signInAccept"));
-    signIn->setDefault(true);
-    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("signInCancel"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    column->addWidget(buttons);
+    column->addWidget(answerButtons(dialog, QStringLiteral("Sign in"), QStringLiteral("signInAccept"),
+                                    QStringLiteral("Cancel"), QStringLiteral("signInCancel")));
     (request.previousUser.isEmpty() ? user : password)->setFocus();
 
     const auto *watcher = window ? new CloseWatcher(window, dialog) : nullptr;
@@ -128,14 +139,8 @@ void chooseClientCertificate(QWidget *window, const QString &host, const QList<Q
     }
     list->setCurrentRow(0);
     column->addWidget(list);
-    auto *buttons = new QDialogButtonBox;
-    QPushButton *choose = buttons->addButton(QStringLiteral("Use certificate"), QDialogButtonBox::AcceptRole);
-    choose->setObjectName(QStringLiteral("clientCertificateAccept"));
-    choose->setDefault(true);
-    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("clientCertificateCancel"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    column->addWidget(buttons);
+    column->addWidget(answerButtons(dialog, QStringLiteral("Use certificate"), QStringLiteral("clientCertificateAccept"),
+                                    QStringLiteral("Cancel"), QStringLiteral("clientCertificateCancel")));
     auto answered = std::make_shared<bool>(false);
     QObject::connect(dialog, &QDialog::finished, dialog, [list, answer, answered](int result) {
         if (!std::exchange(*answered, true)) {
@@ -179,18 +184,11 @@ PageDialogResult runPageDialog(QWidget *window, const PageDialogRequest &request
         silence->setObjectName(QStringLiteral("pageDialogSilence"));
         column->addWidget(silence);
     }
-    auto *buttons = new QDialogButtonBox;
-    QPushButton *ok = buttons->addButton(leave ? QStringLiteral("Leave") : QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("pageDialogAccept"));
-    ok->setDefault(true);
-    if (request.kind != PageDialogKind::alert) {
-        QPushButton *cancel =
-            buttons->addButton(leave ? QStringLiteral("Stay") : QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-        cancel->setObjectName(QStringLiteral("pageDialogCancel"));
-    }
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    column->addWidget(buttons);
+    const QString cancelText = request.kind == PageDialogKind::alert ? QString()
+                               : leave                                ? QStringLiteral("Stay")
+                                                                      : QStringLiteral("Cancel");
+    column->addWidget(answerButtons(dialog, leave ? QStringLiteral("Leave") : QStringLiteral("OK"),
+                                    QStringLiteral("pageDialogAccept"), cancelText, QStringLiteral("pageDialogCancel")));
 
     const auto *watcher = window ? new CloseWatcher(window, dialog) : nullptr;
     const bool accepted = dialog->exec() == QDialog::Accepted;
