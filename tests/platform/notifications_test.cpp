@@ -176,6 +176,30 @@ private Q_SLOTS:
         QDBusConnection::disconnectFromBus(QStringLiteral("fake-dock"));
     }
 
+    // A page that counts in a loop reaches the dock a few times a second, ending with its last count.
+    void aPageCountingInALoopReachesTheDockAFewTimes()
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(_bus.address(), QStringLiteral("fake-dock-loop"));
+        LauncherEntryListener dock;
+        QVERIFY(bus.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"), QStringLiteral("Update"),
+                            &dock, SLOT(Update(QString, QVariantMap))));
+        testing::FixtureServer site;
+        site.addPage(QStringLiteral("/mail.html"), "<html><head><title>Inbox</title></head><body>mail</body></html>");
+        testing::ScreenWindow s(site.url(QStringLiteral("/mail.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Inbox")));
+        QTest::qWait(300); // past the interval of anything sent before
+        s.page()->runJavaScript(QStringLiteral(
+            "let i = 0; const t = setInterval(() => { i++; document.title = '(' + i + ') Inbox';"
+            " navigator.setAppBadge(i); if (i === 200) { clearInterval(t); document.title = 'done'; } }, 1);"));
+        QTRY_COMPARE_WITH_TIMEOUT(s.page()->title(), QStringLiteral("done"), 10'000);
+        QTRY_VERIFY(!dock.updates.isEmpty() && dock.updates.last().value(QStringLiteral("count")).toLongLong() == 200);
+        QTest::qWait(400);
+        QCOMPARE(dock.updates.last().value(QStringLiteral("count")).toLongLong(), 200);
+        // 200 changes over about a second: a handful of updates, not one for each change.
+        QVERIFY2(dock.updates.size() <= 10, qPrintable(QString::number(dock.updates.size())));
+        QDBusConnection::disconnectFromBus(QStringLiteral("fake-dock-loop"));
+    }
+
     void countInTheTitle_data()
     {
         QTest::addColumn<QString>("title");

@@ -1,9 +1,14 @@
 #include "platform/notifications/app_badge.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTimer>
+
+#include <algorithm>
 
 #ifdef SITESHELL_HAS_DBUS
 #include <QDBusConnection>
@@ -52,20 +57,24 @@ QIcon iconWithBadge(const QIcon &plain, const BadgeCount &badge)
     return QIcon(pixmap);
 }
 
-} // namespace
+/// A page may change its count as often as it likes (in a loop, say); the desktop hears of it at
+/// most this often, always with the latest count.
+constexpr qint64 kLeastIntervalMs = 250;
 
-std::optional<int> countInTitle(const QString &title)
+struct BadgeSending {
+    QElapsedTimer sinceLastSent;
+    std::optional<BadgeCount> waiting;
+};
+
+BadgeSending &sending()
 {
-    static const QRegularExpression leadingCount(QStringLiteral("^\\s*\\((\\d{1,6})\\+?\\)"));
-    const QRegularExpressionMatch match = leadingCount.match(title);
-    if (!match.hasMatch()) {
-        return std::nullopt;
-    }
-    return match.captured(1).toInt();
+    static BadgeSending state;
+    return state;
 }
 
-void showAppBadge(const BadgeCount &badge)
+void sendToDesktop(const BadgeCount &badge)
 {
+    sending().sinceLastSent.start();
 #ifdef SITESHELL_HAS_DBUS
     const QString entry = QGuiApplication::desktopFileName();
     if (!entry.isEmpty()) {
@@ -82,6 +91,38 @@ void showAppBadge(const BadgeCount &badge)
     TrayBadge &tray = trayBadge();
     if (tray.tray) {
         tray.tray->setIcon(badge.isShown() ? iconWithBadge(tray.plainIcon, badge) : tray.plainIcon);
+    }
+}
+
+} // namespace
+
+std::optional<int> countInTitle(const QString &title)
+{
+    static const QRegularExpression leadingCount(QStringLiteral("^\\s*\\((\\d{1,6})\\+?\\)"));
+    const QRegularExpressionMatch match = leadingCount.match(title);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    return match.captured(1).toInt();
+}
+
+void showAppBadge(const BadgeCount &badge)
+{
+    BadgeSending &state = sending();
+    const qint64 sinceLast = state.sinceLastSent.isValid() ? state.sinceLastSent.elapsed() : kLeastIntervalMs;
+    if (sinceLast >= kLeastIntervalMs && !state.waiting) {
+        sendToDesktop(badge);
+        return;
+    }
+    // Too soon after the last one: the latest count goes once the interval is over.
+    const bool alreadyDue = state.waiting.has_value();
+    state.waiting = badge;
+    if (!alreadyDue) {
+        QTimer::singleShot(std::max<qint64>(0, kLeastIntervalMs - sinceLast), QCoreApplication::instance(), [] {
+            if (std::optional<BadgeCount> due = std::exchange(sending().waiting, std::nullopt)) {
+                sendToDesktop(*due);
+            }
+        });
     }
 }
 

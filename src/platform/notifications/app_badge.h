@@ -22,7 +22,8 @@ struct BadgeCount {
 /// without one.
 std::optional<int> countInTitle(const QString &title);
 
-/// Shows `badge` on the desktop: the launcher entry and the tray icon (when there is one).
+/// Shows `badge` on the desktop: the launcher entry and the tray icon (when there is one), at
+/// most four times a second (a later count waits for its turn and replaces one still waiting).
 void showAppBadge(const BadgeCount &badge);
 
 /// The tray icon the count is drawn on, with the icon it shows without one.
