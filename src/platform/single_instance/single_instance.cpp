@@ -75,7 +75,7 @@ SingleInstance::SingleInstance(const QString &name, std::function<void(std::opti
 }
 
 
-bool SingleInstance::takeMessage(QLocalSocket *socket)
+void SingleInstance::takeMessage(QLocalSocket *socket)
 {
     const QByteArray pending = socket->peek(kMaxMessageBytes + 1);
     const qsizetype end = pending.indexOf('\n');
@@ -83,7 +83,7 @@ bool SingleInstance::takeMessage(QLocalSocket *socket)
         if (pending.size() > kMaxMessageBytes) {
             socket->abort(); // too long to be a start's message
         }
-        return false;
+        return;
     }
     const QByteArray line = socket->read(end + 1).chopped(1);
     std::optional<QUrl> address;
@@ -91,19 +91,18 @@ bool SingleInstance::takeMessage(QLocalSocket *socket)
         const QUrl url = QUrl::fromEncoded(line.mid(kOpen.size()), QUrl::StrictMode);
         if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https") || url.host().isEmpty()) {
             socket->abort();
-            return false;
+            return;
         }
         address = url;
     } else if (line + '\n' != kActivate.toByteArray()) {
         socket->abort(); // not a message of a later start
-        return false;
+        return;
     }
     socket->write(kDone.data(), kDone.size());
     socket->disconnectFromServer();
     if (_activate) {
         _activate(address);
     }
-    return true;
 }
 
 void bringToFront(QWidget *window)

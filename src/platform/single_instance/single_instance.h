@@ -5,14 +5,12 @@
 #include <QLocalServer>
 #include <QObject>
 #include <QString>
-
 #include <QUrl>
 
 #include <functional>
 #include <optional>
 
 class QLocalSocket;
-
 class QWidget;
 
 namespace siteshell::platform {
@@ -44,8 +42,8 @@ public:
 
 private:
     QLocalServer _server;
-    /// Reads one whole message of `socket`; false while it is incomplete.
-    bool takeMessage(QLocalSocket *socket);
+    /// Reads one whole message of `socket` and answers it; waits while it is incomplete.
+    void takeMessage(QLocalSocket *socket);
 
     std::function<void(std::optional<QUrl>)> _activate;
 };
