@@ -3,6 +3,8 @@
 #include "platform/ui/theme.h"
 
 #include <QAccessibleWidget>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWidget>
@@ -142,6 +144,48 @@ void drawFocusRing(QPainter &painter, const QWidget *control)
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(control->rect()).adjusted(1.5, 1.5, -1.5, -1.5), 6, 6);
     painter.restore();
+}
+
+TappableControl::TappableControl(std::function<void()> onTap, QWidget *parent) : QWidget(parent), _onTap(std::move(onTap))
+{
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TappableControl::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (rect().contains(event->position().toPoint())) {
+        _onTap();
+    }
+}
+
+void TappableControl::keyPressEvent(QKeyEvent *event)
+{
+    if (isActivationKey(event->key())) {
+        _onTap();
+        return;
+    }
+    if (moveFocusWithArrow(this, event->key())) {
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TappableControl::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    drawFocusRing(painter, this);
+}
+
+void TappableControl::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void TappableControl::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 } // namespace siteshell::platform

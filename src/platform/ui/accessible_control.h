@@ -5,9 +5,11 @@
 
 #include <QAccessible>
 #include <QString>
+#include <QWidget>
+
+#include <functional>
 
 class QPainter;
-class QWidget;
 
 namespace siteshell::platform {
 
@@ -30,5 +32,22 @@ bool moveFocusWithArrow(QWidget *control, int key);
 
 /// Draws the focus ring of a control that has the keyboard focus (in the theme's colour).
 void drawFocusRing(QPainter &painter, const QWidget *control);
+
+/// A hand-drawn control that a click anywhere on it, Enter or Space runs; the arrow keys move the
+/// focus within its group, and it draws its focus ring.
+class TappableControl : public QWidget {
+public:
+    explicit TappableControl(std::function<void()> onTap, QWidget *parent = nullptr);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    std::function<void()> _onTap;
+};
 
 } // namespace siteshell::platform

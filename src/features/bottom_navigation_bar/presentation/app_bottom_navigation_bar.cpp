@@ -28,61 +28,23 @@ namespace {
 
 constexpr QRgb kGrey300 = 0xFFE0E0E0;
 
-/// A box that reports a click anywhere in it.
-class Tappable : public QWidget {
+/// A box that reports a click anywhere in it (or Enter or Space while it has the focus).
+class Tappable : public platform::TappableControl {
 public:
-    explicit Tappable(std::function<void()> onTap, QWidget *parent = nullptr) : QWidget(parent), _onTap(std::move(onTap))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
+    using TappableControl::TappableControl;
 
     /// What Escape does while this box has the focus (nothing when unset).
     std::function<void()> onEscape;
 
 protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (rect().contains(event->position().toPoint())) {
-            _onTap();
-        }
-    }
-
     void keyPressEvent(QKeyEvent *event) override
     {
-        if (platform::isActivationKey(event->key())) {
-            _onTap();
-            return;
-        }
         if (event->key() == Qt::Key_Escape && onEscape) {
             onEscape();
             return;
         }
-        if (platform::moveFocusWithArrow(this, event->key())) {
-            return;
-        }
-        QWidget::keyPressEvent(event);
+        TappableControl::keyPressEvent(event);
     }
-
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        platform::drawFocusRing(painter, this);
-    }
-
-    void focusInEvent(QFocusEvent *event) override
-    {
-        QWidget::focusInEvent(event);
-        update();
-    }
-
-    void focusOutEvent(QFocusEvent *event) override
-    {
-        QWidget::focusOutEvent(event);
-        update();
-    }
-
-private:
-    std::function<void()> _onTap;
 };
 
 /// The bar itself: its background and the top border line.
