@@ -1,16 +1,16 @@
 // The native host: registers the platform plug-ins, creates the application object and runs the
 // entry point inside the event loop.
 
-#include "build_settings.h"
-#include "app/locator.h"
 #include "app/entry_point.h"
+#include "app/locator.h"
+#include "app/plugin_registrant.h"
+#include "build_settings.h"
 #include "platform/autostart/autostart.h"
 #include "platform/notifications/desktop_notifications.h"
 #include "platform/single_instance/single_instance.h"
 #include "platform/web_view/spell_check.h"
 #include "platform/web_view/web_view.h"
 #include "platform/web_window/title_bar.h"
-#include "app/plugin_registrant.h"
 
 #include <QApplication>
 #include <QDesktopServices>
