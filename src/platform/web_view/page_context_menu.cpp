@@ -27,6 +27,13 @@ QCoro::Task<> launch(QUrl url)
     co_await ActiveImplementation<UrlLauncher>::get().launchUrl(url, LaunchMode::externalApplication);
 }
 
+/// Whether a browser is the program for `url`: only web addresses go there from the menu, never a
+/// local file or another program's scheme that a page put in a link.
+bool isWebAddress(const QUrl &url)
+{
+    return (url.scheme() == u"http" || url.scheme() == u"https") && !url.host().isEmpty();
+}
+
 /// Hands `url` to the user's browser; its result is not waited for.
 void openInBrowser(const QUrl &url)
 {
@@ -129,7 +136,9 @@ QMenu *buildPageContextMenu(QWebEngineView *view, const PageMenuActions &actions
                 guarded->page()->load(link);
             }
         });
-        addAction(menu, QStringLiteral("Open link in browser"), "openLinkInBrowser", [link] { openInBrowser(link); });
+        if (isWebAddress(link)) {
+            addAction(menu, QStringLiteral("Open link in browser"), "openLinkInBrowser", [link] { openInBrowser(link); });
+        }
         addAction(menu, QStringLiteral("Copy link address"), "copyLinkAddress", [link] { copyText(addressText(link)); });
         addAction(menu, QStringLiteral("Save link as download"), "saveLink", [guarded, link] {
             if (guarded) {
@@ -180,7 +189,9 @@ QMenu *buildPageContextMenu(QWebEngineView *view, const PageMenuActions &actions
     menu->addSeparator();
     const QUrl page = view->url();
     addAction(menu, QStringLiteral("Copy page address"), "copyPageAddress", [page] { copyText(addressText(page)); });
-    addAction(menu, QStringLiteral("Open page in browser"), "openPageInBrowser", [page] { openInBrowser(page); });
+    if (isWebAddress(page)) {
+        addAction(menu, QStringLiteral("Open page in browser"), "openPageInBrowser", [page] { openInBrowser(page); });
+    }
     return menu;
 }
 

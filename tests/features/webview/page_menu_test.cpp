@@ -27,6 +27,8 @@ const QByteArray kPage =
     "<textarea id='area' spellcheck='true' style='position:absolute;left:0;top:200px;width:400px;height:80px;"
     "font-size:24px'>speling</textarea>"
     "<p style='position:absolute;left:0;top:320px'>Handmade ceramics from small workshops</p>"
+    "<a href='file:///etc/hostname' style='position:absolute;left:0;top:420px;width:200px;height:40px;display:block'>"
+    "local</a>"
     "</body></html>";
 
 QStringList actionNames(const QMenu *menu)
@@ -75,6 +77,11 @@ private Q_SLOTS:
         trigger(menu, "openLinkInBrowser");
         QTRY_COMPARE(browser.opened, QList<QUrl>{_server->url(QStringLiteral("/target.html"))});
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+
+        // A link that is no web address is never handed to the system from the menu.
+        menu = rightClick(s, QPoint(50, 440));
+        QVERIFY(menu);
+        QCOMPARE(actionNames(menu), (QStringList{"openLink", "copyLinkAddress", "saveLink"}));
 
         menu = rightClick(s, QPoint(50, 100));
         QVERIFY(menu);
