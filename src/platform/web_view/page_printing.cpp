@@ -23,9 +23,15 @@ PrintPresenter &presenter()
 }
 
 /// The system's dialog: a preview of the page, from which the user prints (or, on most systems,
-/// prints to a PDF file).
+/// prints to a PDF file). It is deleted when it closes.
 void showPrintPreview(QWebEngineView *view)
 {
+    // One at a time for a window: a page that asks again (in a loop, say) gets the open one.
+    if (auto *open = view->window()->findChild<QPrintPreviewDialog *>(QStringLiteral("printPreview"),
+                                                                      Qt::FindDirectChildrenOnly)) {
+        open->raise();
+        return;
+    }
     auto *preview = new QPrintPreviewDialog(view->window());
     preview->setObjectName(QStringLiteral("printPreview"));
     preview->setAttribute(Qt::WA_DeleteOnClose);

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMenu>
+#include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -162,6 +163,20 @@ private Q_SLOTS:
         s.window.activateWindow();
         QTest::keyClick(s.screen->findChild<QWebEngineView *>()->focusProxy(), Qt::Key_P, Qt::ControlModifier);
         QTRY_COMPARE(asked.size(), 2);
+    }
+
+    // A page that asks to print in a loop gets one print dialog, not one for each request.
+    void aPagePrintingInALoopGetsOneDialog()
+    {
+        testing::ScreenWindow s(_server->url(QStringLiteral("/catalogue.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Catalogue")));
+        s.page()->runJavaScript(QStringLiteral(
+            "let n = 0; const t = setInterval(() => { window.print(); if (++n === 20) { clearInterval(t); document.title = 'done'; } }, 50);"));
+        QTRY_COMPARE_WITH_TIMEOUT(s.page()->title(), QStringLiteral("done"), 10'000);
+        QTest::qWait(300);
+        const QList<QPrintPreviewDialog *> dialogs = s.window.findChildren<QPrintPreviewDialog *>();
+        QCOMPARE(dialogs.size(), 1);
+        dialogs.first()->reject();
     }
 
     void pageIsSavedAsAPdfWithItsText()
