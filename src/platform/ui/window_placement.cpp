@@ -1,5 +1,6 @@
 #include "platform/ui/window_placement.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -125,6 +126,11 @@ void showWithRememberedPlacement(QWidget *window, const QString &file, QSize pre
     } else {
         window->show();
     }
+    // Showing posts a repaint request for every widget. Taken only after the window's first
+    // exposure (as happens when it is shown from the event loop), they paint the whole window a
+    // second time, and with the engine's view inside, each paint composes the whole window anew.
+    // Taken now, the first exposure paints everything once.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
 }
 
 } // namespace siteshell::platform

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QVBoxLayout>
 
 using namespace siteshell;
 
@@ -26,6 +27,16 @@ const QByteArray kFruitPage = "<html><head><title>Fruit</title></head><body>"
                               "<a href='/second.html' style='display:block;position:absolute;left:0;top:100px;"
                               "width:300px;height:100px'>second</a></body></html>";
 const QByteArray kSecondPage = "<html><head><title>Second</title></head><body>second</body></html>";
+
+/// Counts the paint events it receives.
+class PaintCounter final : public QWidget {
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override { ++paints; }
+};
 
 QWidget *renderer(const testing::ScreenWindow &s)
 {
@@ -221,6 +232,29 @@ private Q_SLOTS:
         QWidget window;
         platform::showWithRememberedPlacement(&window, file, QSize(1280, 800));
         QCOMPARE(window.geometry(), QRect(40, 50, 640, 480));
+    }
+
+    void aShownWindowPaintsItsContentOnce()
+    {
+        // Every repaint of a window that holds the engine's view composes the whole window anew,
+        // so showing it must not paint its content twice.
+        QTemporaryDir folder;
+        QWidget window;
+        auto *content = new PaintCounter(&window);
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(content);
+        auto *view = new QWebEngineView(&window);
+        layout->addWidget(view);
+        view->setHtml(QStringLiteral("<p>page</p>"));
+        // Shown from the event loop, as the program shows its window.
+        QMetaObject::invokeMethod(
+            &window,
+            [&] { platform::showWithRememberedPlacement(&window, folder.filePath(QStringLiteral("window.json")), QSize(400, 300)); },
+            Qt::QueuedConnection);
+        QTRY_VERIFY(window.isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(200);
+        QCOMPARE(content->paints, 1);
     }
 
 private:
