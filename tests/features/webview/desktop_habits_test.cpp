@@ -240,6 +240,8 @@ private Q_SLOTS:
         // so showing it must not paint its content twice.
         QTemporaryDir folder;
         QWidget window;
+        // Never active, so that another test's window taking the focus repaints nothing here.
+        window.setAttribute(Qt::WA_ShowWithoutActivating);
         auto *content = new PaintCounter(&window);
         auto *layout = new QVBoxLayout(&window);
         layout->addWidget(content);
