@@ -51,7 +51,6 @@ QtWebView::QtWebView(std::optional<QUrl> initialUrl, WebViewCallbacks callbacks,
     });
     // Ctrl with the wheel zooms: watched on the engine's render widget, made once the page renders.
     _view->installEventFilter(this);
-    _findBar = new FindBar(_page, this);
     addShortcuts();
     startDetached(applySavedZoom(QPointer(this)));
 

@@ -68,6 +68,10 @@ void QtWebView::addShortcuts()
     addShortcut(
         this, {QKeySequence::Find},
         [this] {
+            // Made at its first use: a line edit lays its text out (and loads its font) when made.
+            if (!_findBar) {
+                _findBar = new FindBar(_page, this);
+            }
             placeFindBar();
             _findBar->open();
         },
@@ -107,7 +111,9 @@ QCoro::Task<> QtWebView::rememberZoom(double factor)
 
 void QtWebView::placeFindBar()
 {
-    _findBar->move(width() - _findBar->width() - 16, 8);
+    if (_findBar) {
+        _findBar->move(width() - _findBar->width() - 16, 8);
+    }
 }
 
 void QtWebView::resizeEvent(QResizeEvent *event)

@@ -94,6 +94,11 @@ private Q_SLOTS:
             s.clickWidget(QStringLiteral("headerMenu")); // the drawer's rows are made when it first opens
             QTRY_VERIFY(s.window.findChild<QWidget *>(objectName) != nullptr);
         }
+        if (objectName == u"findInput") {
+            QApplication::setActiveWindow(&s.window); // the find bar is made when first asked for
+            QTest::keyClick(&s.window, Qt::Key_F, Qt::ControlModifier);
+            QTRY_VERIFY(s.window.findChild<QWidget *>(objectName) != nullptr);
+        }
         QAccessibleInterface *control = accessibleOf(s, objectName);
         QVERIFY2(control, qPrintable(objectName));
         QCOMPARE(control->text(QAccessible::Name), name);

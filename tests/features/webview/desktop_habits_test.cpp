@@ -74,6 +74,7 @@ private Q_SLOTS:
     {
         testing::ScreenWindow s(_server->url(QStringLiteral("/fruit.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Fruit")));
+        QVERIFY2(!s.screen->findChild<platform::FindBar *>(), "made at its first use, not at start-up");
         press(s, Qt::Key_F, Qt::ControlModifier);
         auto *bar = s.screen->findChild<platform::FindBar *>();
         QVERIFY(bar);
