@@ -138,12 +138,14 @@ private Q_SLOTS:
         QTRY_VERIFY(bar->isBarShown());
         const int highlighted = bar->selectedIndex();
         QCOMPARE(bar->menuItems().at(4).name, std::optional(QStringLiteral("More")));
+        QVERIFY2(!s.window.findChild<QWidget *>(QStringLiteral("overflowTile")), "the tiles are made when the sheet opens");
 
         s.clickWidget(QStringLiteral("barDestination4"));
         const double target = bar->_computeTargetSize();
         QVERIFY(target > 0);
         QTRY_COMPARE(bar->sheetController()->size(), target);
         QVERIFY(s.window.findChild<QWidget *>(QStringLiteral("draggableSheet"))->isVisible());
+        QCOMPARE(s.window.findChildren<QWidget *>(QStringLiteral("overflowTile")).size(), 2);
 
         s.clickWidget(QStringLiteral("barDestination4"));
         QTRY_COMPARE(bar->sheetController()->size(), 0.0);

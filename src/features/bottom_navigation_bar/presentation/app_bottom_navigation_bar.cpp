@@ -161,6 +161,9 @@ AppBottomNavigationBar::AppBottomNavigationBar(QWidget *child, QWidget *parent)
 
 bool AppBottomNavigationBar::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == _sheet && event->type() == QEvent::Show && !std::exchange(_sheetContentMade, true)) {
+        _sheet->setContent(sheetPanel());
+    }
     if (watched == _sheet && event->type() == QEvent::Show && std::exchange(_focusFirstTileWhenShown, false)) {
         if (QWidget *tile = _sheet->findChild<QWidget *>(QStringLiteral("overflowTile"))) {
             tile->setFocus(Qt::TabFocusReason);
@@ -212,8 +215,12 @@ void AppBottomNavigationBar::_init()
         _selectedIndex = *index;
     }
     _menuItems = buildEntryList(_navBottomBar ? _navBottomBar->menu : nullptr);
-    // The tiles depend on the entry list alone, so the sheet's content is made here.
-    _sheet->setContent(sheetPanel());
+    // The tiles depend on the entry list alone: made anew now when the sheet is open, else when it
+    // next shows.
+    _sheetContentMade = _sheet->isVisible();
+    if (_sheetContentMade) {
+        _sheet->setContent(sheetPanel());
+    }
 }
 
 double AppBottomNavigationBar::_computeTargetSize() const

@@ -54,6 +54,8 @@ private:
     std::shared_ptr<const PNavBottomBar> _navBottomBar;
     bool _chromeHidden = false;
     bool _focusFirstTileWhenShown = false;
+    /// The sheet's tiles (their icons fetched over the network) are made when it first shows.
+    bool _sheetContentMade = false;
     double _sheetSizeBeforeHiding = 0;
     int _selectedIndex = 0;
     QList<MenuItem> _menuItems;
