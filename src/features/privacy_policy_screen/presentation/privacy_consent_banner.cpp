@@ -43,9 +43,7 @@ PrivacyConsentBanner::PrivacyConsentBanner(QWidget *area)
     row->setSpacing(12);
 
     // The link stands on the message's line, light blue and underlined, with 2 pixels either side.
-    _message = new LinkedText(u"<span style='color:#FFFFFF'>" + QString::fromUtf16(kMessage).toHtmlEscaped() +
-                          u"&#8202;</span><a href='policy' style='color:#4FC3F7; text-decoration:underline'>"
-                          u"Privacy Policy</a><span>&#8202;</span>");
+    _message = new LinkedText;
     _message->setObjectName(QStringLiteral("privacyConsentMessage"));
     _message->setWordWrap(true);
     _message->setTextFormat(Qt::RichText);
@@ -60,6 +58,10 @@ PrivacyConsentBanner::PrivacyConsentBanner(QWidget *area)
     font.setPixelSize(14);
     font.setWeight(QFont::Medium);
     _message->setFont(font);
+    // The text comes last: a rich text is laid out whenever it or the label's font is set.
+    _message->setText(u"<span style='color:#FFFFFF'>" + QString::fromUtf16(kMessage).toHtmlEscaped() +
+                      u"&#8202;</span><a href='policy' style='color:#4FC3F7; text-decoration:underline'>"
+                      u"Privacy Policy</a><span>&#8202;</span>");
     connect(_message, &QLabel::linkActivated, this, &PrivacyConsentBanner::openPolicy);
     row->addWidget(_message, 1);
 
