@@ -9,6 +9,7 @@
 #include "platform/web_view/web_uri.h"
 #include "platform/url_launcher/url_launcher.h"
 #include "support/fixture_server.h"
+#include "support/paint_counter.h"
 #include "support/screen_window.h"
 #include "support/test_platform.h"
 
@@ -16,6 +17,7 @@
 #include <QGuiApplication>
 
 using namespace siteshell;
+using testing::PaintCounter;
 using testing::ScreenWindow;
 
 namespace {
@@ -47,19 +49,6 @@ public:
 };
 
 /// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        paints += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
-    }
-};
-
 const QByteArray kPage = "<html><head><title>%1</title></head><body>%1</body></html>";
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/web_view/find_bar.h"
 #include "platform/web_view/page_zoom.h"
 #include "support/fixture_server.h"
+#include "support/paint_counter.h"
 #include "support/screen_window.h"
 #include "support/test_platform.h"
 
@@ -27,16 +28,6 @@ const QByteArray kFruitPage = "<html><head><title>Fruit</title></head><body>"
                               "<a href='/second.html' style='display:block;position:absolute;left:0;top:100px;"
                               "width:300px;height:100px'>second</a></body></html>";
 const QByteArray kSecondPage = "<html><head><title>Second</title></head><body>second</body></html>";
-
-/// Counts the paint events it receives.
-class PaintCounter final : public QWidget {
-public:
-    using QWidget::QWidget;
-    int paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent *) override { ++paints; }
-};
 
 QWidget *renderer(const testing::ScreenWindow &s)
 {
@@ -243,7 +234,8 @@ private Q_SLOTS:
         QWidget window;
         // Never active, so that another test's window taking the focus repaints nothing here.
         window.setAttribute(Qt::WA_ShowWithoutActivating);
-        auto *content = new PaintCounter(&window);
+        auto *content = new QWidget(&window);
+        const testing::PaintCounter counter(content);
         auto *layout = new QVBoxLayout(&window);
         layout->addWidget(content);
         auto *view = new QWebEngineView(&window);
@@ -257,7 +249,7 @@ private Q_SLOTS:
         QTRY_VERIFY(window.isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::qWait(200);
-        QCOMPARE(content->paints, 1);
+        QCOMPARE(counter.paints, 1);
     }
 
 private:
