@@ -161,12 +161,14 @@ AppBottomNavigationBar::AppBottomNavigationBar(QWidget *child, QWidget *parent)
 
 bool AppBottomNavigationBar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == _sheet && event->type() == QEvent::Show && !std::exchange(_sheetContentMade, true)) {
-        _sheet->setContent(sheetPanel());
-    }
-    if (watched == _sheet && event->type() == QEvent::Show && std::exchange(_focusFirstTileWhenShown, false)) {
-        if (QWidget *tile = _sheet->findChild<QWidget *>(QStringLiteral("overflowTile"))) {
-            tile->setFocus(Qt::TabFocusReason);
+    if (watched == _sheet && event->type() == QEvent::Show) {
+        if (!std::exchange(_sheetContentMade, true)) {
+            _sheet->setContent(sheetPanel());
+        }
+        if (std::exchange(_focusFirstTileWhenShown, false)) {
+            if (QWidget *tile = _sheet->findChild<QWidget *>(QStringLiteral("overflowTile"))) {
+                tile->setFocus(Qt::TabFocusReason);
+            }
         }
     }
     return QWidget::eventFilter(watched, event);
