@@ -8,6 +8,7 @@
 #include "platform/autostart/autostart.h"
 #include "platform/notifications/desktop_notifications.h"
 #include "platform/single_instance/single_instance.h"
+#include "platform/web_view/software_rendering.h"
 #include "platform/web_view/spell_check.h"
 #include "platform/web_view/web_view.h"
 #include "platform/web_window/title_bar.h"
@@ -31,6 +32,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     // Before the engine starts: its dictionaries are the program's own.
     siteshell::platform::useProgramDictionaries();
+    siteshell::platform::drawInSoftwareWithoutGraphicsCard();
     const QStringList arguments = app.arguments().mid(1);
     std::unique_ptr<QWidget> root;
     // A second start brings the running window to the front instead (a web window's title-bar

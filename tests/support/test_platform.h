@@ -6,6 +6,7 @@
 #include "platform/preferences/shared_preferences.h"
 #include "platform/share/share_sheet.h"
 #include "platform/url_launcher/url_launcher.h"
+#include "platform/web_view/software_rendering.h"
 #include "platform/web_view/web_view.h"
 #include "platform/web_window/web_window.h"
 
@@ -68,6 +69,7 @@ inline QStringList testArguments(int argc, char *argv[])
         siteshell::testing::useScratchHome();                                                              \
         siteshell::testing::installTestPlatform();                                                         \
         QApplication app(argc, argv);                                                                      \
+        siteshell::platform::drawInSoftwareWithoutGraphicsCard();                                          \
         QApplication::setApplicationName(QStringLiteral("siteshell-test"));                                \
         TestObject test;                                                                                   \
         QTEST_SET_MAIN_SOURCE_PATH                                                                         \

@@ -1,0 +1,66 @@
+// Pages drawn without emulated OpenGL on a machine that has no graphics card.
+
+#include "platform/web_view/software_rendering.h"
+#include "support/fixture_server.h"
+#include "support/test_platform.h"
+
+#include <QQuickWindow>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QWebEngineView>
+
+using namespace siteshell;
+
+class SoftwareRenderingTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void recognisesRasterizersThatRunOnTheProcessor_data()
+    {
+        QTest::addColumn<QByteArray>("renderer");
+        QTest::addColumn<bool>("software");
+        QTest::newRow("Mesa llvmpipe") << QByteArray("llvmpipe (LLVM 15.0.6, 256 bits)") << true;
+        QTest::newRow("Mesa softpipe") << QByteArray("softpipe") << true;
+        QTest::newRow("Mesa classic") << QByteArray("Software Rasterizer") << true;
+        QTest::newRow("SwiftShader") << QByteArray("Google SwiftShader") << true;
+        QTest::newRow("Windows without a driver") << QByteArray("GDI Generic") << true;
+        QTest::newRow("macOS fallback") << QByteArray("Apple Software Renderer") << true;
+        QTest::newRow("Intel") << QByteArray("Mesa Intel(R) UHD Graphics 620 (KBL GT2)") << false;
+        QTest::newRow("NVIDIA") << QByteArray("NVIDIA GeForce RTX 3060/PCIe/SSE2") << false;
+        QTest::newRow("AMD") << QByteArray("AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)") << false;
+        QTest::newRow("virtual machine with a host's card") << QByteArray("virgl (NVIDIA GeForce GTX 1080)") << false;
+        QTest::newRow("no renderer") << QByteArray() << false;
+    }
+
+    void recognisesRasterizersThatRunOnTheProcessor()
+    {
+        QFETCH(QByteArray, renderer);
+        QFETCH(bool, software);
+        QCOMPARE(platform::isSoftwareRasterizer(renderer), software);
+    }
+
+    void withoutAGraphicsCardPagesAreDrawnInSoftwareAndReachTheScreen()
+    {
+        if (!platform::isSoftwareRasterizer(platform::sharedOpenGlRenderer())) {
+            QSKIP("OpenGL runs on a graphics card here");
+        }
+        // The test's main made the program's choice for this machine.
+        QCOMPARE(QQuickWindow::sceneGraphBackend(), QStringLiteral("software"));
+
+        testing::FixtureServer server;
+        server.addPage(QStringLiteral("/green.html"),
+                       "<html><body style='margin:0;background:rgb(0,200,83)'></body></html>");
+        QWebEngineView view;
+        view.resize(300, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
+        view.load(server.url(QStringLiteral("/green.html")));
+        QTRY_COMPARE(loaded.size(), 1);
+        QVERIFY(loaded.first().first().toBool());
+        // What the display shows in the window, not what the view would paint into an image.
+        QTRY_COMPARE(view.screen()->grabWindow(view.winId()).toImage().pixelColor(150, 100), QColor(0, 200, 83));
+    }
+};
+
+SITESHELL_TEST_MAIN(SoftwareRenderingTest)
+#include "software_rendering_test.moc"
