@@ -30,7 +30,8 @@ int main(int argc, char *argv[])
     siteshell::registerPlatformPlugins();
 
     QApplication app(argc, argv);
-    // Before the engine starts: its dictionaries are the program's own.
+    // Before the engine starts: its dictionaries are the program's own, and without a graphics card
+    // it draws with the raster engine.
     siteshell::platform::useProgramDictionaries();
     siteshell::platform::drawInSoftwareWithoutGraphicsCard();
     const QStringList arguments = app.arguments().mid(1);

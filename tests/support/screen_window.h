@@ -21,6 +21,7 @@
 #include <QWebEngineView>
 
 #include <functional>
+#include <memory>
 
 namespace siteshell::testing {
 
@@ -75,11 +76,27 @@ public:
     }
 
     /// A real click, with the user activation that the engine wants before it keeps a page in
-    /// the back history or launches an outside application.
+    /// the back history or launches an outside application. It waits for a frame of the page
+    /// first: the engine drops input that comes before the page has been drawn.
     void clickAt(QPoint position) const
     {
+        waitForAFrameOfThePage();
         QWidget *renderer = screen->findChild<QWebEngineView *>()->focusProxy();
         QTest::mouseClick(renderer, Qt::LeftButton, {}, position);
+    }
+
+    /// Waits until the page has drawn a frame (its second animation frame has come; a page
+    /// out of sight draws none), or five seconds at most.
+    void waitForAFrameOfThePage() const
+    {
+        page()->runJavaScript(QStringLiteral(
+            "requestAnimationFrame(() => requestAnimationFrame(() => { window.testFrameDrawn = true; }))"));
+        auto drawn = std::make_shared<bool>(false);
+        for (int waited = 0; waited < 5000 && !*drawn; waited += 20) {
+            page()->runJavaScript(QStringLiteral("window.testFrameDrawn === true"),
+                                  [drawn](const QVariant &result) { *drawn = result.toBool(); });
+            QTest::qWait(20);
+        }
     }
 
     /// A real click on a spot of the page where nothing is: the user's action that a script of

@@ -9,12 +9,14 @@
 #include <array>
 
 namespace siteshell::platform {
+
 QByteArray sharedOpenGlRenderer()
 {
     QOpenGLContext *shared = QOpenGLContext::globalShareContext();
     if (!shared) {
         return {};
     }
+    // Reading the renderer's name needs the context current on some surface.
     QOffscreenSurface surface;
     surface.setFormat(shared->format());
     surface.create();
