@@ -40,7 +40,8 @@ fi
 # is switched off for the engine, so that nothing leaves the machine (the program then shows its
 # own view for a site that cannot be reached, which prints no page line).
 export HOME="$work/home" QTWEBENGINE_DISABLE_SANDBOX=1
-export QTWEBENGINE_CHROMIUM_FLAGS="--host-resolver-rules=MAP * ~NOTFOUND"
+# Quoted: the engine splits its flags at spaces otherwise.
+export QTWEBENGINE_CHROMIUM_FLAGS='--host-resolver-rules="MAP * ~NOTFOUND"'
 mkdir -p "$HOME"
 "$root/usr/bin/$executable" >"$work/out.txt" 2>"$work/err.txt" &
 program=$!
