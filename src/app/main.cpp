@@ -28,6 +28,7 @@ int main(int argc, char *argv[])
     // Ties the windows to the installed desktop entry (its icon and name in docks and task bars).
     QGuiApplication::setDesktopFileName(QString::fromUtf8(siteshell::build_settings::kAppId));
     siteshell::registerPlatformPlugins();
+    siteshell::platform::drawInSoftwareWithoutGraphicsDevice();
 
     QApplication app(argc, argv);
     // Before the engine starts: its dictionaries are the program's own, and without a graphics card

@@ -1,11 +1,16 @@
-// Pages drawn without emulated OpenGL on a machine that has no graphics card.
+// Pages drawn without emulated OpenGL on a machine that has no graphics card or no graphics device.
 
 #include "platform/web_view/software_rendering.h"
 #include "support/fixture_server.h"
 #include "support/test_platform.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QOpenGLContext>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QWebEngineView>
 
 using namespace siteshell;
@@ -37,9 +42,49 @@ private Q_SLOTS:
         QCOMPARE(platform::isSoftwareRasterizer(renderer), software);
     }
 
+    void findsGraphicsDevices_data()
+    {
+        QTest::addColumn<QStringList>("nodes");
+        QTest::addColumn<bool>("device");
+        QTest::newRow("no device") << QStringList{QStringLiteral("null"), QStringLiteral("tty0")} << false;
+        QTest::newRow("empty DRM folder") << QStringList{QStringLiteral("null"), QStringLiteral("dri/")} << false;
+        QTest::newRow("render node") << QStringList{QStringLiteral("dri/renderD128")} << true;
+        QTest::newRow("display-only node") << QStringList{QStringLiteral("dri/card0")} << true;
+        QTest::newRow("NVIDIA's driver") << QStringList{QStringLiteral("nvidiactl"), QStringLiteral("nvidia0")} << true;
+    }
+
+    void findsGraphicsDevices()
+    {
+        QFETCH(QStringList, nodes);
+        QFETCH(bool, device);
+        QTemporaryDir dev;
+        for (const QString &node : nodes) {
+            QDir(dev.path()).mkpath(QFileInfo(dev.filePath(node)).path());
+            if (!node.endsWith(QLatin1Char('/'))) {
+                QFile file(dev.filePath(node));
+                QVERIFY(file.open(QIODevice::WriteOnly));
+            }
+        }
+        QCOMPARE(platform::hasGraphicsDevice(dev.path()), device);
+        // Without a device folder to look at, only the renderer can tell.
+        QVERIFY(platform::hasGraphicsDevice(dev.filePath(QStringLiteral("missing"))));
+    }
+
+    void withoutAGraphicsDeviceOpenGlIsNeverLoaded()
+    {
+        if (platform::hasGraphicsDevice() || qEnvironmentVariableIsSet("QSG_RHI_BACKEND")) {
+            QSKIP("this machine has a graphics device, or the test runs with a scene graph chosen");
+        }
+        // The test's main made the program's choice for this machine: no shared OpenGL context
+        // was made, and what the program starts gets the environment as it was.
+        QCOMPARE(QQuickWindow::sceneGraphBackend(), QStringLiteral("software"));
+        QVERIFY(!QOpenGLContext::globalShareContext() || !QOpenGLContext::globalShareContext()->isValid());
+        QVERIFY(!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"));
+    }
+
     void withoutAGraphicsCardPagesAreDrawnInSoftware()
     {
-        if (!platform::isSoftwareRasterizer(platform::sharedOpenGlRenderer())) {
+        if (platform::hasGraphicsDevice() && !platform::isSoftwareRasterizer(platform::sharedOpenGlRenderer())) {
             QSKIP("OpenGL runs on a graphics card here");
         }
         // The test's main made the program's choice for this machine.

@@ -68,6 +68,7 @@ inline QStringList testArguments(int argc, char *argv[])
     {                                                                                                      \
         siteshell::testing::useScratchHome();                                                              \
         siteshell::testing::installTestPlatform();                                                         \
+        siteshell::platform::drawInSoftwareWithoutGraphicsDevice();                                        \
         QApplication app(argc, argv);                                                                      \
         siteshell::platform::drawInSoftwareWithoutGraphicsCard();                                          \
         QApplication::setApplicationName(QStringLiteral("siteshell-test"));                                \

@@ -1,5 +1,6 @@
 #include "platform/web_view/software_rendering.h"
 
+#include <QDir>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -7,13 +8,41 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace siteshell::platform {
+
+namespace {
+
+constexpr char kXcbOpenGlIntegration[] = "QT_XCB_GL_INTEGRATION";
+
+/// Whether this start left OpenGL out of the windowing system, until the application exists.
+bool openGlLeftOutUntilApplication = false;
+QtMessageHandler handlerBeforeOpenGlWasLeftOut = nullptr;
+
+bool sceneGraphChosenInEnvironment()
+{
+    return qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND");
+}
+
+/// Without OpenGL in the windowing system, the engine's shared context (made as the application
+/// starts, whatever is drawn later) and its own search for OpenGL fail, as intended, each with a
+/// warning that would only alarm the user.
+void dropTheMissingOpenGlWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && (message.contains(QLatin1String("Cannot create platform OpenGL context")) ||
+                                 message.contains(QLatin1String("No suitable graphics backend found")))) {
+        return;
+    }
+    handlerBeforeOpenGlWasLeftOut(type, context, message);
+}
+
+} // namespace
 
 QByteArray sharedOpenGlRenderer()
 {
     QOpenGLContext *shared = QOpenGLContext::globalShareContext();
-    if (!shared) {
+    if (!shared || !shared->isValid()) {
         return {};
     }
     // Reading the renderer's name needs the context current on some surface.
@@ -40,9 +69,42 @@ bool isSoftwareRasterizer(QByteArrayView renderer)
                        [&name](const char *software) { return name.contains(software); });
 }
 
+bool hasGraphicsDevice(const QString &deviceFolder)
+{
+    const QDir devices(deviceFolder);
+    if (!devices.exists()) {
+        return true;
+    }
+    // Mesa drives a card through a node in dri/ (a display-only node counts too: the renderer
+    // decides there); NVIDIA's driver has nodes of its own.
+    const QDir dri(devices.filePath(QStringLiteral("dri")));
+    if (dri.exists() && !dri.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot).isEmpty()) {
+        return true;
+    }
+    return devices.exists(QStringLiteral("nvidiactl")) || devices.exists(QStringLiteral("nvidia0"));
+}
+
+void drawInSoftwareWithoutGraphicsDevice()
+{
+    if (sceneGraphChosenInEnvironment() || hasGraphicsDevice()) {
+        return;
+    }
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    if (!qEnvironmentVariableIsSet(kXcbOpenGlIntegration)) {
+        qputenv(kXcbOpenGlIntegration, "none");
+        openGlLeftOutUntilApplication = true;
+        handlerBeforeOpenGlWasLeftOut = qInstallMessageHandler(dropTheMissingOpenGlWarnings);
+    }
+}
+
 void drawInSoftwareWithoutGraphicsCard()
 {
-    if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND")) {
+    if (std::exchange(openGlLeftOutUntilApplication, false)) {
+        // Only this program goes without: what it starts (a mail program, say) finds the
+        // environment as it was.
+        qunsetenv(kXcbOpenGlIntegration);
+    }
+    if (sceneGraphChosenInEnvironment() || QQuickWindow::sceneGraphBackend() == QLatin1String("software")) {
         return;
     }
     if (isSoftwareRasterizer(sharedOpenGlRenderer())) {

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 
 namespace siteshell::platform {
 
@@ -14,11 +15,23 @@ QByteArray sharedOpenGlRenderer();
 /// (Mesa's llvmpipe, softpipe and swrast, SwiftShader, Windows' and macOS's fallbacks).
 bool isSoftwareRasterizer(QByteArrayView renderer);
 
-/// Draws the pages and the window with Qt's raster engine when OpenGL would only be emulated on the
-/// processor (no graphics card, a virtual machine, a remote session): the engine turns its own GPU
-/// features off there anyway, and every frame then skips a composition in emulated OpenGL. A scene
-/// graph chosen in the environment (QT_QUICK_BACKEND, QSG_RHI_BACKEND) is kept. Call it after the
-/// application object exists and before the first web view is made.
+/// Whether the device folder (/dev) shows a graphics device that OpenGL could run on: a DRM node
+/// (dri/) or NVIDIA's own driver. Where the system has no such folder, as on Windows, it answers
+/// yes: only the renderer can tell there.
+bool hasGraphicsDevice(const QString &deviceFolder = QStringLiteral("/dev"));
+
+/// Call before the application object exists. Where the machine has no graphics device at all,
+/// OpenGL could only be emulated: the window and the pages are drawn with Qt's raster engine from
+/// the start, and the windowing system is kept from loading OpenGL, whose driver and shared context
+/// (tens of milliseconds and of megabytes at every start) nothing would use. A scene graph chosen
+/// in the environment (QT_QUICK_BACKEND, QSG_RHI_BACKEND) is kept.
+void drawInSoftwareWithoutGraphicsDevice();
+
+/// Call after the application object exists and before the first web view is made. Draws the
+/// pages and the window with Qt's raster engine when OpenGL turns out to be emulated on the
+/// processor (a virtual machine's display, a remote session, a driver that is missing): the engine
+/// turns its own GPU features off there anyway, and every frame then skips a composition in
+/// emulated OpenGL. A scene graph chosen in the environment is kept.
 void drawInSoftwareWithoutGraphicsCard();
 
 } // namespace siteshell::platform
