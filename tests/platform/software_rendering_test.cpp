@@ -72,7 +72,7 @@ private Q_SLOTS:
 
     void withoutAGraphicsDeviceOpenGlIsNeverLoaded()
     {
-        if (platform::hasGraphicsDevice() || qEnvironmentVariableIsSet("QSG_RHI_BACKEND")) {
+        if (!platform::knownToHaveNoGraphicsDevice() || qEnvironmentVariableIsSet("QSG_RHI_BACKEND")) {
             QSKIP("this machine has a graphics device, or the test runs with a scene graph chosen");
         }
         // The test's main made the program's choice for this machine: no shared OpenGL context
@@ -84,7 +84,8 @@ private Q_SLOTS:
 
     void withoutAGraphicsCardPagesAreDrawnInSoftware()
     {
-        if (platform::hasGraphicsDevice() && !platform::isSoftwareRasterizer(platform::sharedOpenGlRenderer())) {
+        if (!platform::knownToHaveNoGraphicsDevice() &&
+            !platform::isSoftwareRasterizer(platform::sharedOpenGlRenderer())) {
             QSKIP("OpenGL runs on a graphics card here");
         }
         // The test's main made the program's choice for this machine.

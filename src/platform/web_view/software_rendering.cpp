@@ -14,6 +14,13 @@ namespace siteshell::platform {
 
 namespace {
 
+// Only where the devices are in /dev and the windowing system loads OpenGL through them (Linux,
+// the BSDs) can the program tell before the application exists; elsewhere the renderer tells after.
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+constexpr bool kDevicesTellBeforeApplication = true;
+#else
+constexpr bool kDevicesTellBeforeApplication = false;
+#endif
 constexpr char kXcbOpenGlIntegration[] = "QT_XCB_GL_INTEGRATION";
 
 /// Whether this start left OpenGL out of the windowing system, until the application exists.
@@ -84,9 +91,14 @@ bool hasGraphicsDevice(const QString &deviceFolder)
     return devices.exists(QStringLiteral("nvidiactl")) || devices.exists(QStringLiteral("nvidia0"));
 }
 
+bool knownToHaveNoGraphicsDevice()
+{
+    return kDevicesTellBeforeApplication && !hasGraphicsDevice();
+}
+
 void drawInSoftwareWithoutGraphicsDevice()
 {
-    if (sceneGraphChosenInEnvironment() || hasGraphicsDevice()) {
+    if (sceneGraphChosenInEnvironment() || !knownToHaveNoGraphicsDevice()) {
         return;
     }
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);

@@ -15,12 +15,15 @@ QByteArray sharedOpenGlRenderer();
 /// (Mesa's llvmpipe, softpipe and swrast, SwiftShader, Windows' and macOS's fallbacks).
 bool isSoftwareRasterizer(QByteArrayView renderer);
 
-/// Whether the device folder (/dev) shows a graphics device that OpenGL could run on: a DRM node
-/// (dri/) or NVIDIA's own driver. Where the system has no such folder, as on Windows, it answers
-/// yes: only the renderer can tell there.
+/// Whether a Unix device folder (/dev) shows a graphics device that OpenGL could run on: a DRM node
+/// (dri/) or NVIDIA's own driver. Without the folder it answers yes: only the renderer can tell.
 bool hasGraphicsDevice(const QString &deviceFolder = QStringLiteral("/dev"));
 
-/// Call before the application object exists. Where the machine has no graphics device at all,
+/// Whether this machine is known to have no graphics device: on Linux and the BSDs, /dev tells;
+/// elsewhere it is not known before an OpenGL context exists.
+bool knownToHaveNoGraphicsDevice();
+
+/// Call before the application object exists. Where a Linux or BSD machine has no graphics device,
 /// OpenGL could only be emulated: the window and the pages are drawn with Qt's raster engine from
 /// the start, and the windowing system is kept from loading OpenGL, whose driver and shared context
 /// (tens of milliseconds and of megabytes at every start) nothing would use. A scene graph chosen
