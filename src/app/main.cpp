@@ -5,6 +5,7 @@
 #include "app/locator.h"
 #include "app/plugin_registrant.h"
 #include "build_settings.h"
+#include "platform/async/after_start_up.h"
 #include "platform/autostart/autostart.h"
 #include "platform/notifications/desktop_notifications.h"
 #include "platform/single_instance/single_instance.h"
@@ -70,6 +71,8 @@ int main(int argc, char *argv[])
         siteshell::platform::DesktopNotifications::setWindowToFront(
             [&root] { siteshell::platform::bringToFront(root.get()); });
     }
+    // The chrome's images from the site wait until the first page has loaded (a few seconds at most).
+    siteshell::platform::holdWorkUntilStarted(std::chrono::seconds(3));
     // The font database is filled at its first use, the chrome's first paint, on the thread that
     // also starts the page; filling it on another thread meanwhile keeps that thread free.
     const std::jthread fontWarmUp([] { QFontDatabase::families(); });

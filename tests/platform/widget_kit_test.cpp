@@ -1,3 +1,4 @@
+#include "platform/async/after_start_up.h"
 #include "platform/ui/draggable_sheet.h"
 #include "platform/ui/material_icons.h"
 #include "platform/ui/network_image.h"
@@ -6,6 +7,8 @@
 #include "support/test_platform.h"
 
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -106,6 +109,42 @@ private Q_SLOTS:
 
         NetworkImage local(QUrl(QStringLiteral("file:///etc/hostname")), 24, std::nullopt, MaterialIcon::apps);
         QVERIFY(local.hasFailed()); // never read from the disk
+    }
+
+    // While the program starts, the chrome's images do not ask the network: a copy from an earlier
+    // run is drawn at once, and the rest is fetched once the first page has loaded.
+    void imagesWaitUntilTheProgramHasStarted()
+    {
+        siteshell::testing::FixtureServer server;
+        QFile png(QStringLiteral(SITESHELL_TEST_FIXTURES "/black.png"));
+        QVERIFY(png.open(QIODevice::ReadOnly));
+        const QByteArray black = png.readAll();
+        for (const char *path : {"/kept.png", "/new.png", "/dropped.png"}) {
+            server.addCacheablePage(QString::fromLatin1(path), black);
+        }
+        // An earlier run fetched /kept.png: it is on disk, not among the decoded images.
+        QNetworkReply *earlier = sharedNetworkManager().get(QNetworkRequest(server.url(QStringLiteral("/kept.png"))));
+        QSignalSpy fetched(earlier, &QNetworkReply::finished);
+        QVERIFY(fetched.wait());
+        earlier->deleteLater();
+        const qsizetype requestsBefore = server.requests().size();
+
+        holdWorkUntilStarted(std::chrono::minutes(1));
+        NetworkImage kept(server.url(QStringLiteral("/kept.png")), 24, std::nullopt, MaterialIcon::apps);
+        NetworkImage fresh(server.url(QStringLiteral("/new.png")), 24, std::nullopt, MaterialIcon::apps);
+        auto *dropped = new NetworkImage(server.url(QStringLiteral("/dropped.png")), 24, std::nullopt, MaterialIcon::apps);
+        QVERIFY(kept.hasImage());
+        QVERIFY(!fresh.hasImage() && !fresh.hasFailed());
+        QTest::qWait(200);
+        QCOMPARE(server.requests().size(), requestsBefore);
+
+        delete dropped; // gone before start-up ends: its fetch never runs
+        QSignalSpy settled(&fresh, &NetworkImage::settled);
+        releaseStartUpWork();
+        QVERIFY(settled.wait());
+        QVERIFY(fresh.hasImage());
+        QTest::qWait(100);
+        QVERIFY(!server.requests().contains(QStringLiteral("/dropped.png")));
     }
 
     void iconsComeFromTheCompiledInFont()

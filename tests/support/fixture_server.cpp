@@ -65,6 +65,11 @@ void FixtureServer::addPage(const QString &path, const QByteArray &body)
     _pages.insert(path, Response{body, {}});
 }
 
+void FixtureServer::addCacheablePage(const QString &path, const QByteArray &body)
+{
+    _pages.insert(path, Response{body, {}, Ending::whole, 0, true});
+}
+
 void FixtureServer::addDownload(const QString &path, const QByteArray &body, const QString &fileName, Ending ending,
                                 qsizetype sentBytes)
 {
@@ -109,7 +114,8 @@ void FixtureServer::respond(QTcpSocket *socket)
     const QByteArray body = found ? page->body : QByteArray("<html><body>not found</body></html>");
     const QByteArray headers = found && !page->extraHeaders.isEmpty() ? page->extraHeaders
                                                                       : "Content-Type: " + contentType(path) + "\r\n";
-    socket->write("HTTP/1.1 " + status + "\r\n" + headers + "Cache-Control: no-store\r\nConnection: close\r\nContent-Length: " +
+    const QByteArray caching = found && page->cacheable ? "Cache-Control: max-age=3600\r\n" : "Cache-Control: no-store\r\n";
+    socket->write("HTTP/1.1 " + status + "\r\n" + headers + caching + "Connection: close\r\nContent-Length: " +
                   QByteArray::number(body.size()) + "\r\n\r\n");
     const Ending ending = found ? page->ending : Ending::whole;
     socket->write(ending == Ending::whole ? body : body.left(page->sentBytes));

@@ -27,6 +27,10 @@ public:
     /// Serves `body` at `path` ("/a.html"); the content type follows the extension.
     void addPage(const QString &path, const QByteArray &body);
 
+    /// Serves `body` at `path` as a client may keep it for an hour (every other response says
+    /// that it must not be stored).
+    void addCacheablePage(const QString &path, const QByteArray &body);
+
     /// How a download's response ends: whole, or after `sentBytes` with the connection left
     /// open (stalled) or dropped.
     enum class Ending { whole, stall, drop };
@@ -59,6 +63,7 @@ private:
         QByteArray extraHeaders;
         Ending ending = Ending::whole;
         qsizetype sentBytes = 0;
+        bool cacheable = false;
     };
     QHash<QString, Response> _pages;
     QStringList _requests;

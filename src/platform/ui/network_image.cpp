@@ -1,5 +1,7 @@
 #include "platform/ui/network_image.h"
 
+#include "platform/async/after_start_up.h"
+
 #include <QCache>
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -7,6 +9,8 @@
 #include <QNetworkReply>
 #include <QPainter>
 #include <QStandardPaths>
+
+#include <memory>
 
 namespace siteshell::platform {
 namespace {
@@ -18,15 +22,34 @@ QCache<QString, QImage> &decodedImages()
     return cache;
 }
 
+/// The images kept on disk between runs, readable before the network manager exists.
+QNetworkDiskCache &imageDiskCache()
+{
+    static QNetworkDiskCache *cache = [] {
+        auto *created = new QNetworkDiskCache(QCoreApplication::instance());
+        created->setCacheDirectory(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/images");
+        return created;
+    }();
+    return *cache;
+}
+
+/// The copy of `url` that an earlier fetch left in the disk cache, when there is one that decodes.
+QImage imageKeptOnDisk(const QUrl &url)
+{
+    QImage image;
+    if (const std::unique_ptr<QIODevice> data{imageDiskCache().data(url)}) {
+        image.loadFromData(data->readAll());
+    }
+    return image;
+}
+
 } // namespace
 
 QNetworkAccessManager &sharedNetworkManager()
 {
     static QNetworkAccessManager *manager = [] {
         auto *created = new QNetworkAccessManager(QCoreApplication::instance());
-        auto *cache = new QNetworkDiskCache(created);
-        cache->setCacheDirectory(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/images");
-        created->setCache(cache);
+        created->setCache(&imageDiskCache());
         return created;
     }();
     return *manager;
@@ -49,6 +72,15 @@ void NetworkImage::load()
         _failed = true;
         return;
     }
+    // A copy from an earlier run is drawn at once. The network is asked only once the program has
+    // started (the cache answers then when the copy is still fresh): the chrome's images must not
+    // compete with the first page.
+    _image = imageKeptOnDisk(_url);
+    runAfterStartUp(this, [this] { fetch(); });
+}
+
+void NetworkImage::fetch()
+{
     QNetworkRequest request(_url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     QNetworkReply *reply = sharedNetworkManager().get(request);
@@ -58,7 +90,8 @@ void NetworkImage::load()
         if (reply->error() == QNetworkReply::NoError && image.loadFromData(reply->readAll())) {
             _image = image;
             decodedImages().insert(_url.toString(), new QImage(image));
-        } else {
+        } else if (_image.isNull()) {
+            // The copy from an earlier run stays when the site cannot be reached.
             _failed = true;
         }
         update();

@@ -18,6 +18,7 @@ namespace siteshell::platform {
 QNetworkAccessManager &sharedNetworkManager();
 
 /// An image at a fixed size, tinted with a colour; on a failed load, a fallback icon in that colour.
+/// A copy kept on disk from an earlier run is drawn at once; the network is asked after start-up.
 class NetworkImage : public QWidget {
     Q_OBJECT
 public:
@@ -35,6 +36,7 @@ protected:
 
 private:
     void load();
+    void fetch();
 
     QUrl _url;
     int _pixelSize;

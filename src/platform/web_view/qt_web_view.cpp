@@ -3,6 +3,7 @@
 
 #include "platform/web_view/qt_web_view.h"
 
+#include "platform/async/after_start_up.h"
 #include "platform/async/detached.h"
 #include "platform/plugins/active_implementation.h"
 #include "platform/ui/overlays.h"
@@ -170,6 +171,8 @@ void QtWebView::onLoadingChanged(const QWebEngineLoadingInfo &info)
         }
         return;
     }
+    // The first load's end, whatever its outcome, ends the start-up.
+    releaseStartUpWork();
     const WebResourceError::Kind failure = info.status() == QWebEngineLoadingInfo::LoadFailedStatus
                                                ? failureKind(info.errorDomain(), info.errorCode())
                                                : WebResourceError::Kind::other;
