@@ -104,14 +104,14 @@ void openWhenStarted(std::shared_ptr<WebviewBloc> bloc, QUrl url)
     });
 }
 
-QSet<QString> builtInSiteHosts()
+QSet<QString> builtInSiteOrigins()
 {
     try {
-        return siteHosts(std::make_shared<const Config>(readConfigDocument(builtInConfigDocument())),
+        return siteOrigins(std::make_shared<const Config>(readConfigDocument(builtInConfigDocument())),
                          QString::fromUtf8(build_settings::kHomeUrl));
     } catch (const std::exception &) {
         // The build checks the document; without it, only the home address is the site's.
-        return siteHosts(nullptr, QString::fromUtf8(build_settings::kHomeUrl));
+        return siteOrigins(nullptr, QString::fromUtf8(build_settings::kHomeUrl));
     }
 }
 
@@ -119,7 +119,7 @@ QSet<QString> builtInSiteHosts()
 
 StartArgument programStartArgument(const QStringList &arguments)
 {
-    return decideStartArgument(arguments, builtInSiteHosts(), QString::fromUtf8(build_settings::kUrlScheme),
+    return decideStartArgument(arguments, builtInSiteOrigins(), QString::fromUtf8(build_settings::kUrlScheme),
                                QUrl(QString::fromUtf8(build_settings::kHomeUrl)));
 }
 

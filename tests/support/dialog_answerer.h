@@ -1,10 +1,10 @@
 #pragma once
-// Answers the program's own dialogs (a page's alert, confirm and prompt, the leave question)
-// whenever one appears: they run their own event loop, so a test cannot wait for them in line.
+// Answers the program's own dialogs (a page's alert, confirm and prompt, the leave question, the
+// sign-in and certificate questions) whenever one appears: drawn inside their window, most run
+// their own event loop, so a test cannot wait for them in line.
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,7 +27,7 @@ public:
     }
 
     /// Runs `onShown` for every dialog named `dialogName` as it appears.
-    DialogAnswerer(QString dialogName, std::function<void(QDialog *)> onShown)
+    DialogAnswerer(QString dialogName, std::function<void(QWidget *)> onShown)
         : _dialogName(std::move(dialogName)), _onShown(std::move(onShown))
     {
         connect(&_poll, &QTimer::timeout, this, [this] { answerOpenDialog(); });
@@ -43,9 +43,8 @@ public:
 private:
     void answerOpenDialog()
     {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *dialog = qobject_cast<QDialog *>(widget);
-            if (!dialog || !dialog->isVisible() || dialog->objectName() != _dialogName) {
+        for (QWidget *dialog : QApplication::allWidgets()) {
+            if (!dialog->isVisible() || dialog->objectName() != _dialogName) {
                 continue;
             }
             if (_onShown) {
@@ -77,8 +76,8 @@ private:
     QString _dialogName;
     QString _buttonName;
     bool _silence = false;
-    std::function<void(QDialog *)> _onShown;
-    QList<QPointer<QDialog>> _seen;
+    std::function<void(QWidget *)> _onShown;
+    QList<QPointer<QWidget>> _seen;
     QTimer _poll;
 };
 

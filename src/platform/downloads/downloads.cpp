@@ -3,6 +3,7 @@
 #include "platform/folders/platform_folders.h"
 #include "platform/plugins/active_implementation.h"
 #include "platform/ui/material_icons.h"
+#include "platform/ui/host_text.h"
 #include "platform/ui/overlays.h"
 #include "platform/ui/question_bar.h"
 #include "platform/ui/text_label.h"
@@ -27,6 +28,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+
+#include <cstdio>
 
 namespace siteshell::platform {
 namespace {
@@ -111,11 +114,11 @@ QWidget *windowFor(QWebEngineDownloadRequest *download)
 }
 
 /// Whether the user started `download`: a key or mouse press a moment before in the page it
-/// came from (or in the page that opened that page's window).
+/// came from (a new window's first page has the press of the page that opened it).
 bool startedByTheUser(QWebEngineDownloadRequest *download)
 {
-    const auto *page = dynamic_cast<const UserActivationSource *>(download->page());
-    return page && page->hasUserActivation();
+    auto *page = dynamic_cast<UserActivationSource *>(download->page());
+    return page && page->takeActivationForDownload();
 }
 
 /// Where downloads that the user has not agreed to wait: private to the program, never the
@@ -125,18 +128,39 @@ QString unconfirmedFolder()
     return ActiveImplementation<PlatformFolders>::get().applicationDataFolder() + u"/web/unconfirmed-downloads";
 }
 
-QString questionText(const QStringList &names)
+/// At most this many downloads, and this many bytes, wait for the user's answer for one page;
+/// more are cancelled.
+constexpr int kMostHeldFiles = 10;
+constexpr qint64 kMostHeldBytes = 100 * 1024 * 1024;
+
+QString questionText(const QString &host, const QStringList &names)
 {
+    const QString who = host.isEmpty() ? QStringLiteral("This page") : host;
     if (names.size() == 1) {
-        return u"This site wants to download a file: " + names.first();
+        return who + u" wants to download a file: " + names.first();
     }
-    return u"This site wants to download " + QString::number(names.size()) + u" files: " + names.join(u", ");
+    return who + u" wants to download " + QString::number(names.size()) + u" files: " + names.join(u", ");
+}
+
+/// What a held download has taken of the held folder: what it wrote, or more when it announced more.
+qint64 heldBytes(const QWebEngineDownloadRequest *download)
+{
+    return qMax(download->receivedBytes(), download->totalBytes());
+}
+
+void logLine(const QString &line)
+{
+    const QByteArray text = line.toUtf8() + '\n';
+    std::fputs(text.constData(), stderr);
+    std::fflush(stderr);
 }
 
 class DownloadKeeper final : public QObject {
 public:
     explicit DownloadKeeper(QWebEngineProfile *profile) : QObject(profile)
     {
+        // What waited for an answer in an earlier run was never agreed to.
+        QDir(unconfirmedFolder()).removeRecursively();
         connect(profile, &QWebEngineProfile::downloadRequested, this, &DownloadKeeper::onDownloadRequested);
     }
 
@@ -152,6 +176,9 @@ private:
         QPointer<QuestionBar> question;
         QList<QPointer<QWebEngineDownloadRequest>> downloads;
         QStringList names;
+        /// The host of the page that started them, as the question names it.
+        QString host;
+        bool limitLogged = false;
     };
 
     void onDownloadRequested(QWebEngineDownloadRequest *download)
@@ -189,12 +216,17 @@ private:
     }
 
     /// Accepts `download` into the program's private folder and pauses it there until the user
-    /// answers; downloads that come while the question is open join it.
+    /// answers; downloads that come while the question is open join it, up to a limit.
     void holdUntilTheUserAgrees(QWebEngineDownloadRequest *download, QPointer<QWidget> window)
     {
         const QString folder = unconfirmedFolder();
         if (!window || !QDir().mkpath(folder)) {
             download->cancel();
+            return;
+        }
+        Unconfirmed &group = _unconfirmed[window];
+        if (group.downloads.size() >= kMostHeldFiles) {
+            refuseOverLimit(group, download);
             return;
         }
         const QString name = safeDownloadFileName(download->suggestedFileName());
@@ -210,21 +242,73 @@ private:
         };
         connect(download, &QWebEngineDownloadRequest::stateChanged, this, pauseWhileUnconfirmed);
         pauseWhileUnconfirmed();
+        // The engine may write some of it before the pause takes: the group's bytes are bounded too.
+        const auto keepWithinLimit = [this, key = window.data(), download] { checkHeldBytes(key, download); };
+        connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, this, keepWithinLimit);
+        connect(download, &QWebEngineDownloadRequest::totalBytesChanged, this, keepWithinLimit);
 
-        Unconfirmed &group = _unconfirmed[window];
         group.downloads.append(download);
         group.names.append(name);
+        if (group.host.isEmpty() && download->page()) {
+            group.host = hostText(download->page()->url());
+        }
+        if (checkHeldBytes(window, download)) {
+            return; // over the limit at once: cancelled, nothing to ask
+        }
         if (group.question) {
-            group.question->setText(questionText(group.names));
+            group.question->setText(questionText(group.host, group.names));
             return;
         }
-        group.question = QuestionBar::show(window, questionText(group.names),
+        group.question = QuestionBar::show(window, questionText(group.host, group.names),
                                            {{QStringLiteral("downloadSave"), QStringLiteral("Save")},
                                             {QStringLiteral("downloadDiscard"), QStringLiteral("Discard")}});
         connect(group.question, &QuestionBar::answered, this,
                 [this, key = window.data(), window](const QuestionBar::Answer &answer) {
                     onAnswered(key, window, answer.button == u"downloadSave");
                 });
+    }
+
+    void refuseOverLimit(Unconfirmed &group, QWebEngineDownloadRequest *download)
+    {
+        download->cancel();
+        if (!std::exchange(group.limitLogged, true)) {
+            logLine(u"Downloads cancelled: " + (group.host.isEmpty() ? QStringLiteral("a page") : group.host) +
+                    u" started more than " + QString::number(kMostHeldFiles) + u" files or " +
+                    QString::number(kMostHeldBytes / (1024 * 1024)) + u" MiB without the user");
+        }
+    }
+
+    /// Cancels `download`, held in `key`'s group, when the group now holds more bytes than allowed;
+    /// true when it did.
+    bool checkHeldBytes(QWidget *key, QWebEngineDownloadRequest *download)
+    {
+        const auto group = _unconfirmed.find(key);
+        if (group == _unconfirmed.end()) {
+            return false;
+        }
+        qint64 total = 0;
+        for (const QPointer<QWebEngineDownloadRequest> &held : std::as_const(group->downloads)) {
+            total += held ? heldBytes(held) : 0;
+        }
+        const qsizetype index = group->downloads.indexOf(download);
+        if (total <= kMostHeldBytes || index < 0) {
+            return false;
+        }
+        group->downloads.removeAt(index);
+        group->names.removeAt(index);
+        disconnect(download, nullptr, this, nullptr);
+        const QString staged = QDir(download->downloadDirectory()).filePath(download->downloadFileName());
+        _held.remove(QFileInfo(staged).absoluteFilePath().toLower());
+        refuseOverLimit(*group, download);
+        discard(download, staged);
+        if (group->question) {
+            if (group->names.isEmpty()) {
+                group->question->deleteLater();
+            } else {
+                group->question->setText(questionText(group->host, group->names));
+            }
+        }
+        return true;
     }
 
     /// `key` is the window the question was asked in, which may be gone (then `window` is null).
@@ -237,7 +321,7 @@ private:
             }
             const QString staged = QDir(download->downloadDirectory()).filePath(download->downloadFileName());
             _held.remove(QFileInfo(staged).absoluteFilePath().toLower());
-            disconnect(download, &QWebEngineDownloadRequest::stateChanged, this, nullptr);
+            disconnect(download, nullptr, this, nullptr);
             if (!save || !window) {
                 discard(download, staged);
                 continue;
@@ -289,17 +373,24 @@ private:
         if (!hasEnded(state) || !_running.contains(download->id())) {
             return;
         }
-        const Running ended = _running.take(download->id());
-        bool moved = true;
+        Running ended = _running.take(download->id());
+        QString keptAt;
         if (state == QWebEngineDownloadRequest::DownloadCompleted && !ended.unconfirmedPath.isEmpty()) {
-            moved = moveFile(ended.unconfirmedPath, ended.path);
+            // The name chosen when the user agreed may have been taken since.
+            const QFileInfo target(ended.path);
+            ended.path = uniqueDownloadPath(target.absolutePath(), target.fileName(), takenPaths());
+            if (!moveFile(ended.unconfirmedPath, ended.path)) {
+                keptAt = ended.unconfirmedPath;
+            }
         }
         const QString fileName = QFileInfo(ended.path).fileName();
         if (ended.window) {
-            if (moved) {
+            if (keptAt.isEmpty()) {
                 reportEnd(ended.window, download, ended.path, fileName);
             } else {
-                MessageBar::show(ended.window, u"Download failed: " + fileName + u" (cannot write the file)");
+                MessageBar::showWithAction(
+                    ended.window, u"Could not save " + fileName + u"; it is kept in " + QDir::toNativeSeparators(keptAt),
+                    QStringLiteral("Show in folder"), [keptAt] { showInFolder(keptAt); }, kDoneMessageTimeMs);
             }
         }
         // An interrupted download is not finished (the engine could resume it), but for the
@@ -309,15 +400,20 @@ private:
         }
     }
 
+    /// Moves the held file `from` to `to`, which names no file; the held file stays where it is
+    /// unless a whole copy of it arrived.
     static bool moveFile(const QString &from, const QString &to)
     {
         if (QFile::rename(from, to)) {
             return true;
         }
-        // Another file system: copy, then remove the private copy.
-        const bool copied = QFile::copy(from, to);
+        // Another file system: copy (which never replaces a file, nor leaves half of one), then
+        // remove the private copy.
+        if (!QFile::copy(from, to)) {
+            return false;
+        }
         QFile::remove(from);
-        return copied;
+        return true;
     }
 
     /// Paths of downloads still running or waiting, which the engine may not have created yet.

@@ -15,12 +15,14 @@ class QWebEngineProfile;
 
 namespace siteshell::platform {
 
-/// A page that knows whether the user acted in it a moment ago: a download that no user action
-/// started waits for the user's answer.
+/// A page that knows whether the user acted in it: a download that no user action started waits
+/// for the user's answer.
 class UserActivationSource {
 public:
     virtual ~UserActivationSource() = default;
-    virtual bool hasUserActivation() const = 0;
+    /// Whether the user's last action in the page lets a download through now. The first download
+    /// it lets through starts a short burst; after that the page needs a new action.
+    virtual bool takeActivationForDownload() = 0;
 };
 
 /// A window made for a page's request of a new window. One that never showed a page was opened

@@ -30,6 +30,17 @@ QuestionBar *QuestionBar::show(QWidget *anchor, const QString &text, const QList
     return bar;
 }
 
+QuestionBar *QuestionBar::waiting(QWidget *anchor, const QString &key)
+{
+    const QList<QuestionBar *> bars = anchor->window()->findChildren<QuestionBar *>(Qt::FindDirectChildrenOnly);
+    for (QuestionBar *bar : bars) {
+        if (!bar->_answered && !key.isEmpty() && bar->_key == key) {
+            return bar;
+        }
+    }
+    return nullptr;
+}
+
 QCoro::Task<QuestionBar::Answer> QuestionBar::answerOf(QPointer<QuestionBar> bar)
 {
     if (!bar) {

@@ -33,6 +33,12 @@ public:
     static QuestionBar *show(QWidget *anchor, const QString &text, const QList<Button> &buttons,
                              const QString &checkBoxText = {});
 
+    /// The question of `anchor`'s window that is still waiting for its answer and was given
+    /// `key`; nothing when there is none. The same question asked again waits for that one's
+    /// answer instead of piling up.
+    static QuestionBar *waiting(QWidget *anchor, const QString &key);
+    void setKey(const QString &key) { _key = key; }
+
     /// Waits for the answer of `bar`; an empty answer when it is gone before that.
     static QCoro::Task<Answer> answerOf(QPointer<QuestionBar> bar);
 
@@ -55,6 +61,7 @@ private:
 
     QLabel *_label;
     QCheckBox *_checkBox = nullptr;
+    QString _key;
     bool _answered = false;
 };
 

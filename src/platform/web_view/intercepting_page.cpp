@@ -19,9 +19,6 @@
 namespace siteshell::platform {
 namespace {
 
-/// How long a key or mouse press counts as the user's action (the engine's own span for it).
-constexpr qint64 kUserActivationMs = 5000;
-
 QSet<QString> &popupOrigins()
 {
     static QSet<QString> origins;
@@ -94,14 +91,25 @@ InterceptingPage::InterceptingPage(QWebEngineProfile *profile, Decide decide, QO
     connect(this, &QWebEnginePage::renderProcessTerminated, this, [this] { _hasLiveProcess = false; });
     connect(this, &QWebEnginePage::loadStarted, this, [this] {
         _hasLiveProcess = true;
+        _loading = true;
         _dialogsShown = 0; // a new document starts with a clean slate, as in browsers
     });
-    connect(this, &QWebEnginePage::urlChanged, this, &InterceptingPage::applyPopupPermission);
+    connect(this, &QWebEnginePage::urlChanged, this, [this] {
+        // The address changes during a load when the new document commits; a change outside a
+        // load is a move within the same document. (A new window shows its first address before
+        // its load starts: its document counts as committed once it has loaded.)
+        if (_loading) {
+            onDocumentCommitted();
+        }
+        applyPopupPermission();
+    });
     connect(this, &QWebEnginePage::authenticationRequired, this,
             [this](const QUrl &url, QAuthenticator *authenticator) { onAuthenticationRequired(url, authenticator, {}); });
     connect(this, &QWebEnginePage::proxyAuthenticationRequired, this, &InterceptingPage::onAuthenticationRequired);
     connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        _loading = false;
         if (ok) {
+            onDocumentCommitted();
             _signInAttempts.clear();
         }
         // The dictionaries are read once the first page is there, not on the way to it.
@@ -111,67 +119,6 @@ InterceptingPage::InterceptingPage(QWebEngineProfile *profile, Decide decide, QO
         }
     });
     connect(this, &QWebEnginePage::selectClientCertificate, this, &InterceptingPage::onClientCertificateWanted);
-}
-
-void InterceptingPage::onClientCertificateWanted(QWebEngineClientCertificateSelection selection)
-{
-    // The user's choice holds for the host for the rest of the run (in memory only).
-    static QHash<QString, std::optional<QSslCertificate>> chosen;
-    const QString host = selection.host().host();
-    const QList<QSslCertificate> offered = selection.certificates();
-    if (const auto known = chosen.constFind(host); known != chosen.cend()) {
-        if (*known && offered.contains(**known)) {
-            selection.select(**known);
-        } else {
-            selection.selectNone();
-        }
-        return;
-    }
-    QWebEngineView *view = QWebEngineView::forPage(this);
-    if (offered.isEmpty() || !view) {
-        selection.selectNone();
-        return;
-    }
-    chooseClientCertificate(view->window(), host, offered, [selection, offered, host](std::optional<int> index) mutable {
-        if (index) {
-            chosen.insert(host, offered.at(*index));
-            selection.select(offered.at(*index));
-        } else {
-            chosen.insert(host, std::nullopt);
-            selection.selectNone();
-        }
-    });
-}
-
-void InterceptingPage::onAuthenticationRequired(const QUrl &url, QAuthenticator *authenticator, const QString &proxyHost)
-{
-    constexpr int kMostAttemptsInARow = 3;
-    const bool proxy = !proxyHost.isEmpty();
-    const QString host = proxy ? proxyHost : url.host();
-    const QString key = (proxy ? u"proxy " : u"") + host + u'\n' + authenticator->realm();
-    SignInAttempts &attempts = _signInAttempts[key];
-    QWebEngineView *view = QWebEngineView::forPage(this);
-    std::optional<Credentials> credentials;
-    // The engine keeps what is given for the run only, in memory.
-    if (attempts.count < kMostAttemptsInARow && view && view->window()->isVisible()) {
-        const QString previousUser = attempts.count > 0 ? attempts.lastUser : QString();
-        ++attempts.count;
-        const QPointer<InterceptingPage> self(this);
-        credentials = runSignInDialog(view->window(), {host, authenticator->realm(), proxy, previousUser});
-        if (!self) {
-            return; // gone with its window meanwhile
-        }
-        if (credentials) {
-            _signInAttempts[key].lastUser = credentials->user;
-        }
-    }
-    if (!credentials) {
-        // No answer: the server's own refusal is shown.
-        *authenticator = QAuthenticator();
-        return;
-    }
-    authenticator->setUser(credentials->user);
-    authenticator->setPassword(credentials->password);
 }
 
 void InterceptingPage::askToLeave()
@@ -188,17 +135,37 @@ void InterceptingPage::endClosing()
 
 bool InterceptingPage::hasUserActivation() const
 {
-    if (_lastUserInput.isValid() && _lastUserInput.elapsed() < kUserActivationMs) {
-        return true;
+    return _userActivation.isActive(UserActivation::now());
+}
+
+bool InterceptingPage::takeActivationForDownload()
+{
+    return _userActivation.takeForDownload(UserActivation::now());
+}
+
+bool InterceptingPage::takeActivationForPrint()
+{
+    return _userActivation.takeForPrint(UserActivation::now());
+}
+
+void InterceptingPage::onDocumentCommitted()
+{
+    // The empty page that a new window starts with is no document of its own.
+    if (showsADocumentOfItsOwn()) {
+        _userActivation.end();
     }
-    return _opener && _opener->hasUserActivation();
+}
+
+bool InterceptingPage::showsADocumentOfItsOwn() const
+{
+    return !url().isEmpty() && url().scheme() != u"about";
 }
 
 void InterceptingPage::watchUserInput(QWebEngineView *view)
 {
     new UserInputWatcher(view, [page = QPointer(this)] {
         if (page) {
-            page->_lastUserInput.start();
+            page->_userActivation.press(UserActivation::now());
         }
     });
 }
@@ -280,15 +247,17 @@ bool InterceptingPage::javaScriptPrompt(const QUrl &securityOrigin, const QStrin
 void InterceptingPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &message, int,
                                                 const QString &)
 {
+    // Any script of any frame can write any line: a report is at most the page's request.
     const QStringView mark(kPopupBlockedMark);
     if (message.startsWith(mark)) {
         const QUrl blocked(message.mid(mark.size()), QUrl::StrictMode);
-        if (blocked.isValid()) {
+        if (blocked.isValid() && (blocked.scheme() == u"http" || blocked.scheme() == u"https") && !blocked.host().isEmpty()) {
             Q_EMIT popupBlocked(blocked);
         }
         return;
     }
-    const QStringView badge(kBadgeMark);
+    // Only our script in the top document knows the run's secret that follows the mark.
+    const QString &badge = badgeReportMark();
     if (message.startsWith(badge)) {
         const QString value = message.mid(badge.size());
         bool isNumber = false;
@@ -301,13 +270,51 @@ void InterceptingPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, c
     }
 }
 
+namespace {
+
+bool isWebScheme(const QString &scheme)
+{
+    return scheme == u"http" || scheme == u"https";
+}
+
+/// Content that a page makes itself, which only the page that opened a window may put into it.
+bool isPageMadeContent(const QUrl &url)
+{
+    return url.toString() == u"about:blank" || url.scheme() == u"data" || url.scheme() == u"blob";
+}
+
+QPointer<InterceptingPage> &programRules()
+{
+    static QPointer<InterceptingPage> page;
+    return page;
+}
+
+} // namespace
+
 bool InterceptingPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
     const bool allowed = [&] {
         if (!_decide || _approved.remove(url.toString())) {
             return true;
         }
-        NavigationAction action{addressOf(url), isMainFrame, kindOf(type), hasUserActivation()};
+        // A user's reload of the page lets it ask for a password again.
+        if (isMainFrame && type == NavigationTypeReload && hasUserActivation()) {
+            _signInStopped = false;
+        }
+        // An address that could go to another application uses up the press that let it: one
+        // launch per press.
+        const QString scheme = url.scheme();
+        const bool mayLaunch = !isWebScheme(scheme) && !isPageMadeContent(url) && scheme != u"javascript";
+        const bool activation =
+            mayLaunch ? _userActivation.takeForLaunch(UserActivation::now()) : hasUserActivation();
+        NavigationAction action{addressOf(url), isMainFrame, kindOf(type), activation};
+        // The page's own address names who asks; a frame's origin is not known here.
+        if (isMainFrame && !this->url().isEmpty() && this->url().scheme() != u"about") {
+            action.initiatorOrigin = this->url();
+        }
+        if (QWebEngineView *view = QWebEngineView::forPage(this)) {
+            action.window = view->window();
+        }
         auto pending = std::make_shared<PendingDecision>();
         // Runs the decision up to its first suspension: a decision that needs no waiting is known now.
         startDetached(resolve(QPointer(this), _decide(std::move(action)), pending, url, isMainFrame));
@@ -333,47 +340,101 @@ bool InterceptingPage::acceptNavigationRequest(const QUrl &url, NavigationType t
     return allowed;
 }
 
-QCoro::Task<NavigationActionPolicy> InterceptingPage::decideThroughOpener(QPointer<InterceptingPage> opener,
-                                                                        NavigationAction action)
+QCoro::Task<NavigationActionPolicy> InterceptingPage::decideThroughRules(QPointer<InterceptingPage> page,
+                                                                       QPointer<InterceptingPage> rules,
+                                                                       NavigationAction action)
 {
-    // An empty page that the opener writes into stays in the new window, and so does content
-    // that the opener made itself (a receipt as a data: or blob: PDF, shown by the engine).
-    if (action.url && (action.url->toString() == u"about:blank" || action.url->scheme() == u"data" ||
-                       action.url->scheme() == u"blob")) {
+    // An empty page that the opener writes into stays in the new window, and so does content that
+    // the opener made itself (a receipt as a data: or blob: PDF, shown by the engine), until the
+    // window shows a document of its own.
+    if (action.url && action.isForMainFrame && isPageMadeContent(action.url->url()) && page && page->_openerMayFill &&
+        !page->showsADocumentOfItsOwn()) {
         co_return NavigationActionPolicy::allow;
     }
-    if (opener && opener->_decide) {
-        co_return co_await opener->_decide(std::move(action));
+    if (rules && rules->_decide) {
+        // Asked on behalf of this window, whose first page the opener's address stands for.
+        if (!action.initiatorOrigin && rules->url().isValid() && !rules->url().isEmpty()) {
+            action.initiatorOrigin = rules->url();
+        }
+        co_return co_await rules->_decide(std::move(action));
     }
-    // The opener is gone: web addresses stay, nothing else is handed anywhere.
+    // No rules left (their page is gone): web addresses stay, nothing else is handed anywhere.
     const QString scheme = action.url ? action.url->scheme() : QString();
-    co_return !action.url || scheme == u"http" || scheme == u"https" ? NavigationActionPolicy::allow
-                                                                     : NavigationActionPolicy::cancel;
+    co_return !action.url || isWebScheme(scheme) || (!action.isForMainFrame && scheme == u"about")
+        ? NavigationActionPolicy::allow
+        : NavigationActionPolicy::cancel;
+}
+
+InterceptingPage *InterceptingPage::forNewWindow(QWebEngineProfile *profile, QPointer<InterceptingPage> rules,
+                                                 InterceptingPage *opener)
+{
+    auto *page = new InterceptingPage(profile, {}, nullptr);
+    page->_decide = [page = QPointer(page), rules](NavigationAction action) {
+        return decideThroughRules(page, rules, std::move(action));
+    };
+    if (opener) {
+        page->_openerMayFill = true;
+        // The opener's press lets the new window's first document through, and no more.
+        if (const std::optional<qint64> pressed = opener->_userActivation.pressedAt(UserActivation::now())) {
+            page->_userActivation.press(*pressed);
+        }
+    }
+    return page;
+}
+
+void InterceptingPage::setProgramRules(InterceptingPage *page)
+{
+    programRules() = page;
+}
+
+InterceptingPage *InterceptingPage::withProgramRules(QObject *parent)
+{
+    QPointer<InterceptingPage> rules = programRules();
+    InterceptingPage *page = forNewWindow(rules ? rules->profile() : persistentProfile(), rules, nullptr);
+    page->setParent(parent);
+    return page;
 }
 
 QWebEnginePage *InterceptingPage::createWindow(WebWindowType)
 {
-    if (!ActiveImplementation<WebWindowFactory>::isInstalled()) {
-        return nullptr; // a program without separate windows opens none
+    if (!ActiveImplementation<WebWindowFactory>::isInstalled() || !_decide) {
+        return nullptr; // a program without separate windows, or a page without rules, opens none
     }
-    Decide decide;
-    if (_decide) {
-        decide = [opener = QPointer(this)](NavigationAction action) { return decideThroughOpener(opener, std::move(action)); };
-    }
-    auto *page = new InterceptingPage(profile(), std::move(decide), nullptr);
-    page->_opener = this;
-    QWidget *window = ActiveImplementation<WebWindowFactory>::get().adoptHidden(page);
-    page->_pendingWindow = window;
-    // A window that is never navigated is never shown; it goes with its opener or after a while.
-    const auto dropIfUnused = [window = QPointer<QWidget>(window)] {
+    InterceptingPage *page = forNewWindow(profile(), QPointer(this), this);
+    QWidget *window = page->adoptIntoHiddenWindow();
+    // A window that is never navigated is never shown; it goes with its opener too.
+    connect(this, &QObject::destroyed, window, [window = QPointer<QWidget>(window)] {
         if (window && !window->isVisible()) {
             window->deleteLater();
         }
-    };
-    connect(this, &QObject::destroyed, window, dropIfUnused);
-    constexpr int kUnusedWindowMs = 20'000;
-    QTimer::singleShot(kUnusedWindowMs, window, dropIfUnused);
+    });
     return page;
+}
+
+QWidget *InterceptingPage::adoptIntoHiddenWindow()
+{
+    QWidget *window = ActiveImplementation<WebWindowFactory>::get().adoptHidden(this);
+    _pendingWindow = window;
+    // A window that is never navigated is never shown, and goes after a while.
+    constexpr int kUnusedWindowMs = 20'000;
+    QTimer::singleShot(kUnusedWindowMs, window, [window = QPointer<QWidget>(window)] {
+        if (window && !window->isVisible()) {
+            window->deleteLater();
+        }
+    });
+    return window;
+}
+
+void InterceptingPage::openWindowForTheUser(const QUrl &url)
+{
+    if (!ActiveImplementation<WebWindowFactory>::isInstalled() || !_decide) {
+        return;
+    }
+    InterceptingPage *page = forNewWindow(profile(), QPointer(this), nullptr);
+    // The user's click on "Allow" is the action that opens it.
+    page->_userActivation.press(UserActivation::now());
+    page->adoptIntoHiddenWindow();
+    page->load(url);
 }
 
 QCoro::Task<> InterceptingPage::resolve(QPointer<InterceptingPage> page, QCoro::Task<NavigationActionPolicy> decision,

@@ -4,9 +4,9 @@
 
 #include "platform/downloads/downloads.h"
 #include "platform/web_view/page_dialogs.h"
+#include "platform/web_view/user_activation.h"
 #include "platform/web_view/web_view.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
@@ -38,20 +38,33 @@ public:
     /// again and the page's own questions are never taken for the leave question.
     void endClosing();
 
-    /// Whether the user pressed a key or a mouse button in this page, or in the page that opened
-    /// it, a moment ago: what a page needs before it may download or hand an address on.
-    bool hasUserActivation() const override;
+    /// Whether the user pressed a key or a mouse button in this page a moment ago, since it
+    /// committed its document (a new window's first page has the press of its opener).
+    bool hasUserActivation() const;
+    bool takeActivationForDownload() override;
+    /// One print preview per press for the page's own `window.print()`.
+    bool takeActivationForPrint();
     /// Records the user's input in `view`, which shows this page.
     void watchUserInput(QWebEngineView *view);
     /// Lets pages of `url`'s origin open windows without a user action, for the rest of the run.
     static void allowPopupsFrom(const QUrl &url);
+
+    /// Opens `url` in a new window as if the page had opened it in answer to the user's click
+    /// (the user allowed a blocked pop-up): the window's first navigation is decided by this
+    /// page's rules, with a user action.
+    void openWindowForTheUser(const QUrl &url);
+    /// The page whose rules decide for windows that no page opened (a web address that the
+    /// program shows in a window of its own); the program's main page.
+    static void setProgramRules(InterceptingPage *page);
+    /// A page for such a window: its navigations are decided by the program's main page's rules.
+    static InterceptingPage *withProgramRules(QObject *parent);
 
 Q_SIGNALS:
     /// A window the page tried to open without a user action was not opened.
     void popupBlocked(const QUrl &url);
     /// The user closed the window while a dialog of the page was shown: it closes at once.
     void closeForcedDuringDialog();
-    /// The page set or cleared its badge (`navigator.setAppBadge`).
+    /// The top document of the page set or cleared its badge (`navigator.setAppBadge`).
     void appBadgeReported(const siteshell::platform::BadgeCount &badge);
     /// The engine's answer for a main-frame navigation, as given.
     void mainFrameNavigationAnswered(const QUrl &url, bool allowed);
@@ -75,8 +88,19 @@ private:
         bool callerWaiting = true;
         std::optional<bool> allow;
     };
-    static QCoro::Task<NavigationActionPolicy> decideThroughOpener(QPointer<InterceptingPage> opener,
-                                                                   NavigationAction action);
+    /// A page for a new window whose navigations `rules` decides; `opener` (when set) is the page
+    /// that opened it and may fill its first document.
+    static InterceptingPage *forNewWindow(QWebEngineProfile *profile, QPointer<InterceptingPage> rules,
+                                          InterceptingPage *opener);
+    static QCoro::Task<NavigationActionPolicy> decideThroughRules(QPointer<InterceptingPage> page,
+                                                                  QPointer<InterceptingPage> rules,
+                                                                  NavigationAction action);
+    /// Puts this new window's page into a hidden window, shown once its first navigation is allowed.
+    QWidget *adoptIntoHiddenWindow();
+    /// The page committed a new document (not a move within the same one).
+    void onDocumentCommitted();
+    /// Whether the page shows an address of its own (not the empty page a new window starts with).
+    bool showsADocumentOfItsOwn() const;
     static QCoro::Task<> resolve(QPointer<InterceptingPage> page, QCoro::Task<NavigationActionPolicy> decision,
                                  std::shared_ptr<PendingDecision> pending, QUrl url, bool isMainFrame);
 
@@ -84,14 +108,18 @@ private:
     /// user, or its window is closing), which answers the page at once.
     std::optional<PageDialogResult> showDialog(PageDialogRequest request);
     void applyPopupPermission();
-    /// A site or proxy asks for credentials: our dialog, at most three times in a row.
+    /// A site or proxy asks for credentials: our question, at most three times in a row for a
+    /// realm; from the second question within a minute the user can stop the page asking.
     void onAuthenticationRequired(const QUrl &url, QAuthenticator *authenticator, const QString &proxyHost);
     /// A server asks for a client certificate: the user chooses one, once per host and run.
     void onClientCertificateWanted(QWebEngineClientCertificateSelection selection);
 
     Decide _decide;
-    QPointer<InterceptingPage> _opener;
-    QElapsedTimer _lastUserInput;
+    UserActivation _userActivation;
+    /// The page that opened this page's window may fill it (with about:blank, data: or blob:
+    /// content) until the window shows a document of its own.
+    bool _openerMayFill = false;
+    bool _loading = false;
     int _dialogsShown = 0;
     bool _dialogsSilenced = false;
     bool _windowClosing = false;
@@ -101,6 +129,11 @@ private:
         QString lastUser;
     };
     QHash<QString, SignInAttempts> _signInAttempts;
+    /// When the page's sign-in questions were asked in the last minute.
+    QList<qint64> _recentSignInQuestions;
+    /// The user chose "Stop asking": further requests for a password are cancelled until the
+    /// user reloads the page.
+    bool _signInStopped = false;
     /// Navigations allowed after they were held back, let through when the engine asks again.
     QSet<QString> _approved;
     /// For a page made for a new window: the window, until its first navigation is answered.

@@ -4,6 +4,8 @@
 #include "platform/url_launcher/url_launcher.h"
 #include "platform/async/detached.h"
 #include "platform/ui/shortcuts.h"
+#include "platform/console.h"
+#include "platform/web_view/intercepting_page.h"
 #include "platform/web_view/page_printing.h"
 #include "platform/web_view/web_uri.h"
 
@@ -67,7 +69,7 @@ QString searchLabel(const QString &text)
     if (shown.size() > kLongest) {
         shown = shown.left(kLongest).trimmed() + QChar(0x2026);
     }
-    return u"Search the web for \\u201C" + shown + u"\\u201D";
+    return u"Search the web for \u201C" + shown + u"\u201D";
 }
 
 } // namespace
@@ -92,8 +94,28 @@ void installPageMenuAndPrinting(QWebEngineView *view, PageMenuActions actions)
             menu->popup(guarded->mapToGlobal(position));
         }
     });
-    QObject::connect(view, &QWebEngineView::printRequested, view, actions.print);
+    // The page's own `window.print()`: one preview for each action of the user in the page.
+    QObject::connect(view, &QWebEngineView::printRequested, view, [guarded, print = actions.print] {
+        auto *page = guarded ? qobject_cast<InterceptingPage *>(guarded->page()) : nullptr;
+        if (page && !page->takeActivationForPrint()) {
+            printLine(QStringLiteral("print without a user action refused"));
+            return;
+        }
+        print();
+    });
     addShortcut(view, {QKeySequence::Print}, actions.print, Qt::WindowShortcut);
+}
+
+LinkMenuActions linkMenuActions(const QUrl &link)
+{
+    if (isWebAddress(link)) {
+        return {.open = true, .openInBrowser = true, .copy = true, .save = true};
+    }
+    // A script link would run in the page that the menu belongs to, whichever frame showed it.
+    if (link.scheme() == u"javascript") {
+        return {.copy = true};
+    }
+    return {.open = true, .copy = true};
 }
 
 QString webSearchAddress(const QString &text)
@@ -130,21 +152,28 @@ QMenu *buildPageContextMenu(QWebEngineView *view, const PageMenuActions &actions
 
     const QUrl link = request->linkUrl();
     if (link.isValid() && !link.isEmpty()) {
-        // Opened as a click on it would be: the routing decides where it goes.
-        addAction(menu, QStringLiteral("Open link"), "openLink", [guarded, link] {
-            if (guarded) {
-                guarded->page()->load(link);
-            }
-        });
-        if (isWebAddress(link)) {
+        const LinkMenuActions offered = linkMenuActions(link);
+        if (offered.open) {
+            // Opened as a click on it would be: the routing decides where it goes.
+            addAction(menu, QStringLiteral("Open link"), "openLink", [guarded, link] {
+                if (guarded) {
+                    guarded->page()->load(link);
+                }
+            });
+        }
+        if (offered.openInBrowser) {
             addAction(menu, QStringLiteral("Open link in browser"), "openLinkInBrowser", [link] { openInBrowser(link); });
         }
-        addAction(menu, QStringLiteral("Copy link address"), "copyLinkAddress", [link] { copyText(addressText(link)); });
-        addAction(menu, QStringLiteral("Save link as download"), "saveLink", [guarded, link] {
-            if (guarded) {
-                guarded->page()->download(link);
-            }
-        });
+        if (offered.copy) {
+            addAction(menu, QStringLiteral("Copy link address"), "copyLinkAddress", [link] { copyText(addressText(link)); });
+        }
+        if (offered.save) {
+            addAction(menu, QStringLiteral("Save link as download"), "saveLink", [guarded, link] {
+                if (guarded) {
+                    guarded->page()->download(link);
+                }
+            });
+        }
         menu->addSeparator();
     }
 
@@ -184,8 +213,8 @@ QMenu *buildPageContextMenu(QWebEngineView *view, const PageMenuActions &actions
     addAction(menu, QStringLiteral("Forward"), "forward", actions.forward, history->canGoForward());
     addPageAction(menu, view, QStringLiteral("Reload"), "reload", QWebEnginePage::Reload);
     menu->addSeparator();
-    addAction(menu, QStringLiteral("Print\\u2026"), "print", actions.print);
-    addAction(menu, QStringLiteral("Save as PDF\\u2026"), "saveAsPdf", actions.saveAsPdf);
+    addAction(menu, QStringLiteral("Print\u2026"), "print", actions.print);
+    addAction(menu, QStringLiteral("Save as PDF\u2026"), "saveAsPdf", actions.saveAsPdf);
     menu->addSeparator();
     const QUrl page = view->url();
     addAction(menu, QStringLiteral("Copy page address"), "copyPageAddress", [page] { copyText(addressText(page)); });

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QMenu;
+class QUrl;
 class QWebEngineView;
 class QWidget;
 
@@ -27,6 +28,17 @@ QMenu *buildPageContextMenu(QWebEngineView *view, const PageMenuActions &actions
 /// Gives `view` this menu on right-click (a page that handles right-click itself keeps its own),
 /// and the print keys and the page's `window.print()`.
 void installPageMenuAndPrinting(QWebEngineView *view, PageMenuActions actions);
+
+/// What the menu offers for a link: only web links are opened in the browser or saved; a script
+/// link is never run from the menu (its text may be copied); a link of any other scheme is
+/// opened as a click on it would be, through the routing rules and their question.
+struct LinkMenuActions {
+    bool open = false;
+    bool openInBrowser = false;
+    bool copy = false;
+    bool save = false;
+};
+LinkMenuActions linkMenuActions(const QUrl &link);
 
 /// The address that searches the web for `text` in the user's browser.
 QString webSearchAddress(const QString &text);

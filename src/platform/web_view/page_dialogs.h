@@ -1,7 +1,7 @@
 #pragma once
-// The dialogs a page may show (alert, confirm, prompt and the question before leaving): modal to
-// the page's window only, with a way to silence a page that keeps showing them, and dismissed
-// when the user closes the window.
+// The dialogs a page may show (alert, confirm, prompt and the question before leaving), its
+// sign-in and its certificate questions: drawn inside the page's window over the page, with a way
+// to silence a page that keeps showing them, and dismissed when the user closes the window.
 
 #include <QString>
 #include <QList>
@@ -36,12 +36,12 @@ struct PageDialogResult {
     bool windowClosing = false;
 };
 
-/// Shows the dialog over `window` and waits for the answer in a local event loop (the engine
-/// asks synchronously). Closing `window` meanwhile dismisses it: a leave question counts as
-/// leaving, every other dialog as cancelled.
+/// Shows the dialog in `window` and waits for the answer in a local event loop (the engine asks
+/// synchronously). Closing `window` meanwhile dismisses it: a leave question counts as leaving,
+/// every other dialog as cancelled.
 PageDialogResult runPageDialog(QWidget *window, const PageDialogRequest &request);
 
-/// "127.0.0.1:8080 says" for the title of a page's dialog.
+/// "127.0.0.1:8080 says" for the title of a page's dialog (the host as every question of ours names it).
 QString pageDialogTitle(const QUrl &origin);
 
 struct SignInRequest {
@@ -51,6 +51,8 @@ struct SignInRequest {
     bool proxy = false;
     /// The user name given last time, when a password was refused.
     QString previousUser = {};
+    /// Whether to offer "Stop asking" (the page asked more than once in a short time).
+    bool offerStopAsking = false;
 };
 
 struct Credentials {
@@ -58,12 +60,20 @@ struct Credentials {
     QString password;
 };
 
-/// Asks for a user name and password over `window` (HTTP sign-in); nothing when the user
-/// cancels or closes the window.
-std::optional<Credentials> runSignInDialog(QWidget *window, const SignInRequest &request);
+struct SignInAnswer {
+    /// Nothing when the user cancelled, stopped the page asking or closed the window.
+    std::optional<Credentials> credentials;
+    bool stopAsking = false;
+    /// The user closed the window while asked.
+    bool windowClosing = false;
+};
+
+/// Asks for a user name and password in `window` (HTTP sign-in) and waits for the answer.
+SignInAnswer runSignInDialog(QWidget *window, const SignInRequest &request);
 
 /// Lets the user choose one of `certificates` for `host` (subject, issuer, expiry); its index, or
-/// nothing to go on without one. Not modal: `answer` is called once.
+/// nothing to go on without one. Does not wait: `answer` is called once, also when the window
+/// closes meanwhile.
 void chooseClientCertificate(QWidget *window, const QString &host, const QList<QSslCertificate> &certificates,
                              std::function<void(std::optional<int>)> answer);
 

@@ -4,6 +4,7 @@
 #include "platform/ui/overlays.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -22,6 +23,32 @@ PrintPresenter &presenter()
     return installed;
 }
 
+/// Closes `dialog` when `window` closes or hides.
+class ClosesWithWindow final : public QObject {
+public:
+    ClosesWithWindow(QWidget *dialog, QWidget *window) : QObject(dialog), _dialog(dialog)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close || event->type() == QEvent::Hide) {
+            _dialog->close();
+        }
+        return false;
+    }
+
+private:
+    QWidget *_dialog;
+};
+
+void closeWithWindow(QWidget *dialog, QWidget *window)
+{
+    new ClosesWithWindow(dialog, window);
+}
+
 /// The system's dialog: a preview of the page, from which the user prints (or, on most systems,
 /// prints to a PDF file). It is deleted when it closes.
 void showPrintPreview(QWebEngineView *view)
@@ -32,10 +59,14 @@ void showPrintPreview(QWebEngineView *view)
         open->raise();
         return;
     }
-    auto *preview = new QPrintPreviewDialog(view->window());
+    QWidget *window = view->window();
+    auto *preview = new QPrintPreviewDialog(window);
     preview->setObjectName(QStringLiteral("printPreview"));
     preview->setAttribute(Qt::WA_DeleteOnClose);
-    preview->setWindowModality(Qt::WindowModal);
+    // A window of its own that blocks nothing (a modal one would keep the page's window from
+    // closing), and that goes when the page's window closes.
+    preview->setWindowModality(Qt::NonModal);
+    closeWithWindow(preview, window);
     QObject::connect(preview, &QPrintPreviewDialog::paintRequested, view, [view](QPrinter *printer) {
         // The preview wants its pages drawn now; the engine draws them later: wait for it. The
         // printer belongs to the dialog, which lives until it is closed.
@@ -44,7 +75,7 @@ void showPrintPreview(QWebEngineView *view)
         view->print(printer);
         drawn.exec();
     });
-    preview->open();
+    preview->show(); // open() would make it modal
 }
 
 } // namespace

@@ -6,11 +6,11 @@
 #include "platform/async/after_start_up.h"
 #include "platform/async/detached.h"
 #include "platform/plugins/active_implementation.h"
+#include "platform/ui/host_text.h"
 #include "platform/ui/overlays.h"
 #include "platform/web_view/engine_terms.h"
 #include "platform/web_view/find_bar.h"
 #include "platform/web_view/page_context_menu.h"
-#include "platform/web_view/web_window_factory.h"
 
 #include <QCoreApplication>
 #include <QVBoxLayout>
@@ -33,7 +33,12 @@ QtWebView::QtWebView(std::optional<QUrl> initialUrl, WebViewCallbacks callbacks,
     if (_callbacks.shouldOverrideUrlLoading) {
         decide = [this](NavigationAction action) { return _callbacks.shouldOverrideUrlLoading(this, std::move(action)); };
     }
+    const bool hasRules = static_cast<bool>(decide);
     _page = new InterceptingPage(persistentProfile(), std::move(decide), _view);
+    if (hasRules) {
+        // The windows that no page opens follow the rules of the program's page.
+        InterceptingPage::setProgramRules(_page);
+    }
     _view->setPage(_page);
     layout->addWidget(_view);
     _page->watchUserInput(_view);
@@ -90,14 +95,13 @@ QtWebView::~QtWebView()
 
 void QtWebView::onPopupBlocked(const QUrl &url)
 {
-    MessageBar::showWithAction(this, QStringLiteral("Pop-up blocked"), QStringLiteral("Allow"),
+    // The page's request: "Allow" opens it as if the page had opened it in answer to a click.
+    MessageBar::showWithAction(this, u"Pop-up blocked: " + hostText(url), QStringLiteral("Allow"),
                                [page = QPointer<InterceptingPage>(_page), url] {
                                    if (page) {
                                        InterceptingPage::allowPopupsFrom(page->url());
                                        page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
-                                   }
-                                   if (ActiveImplementation<WebWindowFactory>::isInstalled()) {
-                                       ActiveImplementation<WebWindowFactory>::get().open(url);
+                                       page->openWindowForTheUser(url);
                                    }
                                });
 }

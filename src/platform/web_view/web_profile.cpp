@@ -10,6 +10,9 @@
 #include "platform/web_view/web_view.h"
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -19,18 +22,20 @@ namespace siteshell::platform {
 namespace {
 
 /// A script of ours that every document of the program's pages gets before its own scripts run.
-QWebEngineScript pageScript(const QString &name, const QString &source, bool inFrames)
+QWebEngineScript pageScript(const QString &name, const QString &source, bool inFrames,
+                            quint32 world = QWebEngineScript::MainWorld)
 {
     QWebEngineScript script;
     script.setName(name);
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setWorldId(world);
     script.setRunsOnSubFrames(inFrames);
     script.setSourceCode(source);
     return script;
 }
 
-/// Reports each window that a page's script asked for and the engine's blocker refused.
+/// Reports each window that a page's script asked for and the engine's blocker refused. Any
+/// script of any frame can write such a line: it is only ever taken as the page's request.
 QWebEngineScript popupReportScript()
 {
     return pageScript(
@@ -42,18 +47,35 @@ QWebEngineScript popupReportScript()
         /*inFrames=*/true);
 }
 
-/// The Badging API (`navigator.setAppBadge`, `clearAppBadge`) for the pages, reported by a console
-/// line as blocked windows are: cheaper than a web channel object in every page.
-QWebEngineScript badgeScript()
+/// The event by which the top document's Badging API hands its count to our own script world.
+constexpr char16_t kBadgeEvent[] = u"\u2063siteshell-badge";
+
+/// The Badging API (`navigator.setAppBadge`, `clearAppBadge`) for the top document: it passes the
+/// count as a DOM event to badgeReportScript(). Cheaper than a web channel object in every page.
+QWebEngineScript badgeApiScript()
 {
     return pageScript(
         QStringLiteral("siteshell-app-badge"),
-        QStringLiteral(
-            "(function(){var mark='\\u2063siteshell:badge ';"
-            "navigator.setAppBadge=function(n){var c=n===undefined?'flag':String(Math.max(0,Math.floor(Number(n)||0)));"
-            "console.debug(mark+c);return Promise.resolve();};"
-            "navigator.clearAppBadge=function(){console.debug(mark+'0');return Promise.resolve();};})();"),
+        u"(function(){var fire=function(c){document.dispatchEvent(new CustomEvent('" + QString::fromUtf16(kBadgeEvent) +
+            u"',{detail:c}));};"
+            u"navigator.setAppBadge=function(n){fire(n===undefined?'flag':String(Math.max(0,Math.floor(Number(n)||0))));"
+            u"return Promise.resolve();};"
+            u"navigator.clearAppBadge=function(){fire('0');return Promise.resolve();};})();",
         /*inFrames=*/false);
+}
+
+/// Writes the top document's badge events to the console with the secret of the run, from a
+/// world of ours that no page script can read. Frames get neither script: their documents are
+/// not the one that can set the badge.
+QWebEngineScript badgeReportScript()
+{
+    const QString mark = QString::fromUtf8(QJsonDocument(QJsonArray{badgeReportMark()}).toJson(QJsonDocument::Compact));
+    return pageScript(QStringLiteral("siteshell-app-badge-report"),
+                      u"(function(){var mark=" + mark + u"[0];var log=console.debug.bind(console);"
+                          u"document.addEventListener('" + QString::fromUtf16(kBadgeEvent) +
+                          u"',function(e){if(typeof e.detail==='string'&&/^(flag|[0-9]{1,10})$/.test(e.detail))"
+                          u"log(mark+e.detail);},true);})();",
+                      /*inFrames=*/false, QWebEngineScript::ApplicationWorld);
 }
 
 QPointer<QWebEngineProfile> &profileSlot()
@@ -63,6 +85,16 @@ QPointer<QWebEngineProfile> &profileSlot()
 }
 
 } // namespace
+
+const QString &badgeReportMark()
+{
+    static const QString mark = []() -> QString {
+        QByteArray secret(16, Qt::Uninitialized);
+        QRandomGenerator::system()->generate(secret.begin(), secret.end());
+        return QString::fromUtf16(kBadgeMark) + QString::fromLatin1(secret.toHex()) + u' ';
+    }();
+    return mark;
+}
 
 void releaseWebEngine()
 {
@@ -92,7 +124,8 @@ QWebEngineProfile *persistentProfile()
         // The engine's pop-up blocker: a page opens a window only in answer to the user.
         profile->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
         profile->scripts()->insert(popupReportScript());
-        profile->scripts()->insert(badgeScript());
+        profile->scripts()->insert(badgeApiScript());
+        profile->scripts()->insert(badgeReportScript());
         handleDownloads(profile);
         DesktopNotifications::install(profile);
     }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <QWidget>
 
 #include <optional>
 #include <utility>
@@ -41,8 +43,15 @@ struct NavigationAction {
     std::optional<WebUri> url;
     bool isForMainFrame = true;
     Kind kind = Kind::other;
-    /// Whether the user pressed a key or a mouse button in the page a moment before.
+    /// Whether the user pressed a key or a mouse button in the page a moment before (for an
+    /// address that could go to another application: a press that no launch has used yet).
     bool hasUserActivation = false;
+    /// The address of the page whose window navigates (for a new window's first navigation, its
+    /// opener's); absent for a frame's navigation, whose origin the engine does not tell.
+    std::optional<QUrl> initiatorOrigin = {};
+    /// The window that shows the page, where a question about the navigation belongs; null
+    /// when the page has none (yet).
+    QPointer<QWidget> window = {};
 };
 
 enum class NavigationActionPolicy { cancel, allow };

@@ -1,7 +1,6 @@
 #pragma once
 // How the web view opens separate windows without knowing the window that does it.
 
-class QUrl;
 class QWidget;
 
 namespace siteshell::platform {
@@ -18,8 +17,6 @@ public:
     virtual QWidget *adoptHidden(InterceptingPage *page) = 0;
     /// Shows `window` (made by adoptHidden) once its page shows an address of its own.
     virtual void showOnceItHasAPage(QWidget *window) = 0;
-    /// Opens `url` in a new window.
-    virtual void open(const QUrl &url) = 0;
 };
 
 } // namespace siteshell::platform

@@ -32,14 +32,14 @@ public:
             webWindow->showOnceItHasAPage();
         }
     }
-    void open(const QUrl &url) override { WebWindow::open(url); }
 };
 
 } // namespace
 
 WebWindow *WebWindow::open(const QUrl &url)
 {
-    auto *window = new WebWindow(new InterceptingPage(persistentProfile(), {}, nullptr));
+    // No page opened it: the program's rules decide where its navigations go.
+    auto *window = new WebWindow(InterceptingPage::withProgramRules(nullptr));
     window->setWindowTitle(url.toString());
     window->_view->load(url);
     window->show();

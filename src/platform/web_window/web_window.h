@@ -19,7 +19,8 @@ namespace siteshell::platform {
 class WebWindow : public QWidget, public PageRequestedWindow {
     Q_OBJECT
 public:
-    /// Opens `url` in a new window that deletes itself when closed.
+    /// Opens `url` in a new window that deletes itself when closed; its navigations are decided
+    /// by the rules of the program's main page.
     static WebWindow *open(const QUrl &url);
 
     /// A hidden window around `page`, a page the engine made for a page's request of a new

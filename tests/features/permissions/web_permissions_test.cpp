@@ -160,6 +160,48 @@ private Q_SLOTS:
         QVERIFY(question() == nullptr);
     }
 
+    // A page that asks again and again gets one question for each origin and feature, and each
+    // request its answer. Another port of the site's host is another origin.
+    void repeatedRequestsShareOneQuestion()
+    {
+        ScreenWindow s(configuration(_server->url(QStringLiteral("/p.html")), "{\"camera\": true}"));
+        QTRY_COMPARE(s.page()->title(), QStringLiteral("ready"));
+        QTRY_VERIFY(!s.screen->allowedPermissions().isEmpty());
+        auto *view = s.screen->findChild<platform::QtWebView *>();
+        QSignalSpy answers(view, &platform::QtWebView::permissionAnswered);
+        QUrl byName = _server->url(QStringLiteral("/"));
+        byName.setHost(QStringLiteral("localhost"));
+        QUrl otherPort = _server->url(QStringLiteral("/"));
+        otherPort.setPort(otherPort.port() + 1);
+        for (int i = 0; i < 100; ++i) {
+            Q_EMIT s.page()->featurePermissionRequested(byName, QWebEnginePage::MediaVideoCapture);
+            Q_EMIT s.page()->featurePermissionRequested(byName, QWebEnginePage::Notifications);
+            Q_EMIT s.page()->featurePermissionRequested(otherPort, QWebEnginePage::MediaVideoCapture);
+        }
+        const auto openQuestions = [&] {
+            QList<platform::QuestionBar *> open;
+            for (platform::QuestionBar *bar : s.window.findChildren<platform::QuestionBar *>()) {
+                if (bar->isVisible()) {
+                    open.append(bar);
+                }
+            }
+            return open;
+        };
+        QTRY_COMPARE(openQuestions().size(), 3);
+        QTest::qWait(200);
+        QCOMPARE(openQuestions().size(), 3);
+        QCOMPARE(answers.count(), 0);
+        QVERIFY(openQuestions().at(2)->text().startsWith(otherPort.adjusted(QUrl::RemovePath).toString() + u" wants"));
+        while (!openQuestions().isEmpty()) {
+            s.clickWidget(QStringLiteral("permissionBlock"));
+            QTest::qWait(20);
+        }
+        QTRY_COMPARE(answers.count(), 300);
+        for (const QList<QVariant> &answer : std::as_const(answers)) {
+            QVERIFY(!answer.at(2).toBool());
+        }
+    }
+
 private:
     std::unique_ptr<testing::FixtureServer> _server;
 };

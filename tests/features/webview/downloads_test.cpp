@@ -177,8 +177,9 @@ private Q_SLOTS:
         platform::QuestionBar *question = nullptr;
         QTRY_VERIFY((question = s.window.findChild<platform::QuestionBar *>()) != nullptr);
         // In the order they arrive, which the engine does not fix.
-        QTRY_VERIFY(question->text() == u"This site wants to download 2 files: notes.txt, report.bin" ||
-                    question->text() == u"This site wants to download 2 files: report.bin, notes.txt");
+        const QString host = u"127.0.0.1:" + QString::number(_server->url(QString()).port());
+        QTRY_VERIFY(question->text() == host + u" wants to download 2 files: notes.txt, report.bin" ||
+                    question->text() == host + u" wants to download 2 files: report.bin, notes.txt");
         QTest::qWait(500);
         QVERIFY(QDir(downloadFolder()).isEmpty()); // nothing saved before the answer
         QCOMPARE(s.window.findChildren<platform::QuestionBar *>().size(), 1);

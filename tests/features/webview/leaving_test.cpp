@@ -6,6 +6,7 @@
 #include "support/fixture_server.h"
 #include "support/screen_window.h"
 #include "support/test_platform.h"
+#include "support/window_manager.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -83,16 +84,31 @@ private Q_SLOTS:
         QCOMPARE(leave.asked, 1); // asked again, once
     }
 
+    void pageShowingDialogsInALoopCannotKeepTheWindowOpen_data()
+    {
+        QTest::addColumn<bool>("asWindowManager");
+        QTest::newRow("closed by the program") << false;
+        // Qt drops this close for a window that a modal dialog blocks.
+        QTest::newRow("closed by the window manager") << true;
+    }
+
     void pageShowingDialogsInALoopCannotKeepTheWindowOpen()
     {
+        QFETCH(bool, asWindowManager);
         testing::ScreenWindow s(_server->url(QStringLiteral("/nagging.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Nagging")));
         int shown = 0;
         // The dialog runs its own loop: the user's close comes from inside it.
-        testing::DialogAnswerer closeWhenShown(QStringLiteral("pageDialog"), [&](QDialog *dialog) {
+        testing::DialogAnswerer closeWhenShown(QStringLiteral("pageDialog"), [&](QWidget *dialog) {
             ++shown;
-            QVERIFY(dialog->windowModality() == Qt::WindowModal); // the program's other windows stay usable
-            s.window.close();
+            // Drawn in the page's window, which no dialog blocks.
+            QCOMPARE(dialog->window(), &s.window);
+            QVERIFY(!dialog->isWindow());
+            if (asWindowManager) {
+                QVERIFY(testing::closeAsWindowManager(&s.window));
+            } else {
+                s.window.close();
+            }
         });
         s.clickAt(QPoint(50, 50));
         QTRY_VERIFY(shown > 0);

@@ -87,7 +87,7 @@ private Q_SLOTS:
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Opener")));
         s.page()->runJavaScript(QStringLiteral("document.title = String(window.open('/popup.html?quiet') === null)"));
         QTRY_COMPARE(s.page()->title(), QStringLiteral("true"));
-        QTRY_COMPARE(s.message(), QStringLiteral("Pop-up blocked"));
+        QTRY_COMPARE(s.message(), u"Pop-up blocked: 127.0.0.1:" + QString::number(_server->url(QString()).port()));
         QTest::qWait(300);
         QCOMPARE(webWindows().size(), 0);
 

@@ -1,12 +1,14 @@
 // What a page expects of its browser: the right-click menu for one site (links, images, text
 // fields with spelling suggestions, the page), printing and saving as PDF.
 
+#include "platform/web_view/page_context_menu.h"
 #include "platform/web_view/page_printing.h"
 #include "support/captured_output.h"
 #include "support/fixture_server.h"
 #include "support/operating_system_handler.h"
 #include "support/screen_window.h"
 #include "support/test_platform.h"
+#include "support/window_manager.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -79,10 +81,17 @@ private Q_SLOTS:
         QTRY_COMPARE(browser.opened, QList<QUrl>{_server->url(QStringLiteral("/target.html"))});
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
 
-        // A link that is no web address is never handed to the system from the menu.
+        // A link that is no web address is never handed to the system from the menu, nor saved;
+        // opening it is a click on it, which the routing refuses for a local file.
         menu = rightClick(s, QPoint(50, 440));
         QVERIFY(menu);
-        QCOMPARE(actionNames(menu), (QStringList{"openLink", "copyLinkAddress", "saveLink"}));
+        QCOMPARE(actionNames(menu), (QStringList{"openLink", "copyLinkAddress"}));
+        {
+            testing::CapturedOutput output(stdout);
+            trigger(menu, "openLink");
+            QTRY_VERIFY(output.peek().contains("blocked local file: file:///etc/hostname"));
+            QCOMPARE(s.page()->url(), _server->url(QStringLiteral("/catalogue.html")));
+        }
 
         menu = rightClick(s, QPoint(50, 100));
         QVERIFY(menu);
@@ -97,8 +106,65 @@ private Q_SLOTS:
             QVERIFY2(!actionNames(menu).contains(name), qPrintable(name));
         }
         QVERIFY(!menu->findChild<QAction *>(QStringLiteral("back"))->isEnabled()); // nothing to go back to
+        QCOMPARE(menu->findChild<QAction *>(QStringLiteral("print"))->text(), QStringLiteral("Print\u2026"));
+        QCOMPARE(menu->findChild<QAction *>(QStringLiteral("saveAsPdf"))->text(), QStringLiteral("Save as PDF\u2026"));
         trigger(menu, "copyPageAddress");
         QCOMPARE(QGuiApplication::clipboard()->text(), _server->url(QStringLiteral("/catalogue.html")).toString());
+    }
+
+    void linkActionsByScheme_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("offered");
+        QTest::newRow("https") << "https://shop.test/a" << "open browser copy save";
+        QTest::newRow("http") << "http://127.0.0.1:8080/a" << "open browser copy save";
+        QTest::newRow("script") << "javascript:alert(1)" << "copy";
+        QTest::newRow("script in capitals") << "JavaScript:alert(1)" << "copy";
+        QTest::newRow("mail") << "mailto:someone@example.com" << "open copy";
+        QTest::newRow("another application") << "myapp:orders/17" << "open copy";
+        QTest::newRow("local file") << "file:///etc/hostname" << "open copy";
+        QTest::newRow("page-made content") << "data:text/html,<b>x</b>" << "open copy";
+    }
+
+    void linkActionsByScheme()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, offered);
+        const platform::LinkMenuActions actions = platform::linkMenuActions(QUrl(link));
+        QStringList names;
+        for (const auto &[on, name] : {std::pair{actions.open, "open"}, std::pair{actions.openInBrowser, "browser"},
+                                       std::pair{actions.copy, "copy"}, std::pair{actions.save, "save"}}) {
+            if (on) {
+                names.append(QLatin1String(name));
+            }
+        }
+        QCOMPARE(names.join(u' '), offered);
+    }
+
+    // A script link in a frame of another origin would run in the site's top page if the menu
+    // opened it.
+    void scriptLinkInAFrameOfAnotherOriginIsNeverRun()
+    {
+        testing::FixtureServer other;
+        other.addPage(QStringLiteral("/frame.html"),
+                      "<html><body style='margin:0'><a href=\"javascript:top.document.title='ran'\" "
+                      "style='display:block;width:200px;height:60px'>run</a></body></html>");
+        _server->addPage(QStringLiteral("/framed.html"),
+                         "<html><head><title>Framed</title></head><body style='margin:0'><iframe src='" +
+                             other.url(QStringLiteral("/frame.html")).toEncoded() +
+                             "' style='border:0;width:300px;height:100px'></iframe></body></html>");
+        testing::ScreenWindow s(_server->url(QStringLiteral("/framed.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Framed")));
+        QMenu *menu = nullptr;
+        // The frame's link is there once the frame has loaded and been drawn.
+        for (int attempt = 0; attempt < 20 && !(menu && actionNames(menu).contains(u"copyLinkAddress")); ++attempt) {
+            menu = rightClick(s, QPoint(50, 20));
+        }
+        QVERIFY(menu);
+        QCOMPARE(actionNames(menu), (QStringList{"copyLinkAddress"}));
+        trigger(menu, "copyLinkAddress");
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("javascript:top.document.title='ran'"));
+        QCOMPARE(s.page()->title(), QStringLiteral("Framed"));
     }
 
     void backFromTheMenuIsTheHeadersBack()
@@ -157,12 +223,37 @@ private Q_SLOTS:
         platform::setPrintPresenter([&](QWebEngineView *view) { asked.append(view); });
         testing::ScreenWindow s(_server->url(QStringLiteral("/catalogue.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Catalogue")));
+        // The page's own request needs the user's action in the page, once for each action.
+        testing::CapturedOutput output(stdout);
         s.page()->runJavaScript(QStringLiteral("window.print()"));
+        QTRY_VERIFY(output.peek().contains("print without a user action refused"));
+        QCOMPARE(asked.size(), 0);
+        s.touch();
+        s.page()->runJavaScript(QStringLiteral("window.print(); window.print()"));
         QTRY_COMPARE(asked.size(), 1);
+        QTest::qWait(200);
+        QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.first(), s.screen->findChild<QWebEngineView *>());
         s.window.activateWindow();
         QTest::keyClick(s.screen->findChild<QWebEngineView *>()->focusProxy(), Qt::Key_P, Qt::ControlModifier);
         QTRY_COMPARE(asked.size(), 2);
+    }
+
+    // The preview is a window of its own that blocks nothing: the page's window closes as the
+    // window manager closes it, and the preview goes with it.
+    void printPreviewGoesWithItsWindow()
+    {
+        testing::ScreenWindow s(_server->url(QStringLiteral("/catalogue.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Catalogue")));
+        QMenu *menu = rightClick(s, QPoint(600, 500));
+        QVERIFY(menu);
+        trigger(menu, "print");
+        QPointer<QPrintPreviewDialog> preview;
+        QTRY_VERIFY((preview = s.window.findChild<QPrintPreviewDialog *>()) && preview->isVisible());
+        QCOMPARE(preview->windowModality(), Qt::NonModal);
+        QVERIFY(testing::closeAsWindowManager(&s.window));
+        QTRY_VERIFY(!s.window.isVisible());
+        QTRY_VERIFY(!preview || !preview->isVisible());
     }
 
     // A page that asks to print in a loop gets one print dialog, not one for each request.
@@ -170,6 +261,7 @@ private Q_SLOTS:
     {
         testing::ScreenWindow s(_server->url(QStringLiteral("/catalogue.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Catalogue")));
+        s.touch();
         s.page()->runJavaScript(QStringLiteral(
             "let n = 0; const t = setInterval(() => { window.print(); if (++n === 20) { clearInterval(t); document.title = 'done'; } }, 50);"));
         QTRY_COMPARE_WITH_TIMEOUT(s.page()->title(), QStringLiteral("done"), 10'000);

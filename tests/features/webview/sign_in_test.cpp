@@ -6,10 +6,12 @@
 #include "support/fixture_server.h"
 #include "support/screen_window.h"
 #include "support/test_platform.h"
+#include "support/window_manager.h"
 
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QNetworkProxy>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -24,10 +26,12 @@ using namespace siteshell;
 namespace {
 
 /// Serves one page behind Basic authentication ("ada" / "lovelace", realm "Staging"); as a proxy
-/// it asks for its own credentials (realm "Office proxy") and serves every address itself.
+/// it asks for its own credentials (realm "Office proxy") and serves every address itself. A
+/// nagging server asks for a password in a new realm at every request, and its refusal page asks
+/// again and again.
 class SignInServer : public QObject {
 public:
-    enum class Role { origin, proxy };
+    enum class Role { origin, proxy, nagging };
 
     explicit SignInServer(Role role = Role::origin) : _role(role)
     {
@@ -55,6 +59,12 @@ private:
             const QByteArray body = "<html><head><title>Staging</title></head><body>inside</body></html>";
             response = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(body.size()) +
                        "\r\nConnection: close\r\n\r\n" + body;
+        } else if (_role == Role::nagging) {
+            const QByteArray body = "<html><head><title>Sign-in needed</title></head><body>401<script>"
+                                    "setInterval(function(){ fetch('/again?' + Date.now()); }, 300);</script></body></html>";
+            response = "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"Realm " + QByteArray::number(++_realms) +
+                       "\"\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(body.size()) +
+                       "\r\nConnection: close\r\n\r\n" + body;
         } else {
             const QByteArray body = "<html><head><title>Sign-in needed</title></head><body>401</body></html>";
             response = (proxy ? "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"Office proxy\"\r\n"
@@ -68,12 +78,13 @@ private:
 
     Role _role;
     QTcpServer _server;
+    int _realms = 0;
 };
 
 /// Answers the sign-in dialog with the given passwords in turn ("" presses Cancel).
 testing::DialogAnswerer signInAnswers(QStringList passwords, QStringList *messages, QStringList *shownUsers)
 {
-    return testing::DialogAnswerer(QStringLiteral("signInDialog"), [=](QDialog *dialog) mutable {
+    return testing::DialogAnswerer(QStringLiteral("signInDialog"), [=](QWidget *dialog) mutable {
         messages->append(dialog->findChild<QLabel *>(QStringLiteral("signInMessage"))->text());
         auto *user = dialog->findChild<QLineEdit *>(QStringLiteral("signInUser"));
         shownUsers->append(user->text());
@@ -124,12 +135,57 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(s.page()->title(), title, 15'000);
         QTest::qWait(300);
         QCOMPARE(answerer.asked, asked);
-        QVERIFY2(messages.first().contains(u"127.0.0.1 asks you to sign in") && messages.first().contains(u"Staging"),
+        QVERIFY2(messages.first().contains(u"127.0.0.1:" + QString::number(server.port()) + u" asks you to sign in") &&
+                     messages.first().contains(u"Staging"),
                  qPrintable(messages.first()));
         if (asked > 1) {
             QCOMPARE(shownUsers.at(1), QStringLiteral("ada")); // asked again with the name given
             QVERIFY(messages.at(1).contains(u"not accepted"));
         }
+    }
+
+    // A page that asks for a password again and again, in a new realm each time: from the second
+    // question the user can stop it asking, until the page is reloaded.
+    void naggingPageCanBeStoppedFromAsking()
+    {
+        SignInServer server(SignInServer::Role::nagging);
+        QList<bool> offeredStop;
+        testing::DialogAnswerer answerer(QStringLiteral("signInDialog"), [&](QWidget *dialog) {
+            auto *stop = dialog->findChild<QPushButton *>(QStringLiteral("signInStopAsking"));
+            offeredStop.append(stop != nullptr);
+            (stop ? stop : dialog->findChild<QPushButton *>(QStringLiteral("signInCancel")))->click();
+        });
+        testing::ScreenWindow s(server.url());
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.asked, 2, 15'000);
+        QTest::qWait(1500); // the page goes on asking every 300 ms
+        QCOMPARE(answerer.asked, 2);
+        QCOMPARE(offeredStop, (QList<bool>{false, true}));
+    }
+
+    void windowClosesWhileAPageAsksForAPassword_data()
+    {
+        QTest::addColumn<bool>("asWindowManager");
+        QTest::newRow("closed by the program") << false;
+        QTest::newRow("closed by the window manager") << true;
+    }
+
+    void windowClosesWhileAPageAsksForAPassword()
+    {
+        QFETCH(bool, asWindowManager);
+        SignInServer server(SignInServer::Role::nagging);
+        testing::ScreenWindow s(server.url());
+        testing::DialogAnswerer closeWhenAsked(QStringLiteral("signInDialog"), [&](QWidget *dialog) {
+            QCOMPARE(dialog->window(), &s.window); // inside the window, blocking nothing else
+            if (asWindowManager) {
+                QVERIFY(testing::closeAsWindowManager(&s.window));
+            } else {
+                s.window.close();
+            }
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(closeWhenAsked.asked > 0, 15'000);
+        QTRY_VERIFY(!s.window.isVisible());
+        QTest::qWait(800);
+        QCOMPARE(closeWhenAsked.asked, 1); // nothing more asked of the closing window
     }
 
     void proxySignIn()
@@ -177,8 +233,8 @@ private Q_SLOTS:
 
         QStringList offered;
         QString message;
-        testing::DialogAnswerer answerer(QStringLiteral("clientCertificateDialog"), [&](QDialog *dialog) {
-            message = dialog->findChild<QLabel *>()->text();
+        testing::DialogAnswerer answerer(QStringLiteral("clientCertificateDialog"), [&](QWidget *dialog) {
+            message = dialog->findChild<QLabel *>(QStringLiteral("clientCertificateMessage"))->text();
             auto *list = dialog->findChild<QListWidget *>(QStringLiteral("clientCertificateList"));
             for (int row = 0; row < list->count(); ++row) {
                 offered.append(list->item(row)->text());
@@ -190,7 +246,8 @@ private Q_SLOTS:
         testing::ScreenWindow s(address);
         QSignalSpy loaded(s.page(), &QWebEnginePage::loadFinished);
         QTRY_COMPARE_WITH_TIMEOUT(answerer.asked, 1, 15'000);
-        QVERIFY2(message.startsWith(host + u" asks for a certificate"), qPrintable(message));
+        QVERIFY2(message.startsWith(host + u':' + QString::number(address.port()) + u" asks for a certificate"),
+                 qPrintable(message));
         QCOMPARE(offered.size(), 1);
         QVERIFY2(offered.first().startsWith(u"Ada Lovelace\nIssued by Siteshell Test Client CA, valid until"),
                  qPrintable(offered.first()));

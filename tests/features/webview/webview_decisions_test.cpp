@@ -4,6 +4,7 @@
 #include "features/webview/domain/site_origins.h"
 #include "features/webview/domain/start_argument.h"
 #include "features/webview/domain/webview_bloc.h"
+#include "platform/web_view/user_activation.h"
 
 #include <QTest>
 
@@ -123,7 +124,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("origin");
         QTest::addColumn<bool>("own");
         QTest::newRow("home host") << "https://home.test" << true;
-        QTest::newRow("home host over http, another port") << "http://home.test:8080" << true;
+        QTest::newRow("home origin with its port written") << "https://home.test:443/x" << true;
+        QTest::newRow("home host over http") << "http://home.test" << false;
+        QTest::newRow("home host on another port") << "https://home.test:8443" << false;
         QTest::newRow("host of a bottom-bar link, in capitals") << "https://SHOP.test" << true;
         QTest::newRow("host of a secondary drawer link") << "https://help.test" << true;
         QTest::newRow("privacy policy host") << "https://policy.test" << true;
@@ -131,6 +134,7 @@ private Q_SLOTS:
         QTest::newRow("a sub-domain of the home host") << "https://cdn.home.test" << false;
         QTest::newRow("loopback by name, site on its number") << "http://localhost" << false;
         QTest::newRow("a mail link's text is no host") << "https://orders" << false;
+        QTest::newRow("a shared link is only passed on") << "https://shared.test" << false;
         QTest::newRow("not a web origin") << "file://home.test/x" << false;
     }
 
@@ -139,11 +143,54 @@ private Q_SLOTS:
         QFETCH(QString, origin);
         QFETCH(bool, own);
         const auto config = std::make_shared<const Config>(readConfigDocument(q(
-            "{'nav_bottom_bar': {'menu': [{'link': 'https://shop.test/a'}, {'link_type': 'email', 'link': 'orders@shop.test'}]},"
+            "{'nav_bottom_bar': {'menu': [{'link': 'https://shop.test/a'}, {'link_type': 'email', 'link': 'orders@shop.test'},"
+            " {'link_type': 'share', 'link': 'https://shared.test/'}]},"
             " 'nav_popup_menus': {'primary_menu': [{'link': 'tel:+1 555'}], 'secondary_menu': [{'link': 'https://help.test/'}]},"
             " 'privacy_policy_url': 'https://policy.test/p', 'design': {}}").toUtf8()));
-        QCOMPARE(isSiteOrigin(QUrl(origin), siteHosts(config, kHome)), own);
-        QVERIFY(isSiteOrigin(QUrl(QStringLiteral("http://127.0.0.1:9")), siteHosts(nullptr, QStringLiteral("http://127.0.0.1:1/"))));
+        QCOMPARE(isSiteOrigin(QUrl(origin), siteshell::siteOrigins(config, kHome)), own);
+        // A loopback site: its own port only.
+        const QSet<QString> loopback = siteshell::siteOrigins(nullptr, QStringLiteral("http://127.0.0.1:1/"));
+        QVERIFY(isSiteOrigin(QUrl(QStringLiteral("http://127.0.0.1:1/page")), loopback));
+        QVERIFY(!isSiteOrigin(QUrl(QStringLiteral("http://127.0.0.1:9")), loopback));
+    }
+
+    void userActivation_data()
+    {
+        QTest::addColumn<QString>("steps"); // "what at-milliseconds", separated by ';'
+        QTest::addColumn<QString>("answers"); // what each download, launch or print was told
+        QTest::newRow("no press") << "download 0; launch 0; print 0" << "no no no";
+        QTest::newRow("a burst of downloads") << "press 0; download 100; download 2500; download 3200" << "yes yes no";
+        QTest::newRow("a download long after the press") << "press 0; download 5100" << "no";
+        QTest::newRow("the burst outlasts the press") << "press 0; download 4900; download 6000" << "yes yes";
+        QTest::newRow("one launch per press") << "press 0; launch 100; launch 200; press 300; launch 400" << "yes no yes";
+        QTest::newRow("a launch and a burst from one press") << "press 0; launch 10; download 20" << "yes yes";
+        QTest::newRow("one print per press") << "press 0; print 10; print 20" << "yes no";
+        QTest::newRow("a new document ends it") << "press 0; commit 50; download 100; launch 100" << "no no";
+        QTest::newRow("a clock that went back") << "press 1000; launch 500" << "no";
+    }
+
+    void userActivation()
+    {
+        QFETCH(QString, steps);
+        QFETCH(QString, answers);
+        platform::UserActivation activation;
+        QStringList told;
+        for (const QString &step : steps.split(u';')) {
+            const QStringList parts = step.simplified().split(u' ');
+            const QString what = parts.at(0);
+            const qint64 at = parts.at(1).toLongLong();
+            if (what == u"press") {
+                activation.press(at);
+            } else if (what == u"commit") {
+                activation.end();
+            } else {
+                const bool yes = what == u"download" ? activation.takeForDownload(at)
+                                 : what == u"launch" ? activation.takeForLaunch(at)
+                                                     : activation.takeForPrint(at);
+                told.append(yes ? QStringLiteral("yes") : QStringLiteral("no"));
+            }
+        }
+        QCOMPARE(told.join(u' '), answers);
     }
 
     void startArguments_data()
@@ -160,6 +207,7 @@ private Q_SLOTS:
         QTest::newRow("a page of the site") << QStringList{"https://home.test/orders/17"} << program << "https://home.test/orders/17";
         QTest::newRow("after an option") << QStringList{"--hidden", "https://shop.test/a?b=1"} << program << "https://shop.test/a?b=1";
         QTest::newRow("another site") << QStringList{"https://elsewhere.test/x"} << browser << "https://elsewhere.test/x";
+        QTest::newRow("the site's host over http") << QStringList{"http://home.test/x"} << browser << "http://home.test/x";
         QTest::newRow("the program's scheme") << QStringList{"myshop://orders/17?x=1#top"} << program
                                               << "https://home.test/orders/17?x=1#top";
         QTest::newRow("the program's scheme, host only") << QStringList{"myshop://basket"} << program << "https://home.test/basket";
@@ -175,8 +223,8 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(int, kind);
         QFETCH(QString, url);
-        const QSet<QString> hosts{QStringLiteral("home.test"), QStringLiteral("shop.test")};
-        const StartArgument start = decideStartArgument(arguments, hosts, QStringLiteral("myshop"), QUrl(kHome));
+        const QSet<QString> origins{QStringLiteral("https://home.test:443"), QStringLiteral("https://shop.test:443")};
+        const StartArgument start = decideStartArgument(arguments, origins, QStringLiteral("myshop"), QUrl(kHome));
         QCOMPARE(int(start.kind), kind);
         QCOMPARE(start.url.toString(QUrl::FullyEncoded), url);
         QCOMPARE(start.message.isEmpty(), kind != int(StartArgument::Kind::refuse));

@@ -66,9 +66,9 @@ QString externalApplicationQuestion(const QString &scheme)
     return u"Open this link with another application? The page wants to open a \"" + scheme + u":\" link.";
 }
 
-QString externalApplicationPreferenceKey(const QString &host, const QString &scheme)
+QString externalApplicationPreferenceKey(const QUrl &origin, const QString &scheme)
 {
-    return u"externalApplication." + keyPart(host.toLower()) + u'.' + keyPart(scheme);
+    return u"externalApplication." + keyPart(originText(origin)) + u'.' + keyPart(scheme);
 }
 
 } // namespace siteshell

@@ -22,7 +22,8 @@ QList<platform::RuntimePermission> runtimePermissionsFor(const QString &feature)
 /// The text of the question before a link of `scheme` goes to another application.
 QString externalApplicationQuestion(const QString &scheme);
 
-/// The preference that remembers "Always for this site" for `scheme` links of pages on `host`.
-QString externalApplicationPreferenceKey(const QString &host, const QString &scheme);
+/// The preference that remembers "Always for this site" for `scheme` links of pages of `origin`
+/// (scheme, host and port of the page that asked).
+QString externalApplicationPreferenceKey(const QUrl &origin, const QString &scheme);
 
 } // namespace siteshell

@@ -3,51 +3,63 @@
 namespace siteshell {
 namespace {
 
-void addHost(QSet<QString> &hosts, const std::optional<QString> &link)
+void addOrigin(QSet<QString> &origins, const std::optional<QString> &link)
 {
     if (!link) {
         return;
     }
-    const QUrl url(link->trimmed(), QUrl::TolerantMode);
-    if ((url.scheme() == u"http" || url.scheme() == u"https") && !url.host().isEmpty()) {
-        hosts.insert(url.host().toLower());
+    if (const QString origin = originKey(QUrl(link->trimmed(), QUrl::TolerantMode)); !origin.isEmpty()) {
+        origins.insert(origin);
     }
 }
 
-void addHosts(QSet<QString> &hosts, const SharedList<MenuItem> &items)
+void addOrigins(QSet<QString> &origins, const SharedList<MenuItem> &items)
 {
     if (!items) {
         return;
     }
     for (const MenuItem &item : *items) {
-        addHost(hosts, item.link);
+        if (item.link_type != LinkType::share) {
+            addOrigin(origins, item.link);
+        }
     }
 }
 
 } // namespace
 
-QSet<QString> siteHosts(const std::shared_ptr<const Config> &config, const QString &homeUrl)
+QString originKey(const QUrl &url)
 {
-    QSet<QString> hosts;
-    addHost(hosts, homeUrl);
-    if (!config) {
-        return hosts;
+    const QString scheme = url.scheme();
+    const QString host = url.host(QUrl::FullyEncoded).toLower();
+    if ((scheme != u"http" && scheme != u"https") || host.isEmpty()) {
+        return {};
     }
-    if (config->navBottomBar) {
-        addHosts(hosts, config->navBottomBar->menu);
-    }
-    if (config->navPopupMenus) {
-        addHosts(hosts, config->navPopupMenus->primary_menu);
-        addHosts(hosts, config->navPopupMenus->secondary_menu);
-    }
-    addHost(hosts, config->privacyPolicyUrl);
-    return hosts;
+    const int port = url.port(scheme == u"https" ? 443 : 80);
+    return scheme + u"://" + host + u':' + QString::number(port);
 }
 
-bool isSiteOrigin(const QUrl &origin, const QSet<QString> &hosts)
+QSet<QString> siteOrigins(const std::shared_ptr<const Config> &config, const QString &homeUrl)
 {
-    const QString scheme = origin.scheme();
-    return (scheme == u"http" || scheme == u"https") && hosts.contains(origin.host().toLower());
+    QSet<QString> origins;
+    addOrigin(origins, homeUrl);
+    if (!config) {
+        return origins;
+    }
+    if (config->navBottomBar) {
+        addOrigins(origins, config->navBottomBar->menu);
+    }
+    if (config->navPopupMenus) {
+        addOrigins(origins, config->navPopupMenus->primary_menu);
+        addOrigins(origins, config->navPopupMenus->secondary_menu);
+    }
+    addOrigin(origins, config->privacyPolicyUrl);
+    return origins;
+}
+
+bool isSiteOrigin(const QUrl &url, const QSet<QString> &origins)
+{
+    const QString origin = originKey(url);
+    return !origin.isEmpty() && origins.contains(origin);
 }
 
 } // namespace siteshell

@@ -19,7 +19,7 @@ QUrl mapCustomSchemeAddress(const QUrl &address, const QUrl &home)
     return mapped;
 }
 
-StartArgument decideStartArgument(const QStringList &arguments, const QSet<QString> &siteHosts,
+StartArgument decideStartArgument(const QStringList &arguments, const QSet<QString> &siteOrigins,
                                   const QString &customScheme, const QUrl &home)
 {
     QString given;
@@ -45,7 +45,7 @@ StartArgument decideStartArgument(const QStringList &arguments, const QSet<QStri
     if ((url.scheme() != u"http" && url.scheme() != u"https") || url.host().isEmpty()) {
         return refused;
     }
-    if (isSiteOrigin(url, siteHosts)) {
+    if (isSiteOrigin(url, siteOrigins)) {
         return {StartArgument::Kind::openInProgram, url};
     }
     return {StartArgument::Kind::openInBrowser, url};

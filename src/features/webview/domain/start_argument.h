@@ -29,9 +29,9 @@ struct StartArgument {
 /// host: myshop://orders/17?x=1 is https://<home host>/orders/17?x=1.
 QUrl mapCustomSchemeAddress(const QUrl &address, const QUrl &home);
 
-/// What the first argument that is not an option ("--hidden") asks for. `siteHosts` are the
-/// site's own hosts; `customScheme` is the program's URL scheme (empty: none).
-StartArgument decideStartArgument(const QStringList &arguments, const QSet<QString> &siteHosts,
+/// What the first argument that is not an option ("--hidden") asks for. `siteOrigins` are the
+/// site's own origins; `customScheme` is the program's URL scheme (empty: none).
+StartArgument decideStartArgument(const QStringList &arguments, const QSet<QString> &siteOrigins,
                                   const QString &customScheme, const QUrl &home);
 
 } // namespace siteshell

@@ -25,7 +25,7 @@ WebviewWidget::_onWebViewPermissionRequest(platform::PermissionRequest request)
         co_return platform::PermissionResponseAction::deny;
     }
     bool granted = false;
-    if (isSiteOrigin(request.origin, _siteHosts)) {
+    if (isSiteOrigin(request.origin, _siteOrigins)) {
         const std::shared_ptr<IPermissionsService> broker = _permissionsService;
         granted = co_await broker->requestWebViewPermissions(_allowedPermissions, std::move(request));
     } else {
@@ -38,7 +38,7 @@ QCoro::Task<platform::GeolocationPermissionShowPromptResponse>
 WebviewWidget::_onGeolocationPermissionsShowPrompt(QUrl origin)
 {
     bool allow = false;
-    if (isSiteOrigin(origin, _siteHosts)) {
+    if (isSiteOrigin(origin, _siteOrigins)) {
         const std::shared_ptr<IPermissionsService> broker = _permissionsService;
         allow = co_await broker->requestGeolocation(_allowedPermissions);
     } else {
@@ -57,15 +57,28 @@ QCoro::Task<bool> WebviewWidget::askForAnotherHost(QUrl origin, QString feature)
         if (!self) {
             co_return false;
         }
-        // Built before the co_await: GCC 12 mis-handles braced temporaries inside it.
-        const QList<platform::QuestionBar::Button> buttons{{QStringLiteral("permissionAllow"), QStringLiteral("Allow")},
-                                                           {QStringLiteral("permissionBlock"), QStringLiteral("Block")}};
-        QPointer<platform::QuestionBar> question = platform::QuestionBar::show(this, permissionQuestion(origin, feature), buttons);
+        // One question for an origin and feature, however often the page asks meanwhile.
+        QPointer<platform::QuestionBar> question = platform::QuestionBar::waiting(this, key);
+        const bool askedHere = !question;
+        if (askedHere) {
+            // Built before the co_await: GCC 12 mis-handles braced temporaries inside it.
+            const QList<platform::QuestionBar::Button> buttons{{QStringLiteral("permissionAllow"), QStringLiteral("Allow")},
+                                                               {QStringLiteral("permissionBlock"), QStringLiteral("Block")}};
+            question = platform::QuestionBar::show(this, permissionQuestion(origin, feature), buttons);
+            question->setKey(key);
+        }
         const platform::QuestionBar::Answer answer = co_await platform::QuestionBar::answerOf(question);
         if (answer.button.isEmpty()) {
             co_return false; // no answer (the window went): refused, and nothing remembered
         }
         allowed = answer.button == u"permissionAllow";
+        if (!askedHere) {
+            // The request that asked stores the answer.
+            if (!*allowed) {
+                co_return false;
+            }
+            co_return co_await grantedByTheSystem(feature);
+        }
         try {
             co_await preferences->setBool(key, *allowed);
         } catch (const platform::PreferenceWriteError &error) {
@@ -76,6 +89,11 @@ QCoro::Task<bool> WebviewWidget::askForAnotherHost(QUrl origin, QString feature)
     if (!*allowed) {
         co_return false;
     }
+    co_return co_await grantedByTheSystem(feature);
+}
+
+QCoro::Task<bool> WebviewWidget::grantedByTheSystem(QString feature)
+{
     for (const platform::RuntimePermission permission : runtimePermissionsFor(feature)) {
         if (co_await platform::RuntimePermissions::active().request(permission) != platform::PermissionStatus::granted) {
             co_return false;
@@ -96,7 +114,7 @@ QCoro::Task<platform::NavigationActionPolicy> WebviewWidget::_shouldOverrideUrlL
         platform::printLine(route.blockedLine);
         co_return NavigationActionPolicy::cancel;
     case LinkRoute::Kind::confirmThenLaunch:
-        if (!co_await confirmExternalApplication(action.url->url())) {
+        if (!co_await confirmExternalApplication(action.url->url(), action.initiatorOrigin, action.window)) {
             co_return NavigationActionPolicy::cancel;
         }
         break;
@@ -107,28 +125,42 @@ QCoro::Task<platform::NavigationActionPolicy> WebviewWidget::_shouldOverrideUrlL
     co_return co_await launchExternally(action.url->url());
 }
 
-QCoro::Task<bool> WebviewWidget::confirmExternalApplication(QUrl uri)
+QCoro::Task<bool> WebviewWidget::confirmExternalApplication(QUrl uri, std::optional<QUrl> asking,
+                                                           QPointer<QWidget> window)
 {
     const QPointer<WebviewWidget> self(this);
-    const QString host = QUrl(_currentUrl).host();
     const std::shared_ptr<platform::SharedPreferences> preferences = co_await platform::SharedPreferences::getInstance();
-    const QString key = externalApplicationPreferenceKey(host, uri.scheme());
-    if (preferences->getBool(key).value_or(false)) {
+    // "Always" is remembered for the exact origin of the page that asked; a frame's origin is not
+    // known, so a frame is asked every time.
+    const QString key = asking && !originKey(*asking).isEmpty() ? externalApplicationPreferenceKey(*asking, uri.scheme())
+                                                                : QString();
+    if (!key.isEmpty() && preferences->getBool(key).value_or(false)) {
         co_return true;
     }
     if (!self) {
         co_return false;
     }
+    // Asked in the window whose page wants it (a pop-up's own), else in the screen's.
+    QWidget *anchor = window ? window.data() : static_cast<QWidget *>(this);
+    const QString questionKey = u"externalApplication\n" + (key.isEmpty() ? uri.scheme() : key);
+    QPointer<platform::QuestionBar> question = platform::QuestionBar::waiting(anchor, questionKey);
+    if (question) {
+        // The page asks again while the question is open: the one question stands for both, and
+        // only the first request goes on.
+        co_await platform::QuestionBar::answerOf(question);
+        co_return false;
+    }
     const QList<platform::QuestionBar::Button> buttons{
         {QStringLiteral("externalApplicationOpen"), QStringLiteral("Open")},
         {QStringLiteral("externalApplicationCancel"), QStringLiteral("Cancel")}};
-    QPointer<platform::QuestionBar> question = platform::QuestionBar::show(
-        this, externalApplicationQuestion(uri.scheme()), buttons, QStringLiteral("Always for this site"));
+    question = platform::QuestionBar::show(anchor, externalApplicationQuestion(uri.scheme()), buttons,
+                                           key.isEmpty() ? QString() : QStringLiteral("Always for this site"));
+    question->setKey(questionKey);
     const platform::QuestionBar::Answer answer = co_await platform::QuestionBar::answerOf(question);
     if (answer.button != u"externalApplicationOpen") {
         co_return false;
     }
-    if (answer.checked && !host.isEmpty()) {
+    if (answer.checked && !key.isEmpty()) {
         try {
             co_await preferences->setBool(key, true);
         } catch (const platform::PreferenceWriteError &error) {

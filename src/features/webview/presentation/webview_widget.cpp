@@ -174,7 +174,7 @@ void WebviewWidget::createWebView(const std::optional<QUrl> &initialUrl)
     callbacks.onForwardRequested = [this] { platform::startDetached(_onForwardPressed()); };
     callbacks.onAppBadge = [this](platform::BadgeCount badge) {
         // The count is the site's: other hosts' pages cannot set it.
-        if (isSiteOrigin(QUrl(_currentUrl), _siteHosts)) {
+        if (isSiteOrigin(QUrl(_currentUrl), _siteOrigins)) {
             _pageBadge = badge;
             updateAppBadge();
         }
@@ -232,7 +232,7 @@ void WebviewWidget::onHeaderState()
         return;
     }
     _allowedPermissions = _presentation->permissions ? *_presentation->permissions : QList<AppPermission>();
-    _siteHosts = siteHosts(_headerBloc->state().config, QString::fromUtf8(build_settings::kHomeUrl));
+    _siteOrigins = siteOrigins(_headerBloc->state().config, QString::fromUtf8(build_settings::kHomeUrl));
     const bool popupSwitch = _presentation->navPopupMenus && _presentation->navPopupMenus->enable_popup_menus.value_or(false);
     const bool headerSwitch = _presentation->design && _presentation->design->show_app_header.value_or(false);
     _showsHeader = headerSwitch || popupSwitch;
@@ -401,7 +401,7 @@ void WebviewWidget::showTitle(std::optional<QString> title)
 {
     _currentTitle = std::move(title);
     if (build_settings::kBadgeFromTitle) {
-        _titleCount = _currentTitle && isSiteOrigin(QUrl(_currentUrl), _siteHosts) ? platform::countInTitle(*_currentTitle)
+        _titleCount = _currentTitle && isSiteOrigin(QUrl(_currentUrl), _siteOrigins) ? platform::countInTitle(*_currentTitle)
                                                                                      : std::nullopt;
         updateAppBadge();
     }

@@ -85,10 +85,13 @@ private:
     /// For a page of another host than the site's: the user's answer (asked once, then
     /// remembered), and the operating system's on top.
     QCoro::Task<bool> askForAnotherHost(QUrl origin, QString feature);
+    /// Whether the operating system lets the program use what `feature` needs.
+    static QCoro::Task<bool> grantedByTheSystem(QString feature);
     /// Hands `uri` to the operating system, with the console lines of link routing.
     QCoro::Task<platform::NavigationActionPolicy> launchExternally(QUrl uri);
-    /// Whether the user lets `uri` go to another application (or said so for this site before).
-    QCoro::Task<bool> confirmExternalApplication(QUrl uri);
+    /// Whether the user lets `uri` go to another application (or said so before for `asking`,
+    /// the origin of the page that asks); asked in `window` (the screen's when it is null).
+    QCoro::Task<bool> confirmExternalApplication(QUrl uri, std::optional<QUrl> asking, QPointer<QWidget> window);
     void markLoaded();
     /// The page could not be loaded for want of a connection (or its certificate): our own view
     /// takes its place, and it is tried again by itself.
@@ -111,8 +114,8 @@ private:
     PageHistory _history;
     std::shared_ptr<IPermissionsService> _permissionsService;
     QList<AppPermission> _allowedPermissions;
-    /// The hosts whose pages are the site's own (the configuration's grants are for them).
-    QSet<QString> _siteHosts;
+    /// The origins whose pages are the site's own (the configuration's grants are for them).
+    QSet<QString> _siteOrigins;
     /// The address of the last WebviewBloc state seen, to load only addresses that change.
     std::optional<QUrl> _lastBlocUrl;
 

@@ -1,0 +1,269 @@
+// What a hostile page can try against the user: reports it forges in its console, windows made
+// every way the program makes them, and actions of the user it would borrow.
+
+#include "platform/notifications/app_badge.h"
+#include "platform/ui/question_bar.h"
+#include "platform/web_view/intercepting_page.h"
+#include "platform/web_window/web_window.h"
+#include "support/captured_output.h"
+#include "support/fixture_server.h"
+#include "support/operating_system_handler.h"
+#include "support/screen_window.h"
+#include "support/test_platform.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QSignalSpy>
+
+using namespace siteshell;
+
+namespace {
+
+const QByteArray kOpener =
+    "<html><head><title>Opener</title></head><body style='margin:0'>"
+    "<button id='open' onclick=\"window.popup=window.open('/popup.html','w','width=400,height=300')\" "
+    "style='position:absolute;left:0;top:0;width:300px;height:100px'>open</button>"
+    "<button id='twice' onclick=\"location.href='mailto:first@example.com';"
+    "setTimeout(function(){location.href='mailto:second@example.com'},1500)\" "
+    "style='position:absolute;left:0;top:200px;width:300px;height:100px'>two launches</button>"
+    "<a id='five' href='/five.html' style='position:absolute;left:400px;top:0;width:300px;height:100px;display:block'>"
+    "five</a></body></html>";
+const QByteArray kPopup = "<html><head><title>Popup</title></head><body style='margin:0'>"
+                          "<a id='app' href='myapp:orders' style='display:block;width:300px;height:100px'>app</a>"
+                          "</body></html>";
+/// A page that starts five downloads as soon as it has loaded.
+const QByteArray kFiveDownloads =
+    "<html><head><title>Five</title><script>window.addEventListener('load', function(){"
+    "for (var i = 1; i <= 5; i++) { var a = document.createElement('a'); a.href = '/files/f' + i + '.bin';"
+    " a.download = 'f' + i + '.bin'; document.body.appendChild(a); a.click(); }});</script></head>"
+    "<body>five</body></html>";
+
+QList<platform::WebWindow *> webWindows()
+{
+    QList<platform::WebWindow *> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<platform::WebWindow *>(widget)) {
+            windows.append(window);
+        }
+    }
+    return windows;
+}
+
+/// The questions shown over `window` that still wait for their answer.
+QList<platform::QuestionBar *> openQuestions(const QWidget &window)
+{
+    QList<platform::QuestionBar *> open;
+    for (platform::QuestionBar *bar : window.findChildren<platform::QuestionBar *>()) {
+        if (bar->isVisible()) {
+            open.append(bar);
+        }
+    }
+    return open;
+}
+
+/// Waits until `view` has drawn a frame of its page (the engine drops input before that), then
+/// clicks it at `position`, as the user does.
+void clickInView(QWebEngineView *view, QPoint position)
+{
+    view->page()->runJavaScript(QStringLiteral(
+        "requestAnimationFrame(() => requestAnimationFrame(() => { window.testFrameDrawn = true; }))"));
+    auto drawn = std::make_shared<bool>(false);
+    for (int waited = 0; waited < 5000 && !*drawn; waited += 20) {
+        view->page()->runJavaScript(QStringLiteral("window.testFrameDrawn === true"),
+                                    [drawn](const QVariant &result) { *drawn = result.toBool(); });
+        QTest::qWait(20);
+    }
+    QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, position);
+}
+
+} // namespace
+
+class HostilePagesTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        _server = std::make_unique<testing::FixtureServer>();
+        _server->addPage(QStringLiteral("/opener.html"), kOpener);
+        _server->addPage(QStringLiteral("/popup.html"), kPopup);
+        _server->addPage(QStringLiteral("/five.html"), kFiveDownloads);
+        for (int i = 1; i <= 5; ++i) {
+            const QString name = u"f" + QString::number(i) + u".bin";
+            _server->addDownload(u"/files/" + name, QByteArray("file ") + QByteArray::number(i), name);
+        }
+        _server->addDownload(QStringLiteral("/files/late.bin"), QByteArray("late"), QStringLiteral("late.bin"));
+        for (const char *scheme : {"mailto", "myapp", "file"}) {
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &_system, "openUrl");
+        }
+        _system.opened.clear();
+    }
+
+    void cleanup()
+    {
+        for (const char *scheme : {"mailto", "myapp", "file"}) {
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        }
+        qDeleteAll(webWindows());
+    }
+
+    // A console line is all it takes to forge the report of a blocked pop-up: it is the page's
+    // request, for web addresses only, and "Allow" opens it as the page's click would.
+    void forgedPopupReportIsOnlyARequest()
+    {
+        testing::ScreenWindow s(_server->url(QStringLiteral("/opener.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Opener")));
+        s.page()->runJavaScript(QStringLiteral(
+            "console.info('\\u2063siteshell:popup-blocked file:///etc/hostname');"
+            "console.info('\\u2063siteshell:popup-blocked myapp:orders');"
+            "console.info('\\u2063siteshell:popup-blocked data:text/html,x'); document.title = 'forged'"));
+        QTRY_COMPARE(s.page()->title(), QStringLiteral("forged"));
+        QTest::qWait(300);
+        QCOMPARE(s.message(), QString());
+
+        const QUrl popup = _server->url(QStringLiteral("/popup.html"));
+        s.page()->runJavaScript(u"console.info('\\u2063siteshell:popup-blocked " + popup.toString() + u"')");
+        QTRY_COMPARE(s.message(), u"Pop-up blocked: 127.0.0.1:" + QString::number(popup.port()));
+        s.clickWidget(QStringLiteral("messageBarAction")); // "Allow"
+        QTRY_COMPARE(webWindows().size(), 1);
+        QTRY_COMPARE(webWindows().first()->windowTitle(), QStringLiteral("Popup"));
+        QVERIFY(_system.opened.isEmpty());
+    }
+
+    // The unread count is the top document's: a frame of another origin that writes the report's
+    // mark to the console sets nothing.
+    void badgeComesOnlyFromTheTopDocument()
+    {
+        testing::FixtureServer other;
+        other.addPage(QStringLiteral("/frame.html"),
+                      "<html><body><script>"
+                      "console.debug('\\u2063siteshell:badge 5');"
+                      "console.debug('\\u2063siteshell:badge 0123456789abcdef0123456789abcdef 6');"
+                      "document.dispatchEvent(new CustomEvent('\\u2063siteshell-badge', {detail: '7'}));"
+                      "parent.postMessage('frame done', '*');"
+                      "</script></body></html>");
+        _server->addPage(QStringLiteral("/framed.html"),
+                         "<html><head><title>Framed</title><script>"
+                         "addEventListener('message', function(e){ document.title = e.data; });"
+                         "</script></head><body><iframe src='" + other.url(QStringLiteral("/frame.html")).toEncoded() +
+                             "'></iframe></body></html>");
+        testing::ScreenWindow s(_server->url(QStringLiteral("/framed.html")));
+        QSignalSpy reported(qobject_cast<platform::InterceptingPage *>(s.page()),
+                            &platform::InterceptingPage::appBadgeReported);
+        QTRY_COMPARE(s.page()->title(), QStringLiteral("frame done"));
+        QTest::qWait(200);
+        QCOMPARE(reported.size(), 0);
+
+        s.page()->runJavaScript(QStringLiteral("navigator.setAppBadge(3)"));
+        QTRY_COMPARE(reported.size(), 1);
+        QCOMPARE(reported.first().first().value<platform::BadgeCount>(), (platform::BadgeCount{3, false}));
+    }
+
+    void everyWindowDecidesItsNavigations_data()
+    {
+        QTest::addColumn<QString>("madeBy");
+        QTest::newRow("a page's pop-up") << "pop-up";
+        QTest::newRow("a blocked pop-up the user allowed") << "allowed";
+        QTest::newRow("the program's own window for a web address") << "program";
+    }
+
+    // However a window was made, its page is refused local files, launches without the user and
+    // content it made itself, and the user is asked before another application gets a link.
+    void everyWindowDecidesItsNavigations()
+    {
+        QFETCH(QString, madeBy);
+        testing::ScreenWindow s(_server->url(QStringLiteral("/opener.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Opener")));
+        const QUrl popup = _server->url(QStringLiteral("/popup.html"));
+        if (madeBy == u"pop-up") {
+            QVERIFY(s.clickUntil(QPoint(50, 50), [] { return !webWindows().isEmpty(); }));
+        } else if (madeBy == u"allowed") {
+            s.page()->runJavaScript(u"window.open('" + popup.toString() + u"')");
+            QTRY_VERIFY(s.message().startsWith(u"Pop-up blocked"));
+            s.clickWidget(QStringLiteral("messageBarAction"));
+        } else {
+            platform::WebWindow::open(popup);
+        }
+        QTRY_COMPARE(webWindows().size(), 1);
+        platform::WebWindow *window = webWindows().first();
+        QTRY_COMPARE(window->windowTitle(), QStringLiteral("Popup"));
+        QWebEnginePage *page = window->view()->page();
+
+        // Loads that reach the window's decision (the engine itself stops a script's navigation to
+        // a local file, and any launch of another application without a click, before it asks).
+        testing::CapturedOutput output(stdout);
+        page->runJavaScript(QStringLiteral("location.href = 'myapp:orders'"));
+        for (const QString &address : {QStringLiteral("file:///etc/hostname"), QStringLiteral("data:text/html,<title>made</title>")}) {
+            page->load(QUrl(address));
+            QTest::qWait(100);
+        }
+        QTRY_VERIFY2(output.peek().contains("blocked page-made address: data:"), output.peek().constData());
+        const QString lines = QString::fromUtf8(output.text());
+        QVERIFY2(lines.contains(u"blocked local file: file:///etc/hostname\n"), qPrintable(lines));
+        QCOMPARE(page->url(), popup);
+        QVERIFY(_system.opened.isEmpty());
+
+        // The user's click on another application's link in the window: asked first, there.
+        clickInView(window->view(), QPoint(50, 50));
+        QTRY_COMPARE(openQuestions(*window).size(), 1);
+        QVERIFY(openQuestions(*window).first()->text().contains(u"\"myapp:\" link"));
+        QCOMPARE(openQuestions(s.window).size(), 0);
+        auto *open = openQuestions(*window).first()->findChild<QAbstractButton *>(QStringLiteral("externalApplicationOpen"));
+        QVERIFY(open);
+        QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center());
+        QTRY_COMPARE(_system.opened, QList<QUrl>{QUrl(QStringLiteral("myapp:orders"))});
+        QCOMPARE(page->url(), popup);
+    }
+
+    // A click in the main window is no action in a pop-up that starts a download later.
+    void popupDownloadLongAfterItOpenedWaitsForTheUser()
+    {
+        testing::ScreenWindow s(_server->url(QStringLiteral("/opener.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Opener")));
+        QVERIFY(s.clickUntil(QPoint(50, 50), [] { return !webWindows().isEmpty(); }));
+        platform::WebWindow *window = webWindows().first();
+        QTRY_COMPARE(window->windowTitle(), QStringLiteral("Popup"));
+        window->view()->page()->runJavaScript(
+            QStringLiteral("setTimeout(function(){ location.href = '/files/late.bin'; }, 7000)"));
+        QTest::qWait(6500);
+        s.touch(); // the user works in the main window meanwhile
+        QTRY_COMPARE_WITH_TIMEOUT(openQuestions(*window).size(), 1, 5000);
+        QVERIFY2(openQuestions(*window).first()->text().endsWith(u"wants to download a file: late.bin"),
+                 qPrintable(openQuestions(*window).first()->text()));
+        QVERIFY(!QFile::exists(QDir(platform::downloadFolder()).filePath(QStringLiteral("late.bin"))));
+    }
+
+    // The click that led to a page is used up by that page's arrival: what it starts at load
+    // waits for the user, with one question for all of it.
+    void pageReachedByAClickAsksOnceForItsDownloads()
+    {
+        testing::ScreenWindow s(_server->url(QStringLiteral("/opener.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Opener")));
+        QVERIFY(s.clickUntil(QPoint(450, 50), [&] { return s.screen->currentTitle() == u"Five"; }));
+        QTRY_VERIFY(!openQuestions(s.window).isEmpty());
+        QTRY_VERIFY(openQuestions(s.window).first()->text().contains(u"wants to download 5 files"));
+        QCOMPARE(openQuestions(s.window).size(), 1);
+        for (int i = 1; i <= 5; ++i) {
+            QVERIFY(!QFile::exists(QDir(platform::downloadFolder()).filePath(u"f" + QString::number(i) + u".bin")));
+        }
+    }
+
+    // One click lets one application open; the page's second launch needs a click of its own.
+    void secondLaunchNeedsANewClick()
+    {
+        testing::ScreenWindow s(_server->url(QStringLiteral("/opener.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Opener")));
+        testing::CapturedOutput output(stdout);
+        QVERIFY(s.clickUntil(QPoint(50, 250), [&] { return !_system.opened.isEmpty(); }));
+        QTest::qWait(2500); // the page's second launch comes 1.5 s after the click
+        QCOMPARE(_system.opened, QList<QUrl>{QUrl(QStringLiteral("mailto:first@example.com"))});
+        QVERIFY(!output.text().contains("uri: mailto:second"));
+    }
+
+private:
+    std::unique_ptr<testing::FixtureServer> _server;
+    testing::OperatingSystemHandler _system;
+};
+
+SITESHELL_TEST_MAIN(HostilePagesTest)
+#include "hostile_pages_test.moc"
