@@ -3,11 +3,13 @@
 
 #include "app/entry_point.h"
 #include "app/locator.h"
+#include "app/main_app.h"
 #include "app/plugin_registrant.h"
 #include "build_settings.h"
 #include "platform/async/after_start_up.h"
 #include "platform/autostart/autostart.h"
 #include "platform/notifications/desktop_notifications.h"
+#include "platform/quit_signals/quit_signals.h"
 #include "platform/single_instance/single_instance.h"
 #include "platform/web_view/software_rendering.h"
 #include "platform/web_view/spell_check.h"
@@ -38,6 +40,16 @@ int main(int argc, char *argv[])
     siteshell::platform::drawInSoftwareWithoutGraphicsCard();
     const QStringList arguments = app.arguments().mid(1);
     std::unique_ptr<QWidget> root;
+    // Asked by the system to end (shutdown, logout, Ctrl+C, its terminal closed), the program ends
+    // as closing its window does, without asking the page: nobody may be there to answer. The
+    // event loop ends a turn later, after what the closing started (the placement is written at once).
+    siteshell::platform::callOnQuitSignals(&app, [&root](int) {
+        if (auto *mainApp = qobject_cast<siteshell::MainApp *>(root.get())) {
+            mainApp->closeWithoutAsking();
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    });
     // A second start brings the running window to the front instead (a web window's title-bar
     // process is part of the running instance, not a start by the user).
     std::unique_ptr<siteshell::platform::SingleInstance> instance;
@@ -58,16 +70,20 @@ int main(int argc, char *argv[])
         case siteshell::StartArgument::Kind::none:
             break;
         }
-        const QString name = siteshell::platform::SingleInstance::serverName(QCoreApplication::applicationName());
-        if (siteshell::platform::SingleInstance::handOverToRunningInstance(name, openAtStart)) {
-            return 0;
-        }
-        instance = std::make_unique<siteshell::platform::SingleInstance>(name, [&root](std::optional<QUrl> address) {
-            siteshell::platform::bringToFront(root.get());
-            if (address) {
-                siteshell::openHandedOverAddress(&siteshell::locator(), *address);
+        // Without a channel (no private place for it), the program runs on its own.
+        if (const auto channel = siteshell::platform::instanceChannel(QCoreApplication::applicationName())) {
+            siteshell::platform::SingleInstance::Start started = siteshell::platform::SingleInstance::start(
+                *channel, openAtStart, [&root](std::optional<QUrl> address) {
+                    siteshell::platform::bringToFront(root.get());
+                    if (address) {
+                        siteshell::openHandedOverAddress(&siteshell::locator(), *address);
+                    }
+                });
+            if (started.handedOver) {
+                return 0;
             }
-        });
+            instance = std::move(started.instance);
+        }
         siteshell::platform::DesktopNotifications::setWindowToFront(
             [&root] { siteshell::platform::bringToFront(root.get()); });
     }

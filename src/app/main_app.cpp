@@ -15,6 +15,7 @@
 #include "platform/state/state_holder_scope.h"
 #include "platform/ui/app_shell.h"
 #include "platform/ui/theme.h"
+#include "platform/web_view/leave_guard.h"
 #include "platform/web_window/web_window.h"
 
 #include <QApplication>
@@ -55,7 +56,7 @@ MainApp::MainApp(platform::ServiceRegistry *registry, QWidget *parent)
 void MainApp::closeEvent(QCloseEvent *event)
 {
     // The page has agreed to leave by now; with a tray the window only goes out of sight.
-    if (_tray && _tray->isVisible() && !_tray->isQuitting()) {
+    if (_tray && _tray->isVisible() && !_tray->isQuitting() && !_closingForGood) {
         event->ignore();
         hide();
         _tray->noteWindowHidden();
@@ -68,6 +69,16 @@ void MainApp::closeEvent(QCloseEvent *event)
             QApplication::quit();
         }
     }
+}
+
+void MainApp::closeWithoutAsking()
+{
+    platform::LeaveGuard::setAskingPages(false);
+    _closingForGood = true;
+    // Hiding the window keeps its placement for the next start, as the user's closing does.
+    close();
+    // Whatever became of the main window's close (it may never have been shown), no other window stays.
+    platform::WebWindow::closeAll();
 }
 
 void MainApp::enableTray(platform::ServiceRegistry *registry)

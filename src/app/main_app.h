@@ -31,6 +31,11 @@ public:
     void enableTray(platform::ServiceRegistry *registry);
     platform::ProgramTray *tray() const { return _tray; }
 
+    /// Closes the window and the program's other windows at once, as the user's closing does but
+    /// without asking their pages about leaving, and also where the tray would keep the program:
+    /// the system is ending the program (shutdown, logout, its terminal closed).
+    void closeWithoutAsking();
+
 protected:
     /// The program ends with its main window: the other windows close with it.
     void closeEvent(QCloseEvent *event) override;
@@ -42,6 +47,7 @@ private:
 
     std::shared_ptr<BuildContextService> _buildContextService;
     platform::ProgramTray *_tray = nullptr;
+    bool _closingForGood = false;
     QList<platform::DeviceInfo> _devices;
 };
 

@@ -7,11 +7,16 @@
 #include "platform/preview/device_preview.h"
 #include "platform/ui/app_shell.h"
 #include "platform/ui/text_button.h"
+#include "platform/ui/window_placement.h"
+#include "platform/web_view/leave_guard.h"
 #include "platform/web_window/web_window.h"
 #include "support/await.h"
 #include "support/test_platform.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -49,6 +54,30 @@ private Q_SLOTS:
         app.close();
         QTRY_VERIFY(!app.isVisible());
         QTRY_VERIFY(other.isNull() || !other->isVisible());
+    }
+
+    // Ended by the system, the program closes as the user's closing does, at once: every window
+    // goes, and the main window's placement is kept for the next start.
+    void closingWithoutAskingKeepsThePlacementAndClosesEveryWindow()
+    {
+        const auto askAgain = qScopeGuard([] { platform::LeaveGuard::setAskingPages(true); });
+        QTemporaryDir folder;
+        const QString placement = folder.filePath(QStringLiteral("window.json"));
+        MainApp app(_registry.get());
+        platform::showWithRememberedPlacement(&app, placement, QSize(900, 640));
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        QPointer<platform::WebWindow> other = platform::WebWindow::open(QUrl(QStringLiteral("about:blank")));
+        QVERIFY(other->isVisible());
+        QVERIFY(!QFile::exists(placement));
+
+        app.closeWithoutAsking();
+        QVERIFY(!app.isVisible());
+        QVERIFY(other.isNull() || !other->isVisible());
+        QFile written(placement);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QJsonObject kept = QJsonDocument::fromJson(written.readAll()).object();
+        QCOMPARE(kept.value(QStringLiteral("width")).toInt(), 900);
+        QCOMPARE(kept.value(QStringLiteral("height")).toInt(), 640);
     }
 
     void devicesAreTheCatalogueFollowedByTheSixMinimalBorderDesktops()

@@ -155,6 +155,23 @@ void logLine(const QString &line)
     std::fflush(stderr);
 }
 
+/// The program does not end with a download half written: one still running is cancelled and its
+/// partial file removed (the engine would keep it to resume it, which this program never does).
+void cancelWhenTheProgramEnds(QWebEngineDownloadRequest *download)
+{
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, download, [download] {
+        if (hasEnded(download->state())) {
+            return;
+        }
+        const QString path = QDir(download->downloadDirectory()).filePath(download->downloadFileName());
+        download->cancel();
+        // The engine writes into "<name>.download" until the end; it removes that itself only
+        // once the program has gone on, perhaps too late.
+        QFile::remove(path + u".download");
+        QFile::remove(path);
+    });
+}
+
 class DownloadKeeper final : public QObject {
 public:
     explicit DownloadKeeper(QWebEngineProfile *profile) : QObject(profile)
@@ -183,6 +200,7 @@ private:
 
     void onDownloadRequested(QWebEngineDownloadRequest *download)
     {
+        cancelWhenTheProgramEnds(download);
         // The engine asks again, with a new request of the same id, each time it resumes an
         // interrupted download by itself; it keeps its file name and its row.
         const auto known = _running.constFind(download->id());

@@ -1,11 +1,22 @@
 #include "platform/single_instance/single_instance.h"
 
+#include "platform/single_instance/private_folder.h"
+
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QThread>
 #include <QWidget>
 
+#include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <sys/un.h>
+#endif
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
@@ -18,8 +29,51 @@ constexpr QByteArrayView kOpen = "open ";
 constexpr QByteArrayView kDone = "done\n";
 constexpr int kConnectTimeoutMs = 500;
 constexpr int kAnswerTimeoutMs = 2000;
+/// Between two attempts to reach an instance that has the lock but is not listening yet.
+constexpr int kRetryPauseMs = 100;
+
+void sayOnStandardError(const QString &line)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(line));
+    std::fflush(stderr);
+}
 
 } // namespace
+
+std::optional<InstanceChannel> instanceChannel(const QString &applicationName)
+{
+    const QString name = SingleInstance::serverName(applicationName);
+#ifdef Q_OS_UNIX
+    QString socket;
+    // The session's own folder, made by the system for this user alone; anything else there
+    // (a folder named by someone else, one open to others) is not trusted with the channel.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(runtime) && isPrivateFolder(runtime)) {
+        socket = runtime + u'/' + name;
+    } else {
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+        if (cache.isEmpty()) {
+            sayOnStandardError(QStringLiteral("Starting without the single-instance channel: no cache folder"));
+            return std::nullopt;
+        }
+        const QString folder = cache + u'/' + name;
+        if (const std::optional<QString> problem = makePrivateFolder(folder)) {
+            sayOnStandardError(u"Starting without the single-instance channel: " + *problem);
+            return std::nullopt;
+        }
+        socket = folder + u"/instance";
+    }
+    // A local socket's path has a fixed room in the system's address structure.
+    if (QFile::encodeName(socket).size() >= qsizetype(sizeof(sockaddr_un::sun_path))) {
+        sayOnStandardError(u"Starting without the single-instance channel: its path is too long: " + socket);
+        return std::nullopt;
+    }
+    return InstanceChannel{socket, socket + u".lock"};
+#else
+    // Pipe names are the system's; the temporary folder is the user's own.
+    return InstanceChannel{name, QDir::tempPath() + u'/' + name + u".lock"};
+#endif
+}
 
 QString SingleInstance::serverName(const QString &applicationName)
 {
@@ -56,15 +110,52 @@ bool SingleInstance::handOverToRunningInstance(const QString &name, const std::o
     return socket.readAll().startsWith(kDone.toByteArray());
 }
 
-SingleInstance::SingleInstance(const QString &name, std::function<void(std::optional<QUrl>)> activate, QObject *parent)
-    : QObject(parent), _activate(std::move(activate))
+SingleInstance::Start SingleInstance::start(const InstanceChannel &channel, const std::optional<QUrl> &address,
+                                            Activate activate, std::chrono::milliseconds patience)
+{
+    if (handOverToRunningInstance(channel.serverName, address)) {
+        return {true, nullptr};
+    }
+    auto lock = std::make_unique<QLockFile>(channel.lockFile);
+    // Only a dead holder makes a lock stale, never its age: the running instance holds it for days.
+    lock->setStaleLockTime(0);
+    const QDeadlineTimer deadline(patience);
+    bool waiting = false;
+    for (;;) {
+        if (lock->tryLock(0)) {
+            // No live process holds the channel: a socket there was left by an instance that
+            // ended without removing it (killed, or the system went down).
+            QLocalServer::removeServer(channel.serverName);
+            return {false, std::unique_ptr<SingleInstance>(new SingleInstance(channel.serverName, std::move(lock),
+                                                                                std::move(activate)))};
+        }
+        if (lock->error() != QLockFile::LockFailedError) {
+            sayOnStandardError(u"Starting without the single-instance channel: cannot lock " +
+                               QDir::toNativeSeparators(channel.lockFile));
+            return {false, nullptr};
+        }
+        // A live process holds the channel: it is starting or busy, and its socket stays.
+        if (deadline.hasExpired()) {
+            sayOnStandardError(QStringLiteral("The running instance does not answer; starting without it"));
+            return {false, nullptr};
+        }
+        if (!std::exchange(waiting, true)) {
+            sayOnStandardError(QStringLiteral("Another instance is running but does not answer yet; waiting for it"));
+        }
+        QThread::msleep(kRetryPauseMs);
+        if (handOverToRunningInstance(channel.serverName, address)) {
+            return {true, nullptr};
+        }
+    }
+}
+
+SingleInstance::SingleInstance(const QString &name, std::unique_ptr<QLockFile> lock, Activate activate)
+    : _lock(std::move(lock)), _activate(std::move(activate))
 {
     _server.setSocketOptions(QLocalServer::UserAccessOption);
-    if (!_server.listen(name) && _server.serverError() == QAbstractSocket::AddressInUseError) {
-        // Nobody answered under this name (or this process would have handed over): a file left
-        // by an instance that crashed.
-        QLocalServer::removeServer(name);
-        _server.listen(name);
+    if (!_server.listen(name)) {
+        sayOnStandardError(u"Cannot listen for later starts on " + QDir::toNativeSeparators(name) + u": " +
+                           _server.errorString());
     }
     connect(&_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = _server.nextPendingConnection()) {
@@ -74,6 +165,12 @@ SingleInstance::SingleInstance(const QString &name, std::function<void(std::opti
     });
 }
 
+SingleInstance::~SingleInstance()
+{
+    // The socket first: a start that finds the lock free may remove whatever socket is there.
+    _server.close();
+    _lock->unlock();
+}
 
 void SingleInstance::takeMessage(QLocalSocket *socket)
 {

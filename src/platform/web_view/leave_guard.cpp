@@ -5,6 +5,16 @@
 #include <QCloseEvent>
 
 namespace siteshell::platform {
+namespace {
+
+bool askingPages = true;
+
+} // namespace
+
+void LeaveGuard::setAskingPages(bool asking)
+{
+    askingPages = asking;
+}
 
 void LeaveGuard::watch(QWidget *window, InterceptingPage *page, PageMayClose pageMayClose)
 {
@@ -30,9 +40,10 @@ bool LeaveGuard::eventFilter(QObject *watched, QEvent *event)
     if (watched != _window || event->type() != QEvent::Close) {
         return QObject::eventFilter(watched, event);
     }
-    // Agreed, asked again while the page has not answered, or its process is gone: the user
-    // wins. Everything this close set is reset, so that a window that is only hidden asks again.
-    if (_agreed || _waitingForPage || !_page->hasLiveProcess()) {
+    // Agreed, asked again while the page has not answered, its process is gone, or the program
+    // is ending without asking: the user wins. Everything this close set is reset, so that a
+    // window that is only hidden asks again.
+    if (_agreed || _waitingForPage || !_page->hasLiveProcess() || !askingPages) {
         _agreed = false;
         _waitingForPage = false;
         _noAnswer.stop();

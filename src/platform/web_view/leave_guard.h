@@ -23,6 +23,10 @@ public:
     /// Guards the closing of `window`, which shows `page`; the guard lives as long as the page.
     static void watch(QWidget *window, InterceptingPage *page, PageMayClose pageMayClose);
 
+    /// Whether closing a guarded window asks its page first (the default). Off while the program
+    /// ends because the system asks it to (shutdown, logout): nobody is there to answer.
+    static void setAskingPages(bool asking);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

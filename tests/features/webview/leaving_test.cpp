@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -145,6 +146,21 @@ private Q_SLOTS:
         s.window.close();
         QTRY_VERIFY(!s.window.isVisible());
         QCOMPARE(leave.asked, 1);
+    }
+
+    // The system ends the program (logout, shutdown): nobody is there to answer, so a page that
+    // would ask is not asked, and its window closes at once.
+    void endingWithoutAskingClosesAGuardedWindowAtOnce()
+    {
+        testing::ScreenWindow s(_server->url(QStringLiteral("/guarded.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Editor")));
+        touchPage(s);
+        testing::DialogAnswerer stay(QStringLiteral("leaveQuestion"), QStringLiteral("pageDialogCancel"));
+        platform::LeaveGuard::setAskingPages(false);
+        const auto askAgain = qScopeGuard([] { platform::LeaveGuard::setAskingPages(true); });
+        s.window.close();
+        QVERIFY(!s.window.isVisible());
+        QCOMPARE(stay.asked, 0);
     }
 
     void pageWithoutAHandlerClosesAtOnce()

@@ -1,0 +1,109 @@
+// The program as the system ends it (logout, shutdown, a closed terminal): asked by a signal, the
+// real program, its engine running a page, ends with status 0 and leaves nothing of its
+// single-instance channel behind.
+
+#include "support/test_platform.h"
+
+#include <QLocalSocket>
+#include <QProcess>
+
+#include <csignal>
+#include <sys/stat.h>
+
+namespace {
+
+/// The local sockets in `folder`.
+QStringList socketsIn(const QString &folder)
+{
+    QStringList sockets;
+    for (const QFileInfo &entry : QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        struct stat status {};
+        if (::lstat(QFile::encodeName(entry.filePath()).constData(), &status) == 0 && S_ISSOCK(status.st_mode)) {
+            sockets.append(entry.filePath());
+        }
+    }
+    return sockets;
+}
+
+/// Whether a process runs two generations below `root`: the engine's zygote (a child) forks one
+/// for each page, so there is one once the engine runs a page.
+bool hasGrandchild(qint64 root)
+{
+    QHash<qint64, qint64> parents;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(u"/proc/" + entry + u"/stat");
+        if (!stat.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        // "pid (name) state ppid ...": the name may hold spaces and parentheses.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1) {
+            parents.insert(entry.toLongLong(), fields.at(1).toLongLong());
+        }
+    }
+    for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
+        if (parents.value(it.value()) == root) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+class ProgramEndTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void signalEndsTheProgramCleanly_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+
+    void signalEndsTheProgramCleanly()
+    {
+        QFETCH(int, signal);
+        QTemporaryDir home;
+        QTemporaryDir runtime; // made private (0700), as the system makes the session's folder
+        QVERIFY(home.isValid() && runtime.isValid());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QStringLiteral(SITESHELL_PROGRAM), QStringList());
+        QVERIFY(program.waitForStarted());
+        const auto end = qScopeGuard([&program] {
+            program.kill();
+            program.waitForFinished();
+        });
+
+        // Its channel is there once it listens for later starts, and it answers once its event
+        // loop runs; the signal comes once the engine runs its page too (the engine's own start
+        // must not take the signals from the program).
+        QTRY_COMPARE_WITH_TIMEOUT(socketsIn(runtime.path()).size(), 1, 30'000);
+        QTRY_VERIFY_WITH_TIMEOUT(hasGrandchild(program.processId()), 30'000);
+        QLocalSocket start;
+        start.connectToServer(socketsIn(runtime.path()).first());
+        QVERIFY(start.waitForConnected(10'000));
+        start.write("activate\n");
+        QTRY_VERIFY_WITH_TIMEOUT(start.bytesAvailable() >= 5 || start.state() == QLocalSocket::UnconnectedState, 30'000);
+        QCOMPARE(start.readAll(), QByteArray("done\n"));
+
+        QCOMPARE(::kill(pid_t(program.processId()), signal), 0);
+        QVERIFY(program.waitForFinished(30'000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(QDir(runtime.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+};
+
+SITESHELL_TEST_MAIN(ProgramEndTest)
+#include "program_end_test.moc"
