@@ -239,6 +239,11 @@ private Q_SLOTS:
         ActiveImplementation<PreferenceStorePlatform>::install(storeAt(path));
         {
             PassingFault passing(fault, path);
+#ifndef Q_OS_LINUX
+            if (fault == Fault::noPermission && !passing.holds() && ::geteuid() == 0) {
+                QSKIP("Root reads a file of mode 000 here, and only Linux lets this thread give that up");
+            }
+#endif
             QVERIFY2(passing.holds(), "the file can still be opened");
             try {
                 await(preferences->setBool("privacyPolicyAccepted", false));
