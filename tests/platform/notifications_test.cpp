@@ -8,10 +8,22 @@
 #include "support/screen_window.h"
 #include "support/test_platform.h"
 
+#include <QBuffer>
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QProcess>
+#include <QPixmap>
+#include <QRandomGenerator>
+#include <QSystemTrayIcon>
+#include <QRegularExpression>
+#include <QSet>
+#include <QWebEngineProfile>
 
 using namespace siteshell;
 
@@ -33,15 +45,29 @@ class FakeNotificationServer : public QObject {
 public:
     QList<Shown> shown;
     QList<uint> closedByTheProgram;
+    /// The ids of the notifications on the desktop now.
+    QSet<uint> open;
+    /// How many notifications came with an icon file that was not there.
+    int missingIcons = 0;
 
 public Q_SLOTS:
     uint Notify(const QString &appName, uint replaces, const QString &, const QString &summary, const QString &body,
                 const QStringList &actions, const QVariantMap &hints, int)
     {
         shown.append({appName, replaces, summary, body, actions, hints});
-        return replaces != 0 ? replaces : uint(shown.size()) + 100;
+        const QString icon = hints.value(QStringLiteral("image-path")).toString();
+        if (!icon.isEmpty() && !QFile::exists(icon)) {
+            ++missingIcons;
+        }
+        const uint id = replaces != 0 ? replaces : uint(shown.size()) + 100;
+        open.insert(id);
+        return id;
     }
-    void CloseNotification(uint id) { closedByTheProgram.append(id); }
+    void CloseNotification(uint id)
+    {
+        closedByTheProgram.append(id);
+        open.remove(id);
+    }
     QStringList GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body")}; }
 };
 
@@ -54,6 +80,43 @@ const QByteArray kPage =
     " last.onclose = function(){ document.title = 'closed: ' + text; };"
     " last.onshow = function(){ document.title = 'shown: ' + text; }; }); }"
     "</script></head><body>shop</body></html>";
+
+/// Shows `count` notifications one after the other (each once the previous one is shown), with
+/// tags drawn at random from `tags` (one in five without a tag), all with the same icon; the
+/// random numbers come from `seed`, so that a failing run can be repeated.
+const QByteArray kBurstPage =
+    "<html><head><title>Burst</title><script>"
+    "var byTag = {}, untagged = [];"
+    "function numbers(seed){ return function(){ seed = (seed + 0x6D2B79F5) | 0;"
+    " var t = Math.imul(seed ^ (seed >>> 15), 1 | seed); t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;"
+    " return ((t ^ (t >>> 14)) >>> 0) / 4294967296; }; }"
+    "async function burst(count, tags, seed){ await Notification.requestPermission();"
+    " var random = numbers(seed);"
+    " for (var i = 0; i < count; i++) {"
+    "  var tag = random() < 0.2 ? '' : 'tag-' + Math.floor(random() * tags);"
+    "  var n = new Notification('Note ' + i, {body: tag, tag: tag, icon: '/icon.png'});"
+    "  await new Promise(function(done){ n.onshow = done; n.onerror = done; });"
+    "  if (tag) { byTag[tag] = n; } else { untagged.push(n); } }"
+    " document.title = 'burst done'; }"
+    "function closeHalf(){ var open = Object.values(byTag).concat(untagged); var closed = 0;"
+    " for (var i = 0; i < open.length; i += 2) { open[i].close(); closed++; }"
+    " document.title = 'closed ' + closed + ' of ' + open.length; }"
+    "</script></head><body>burst</body></html>";
+
+QByteArray pngIcon()
+{
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(QColor(200, 80, 20));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return buffer.data();
+}
+
+qsizetype iconFiles()
+{
+    return QDir(platform::DesktopNotifications::iconFolder()).entryList(QDir::Files).size();
+}
 
 /// Receives the launcher entry's count as KDE's and Ubuntu's docks do.
 class LauncherEntryListener : public QObject {
@@ -137,6 +200,145 @@ private Q_SLOTS:
         bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
         bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
         QDBusConnection::disconnectFromBus(QStringLiteral("fake-notifications"));
+    }
+
+    // A page that shows notification after notification leaves no more icon files than it has
+    // notifications on the desktop, none once they have closed, and the presenter keeps nothing
+    // of the closed ones.
+    void iconFilesLiveAsLongAsTheirNotifications()
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(_bus.address(), QStringLiteral("fake-notifications-burst"));
+        FakeNotificationServer server;
+        QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
+                                   QDBusConnection::ExportAllSlots));
+        QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+
+        testing::FixtureServer site;
+        site.addPage(QStringLiteral("/burst.html"), kBurstPage);
+        site.addPage(QStringLiteral("/icon.png"), pngIcon());
+        testing::ScreenWindow s(site.url(QStringLiteral("/burst.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Burst")));
+        auto *presenter = s.page()->profile()->findChild<platform::DesktopNotifications *>();
+        QVERIFY(presenter);
+        QTRY_COMPARE(presenter->shownCount(), 0); // what earlier tests showed has gone
+        QTRY_COMPARE(iconFiles(), 0);
+        const qsizetype children = presenter->children().size();
+
+        const int count = 1000;
+        const quint32 seed = QRandomGenerator::global()->generate();
+        qInfo("Notification tags drawn from seed %u", seed);
+        s.page()->runJavaScript(QStringLiteral("burst(%1, 40, %2)").arg(count).arg(seed));
+        QElapsedTimer waited;
+        waited.start();
+        qsizetype mostFiles = 0;
+        while (s.page()->title() != u"burst done" && waited.elapsed() < 180'000) {
+            QTest::qWait(10);
+            const qsizetype files = iconFiles();
+            mostFiles = std::max(mostFiles, files);
+            QVERIFY2(files <= presenter->shownCount(),
+                     qPrintable(QStringLiteral("%1 icon files for %2 notifications").arg(files).arg(presenter->shownCount())));
+        }
+        QCOMPARE(s.page()->title(), QStringLiteral("burst done"));
+        QCOMPARE(server.shown.size(), count);
+        QCOMPARE(server.missingIcons, 0);
+        QTRY_COMPARE(presenter->shownCount(), server.open.size());
+        QVERIFY(server.open.size() < count); // tags did replace
+        QCOMPARE(iconFiles(), server.open.size()); // each shown one has its icon
+        QVERIFY2(mostFiles <= server.open.size(), qPrintable(QString::number(mostFiles)));
+
+        // One file name per origin and tag, and one of its own for each untagged notification.
+        QHash<QString, QString> tagOfIcon;
+        int untagged = 0;
+        const QRegularExpression hashedName(QStringLiteral("^[0-9a-f]{64}\\.png$"));
+        for (const Shown &shown : std::as_const(server.shown)) {
+            const QString icon = shown.hints.value(QStringLiteral("image-path")).toString();
+            QVERIFY2(!icon.isEmpty(), qPrintable(shown.summary)); // every one came with its icon
+            const QString tag = shown.body;
+            untagged += tag.isEmpty() ? 1 : 0;
+            QVERIFY2(tag.isEmpty() || hashedName.match(QFileInfo(icon).fileName()).hasMatch(), qPrintable(icon));
+            if (tagOfIcon.contains(icon)) {
+                QVERIFY2(!tag.isEmpty() && tagOfIcon.value(icon) == tag,
+                         qPrintable(icon + u" for \"" + tag + u"\" and \"" + tagOfIcon.value(icon) + u'"'));
+            }
+            tagOfIcon.insert(icon, tag);
+        }
+        QVERIFY(untagged > 0);
+
+        // The page closes half of them, the desktop the rest.
+        const qsizetype openBefore = server.open.size();
+        s.page()->runJavaScript(QStringLiteral("closeHalf()"));
+        QTRY_VERIFY(s.page()->title().startsWith(u"closed "));
+        const QStringList closing = s.page()->title().split(u' '); // "closed <k> of <n>"
+        QCOMPARE(qsizetype(closing.at(3).toLongLong()), openBefore); // the page's count and the desktop's agree
+        QTRY_COMPARE(server.open.size(), qsizetype(closing.at(3).toLongLong() - closing.at(1).toLongLong()));
+        QTRY_COMPARE(presenter->shownCount(), server.open.size());
+        QCOMPARE(iconFiles(), server.open.size());
+
+        for (const uint id : QSet<uint>(server.open)) {
+            QDBusMessage closed = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                                             QStringLiteral("org.freedesktop.Notifications"),
+                                                             QStringLiteral("NotificationClosed"));
+            closed << id << 2u;
+            bus.send(closed);
+        }
+        server.open.clear();
+        QTRY_COMPARE(presenter->shownCount(), 0);
+        QCOMPARE(iconFiles(), 0);
+        QTRY_COMPARE(presenter->children().size(), children); // the closed notifications are deleted
+
+        bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+        bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("fake-notifications-burst"));
+    }
+
+    // The tray shows one message at a time: an earlier notification is closed (the page hears of
+    // it) when a later one takes the tray, so that the presenter keeps one at most.
+    void theTrayKeepsOnlyTheLatestNotification()
+    {
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::darkGreen);
+        QSystemTrayIcon tray{QIcon(pixmap)};
+        tray.show();
+        platform::DesktopNotifications::setTrayIcon(&tray);
+
+        testing::FixtureServer site;
+        site.addPage(QStringLiteral("/burst.html"), kBurstPage);
+        testing::ScreenWindow s(site.url(QStringLiteral("/burst.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Burst")));
+        auto *presenter = s.page()->profile()->findChild<platform::DesktopNotifications *>();
+        QVERIFY(presenter);
+        QTRY_COMPARE(presenter->shownCount(), 0);
+
+        s.page()->runJavaScript(QStringLiteral(
+            "window.closedInTray = 0; (async function(){ await Notification.requestPermission();"
+            " for (var i = 0; i < 5; i++) { var n = new Notification('In the tray ' + i);"
+            "  n.onclose = function(){ window.closedInTray++; };"
+            "  await new Promise(function(done){ n.onshow = done; n.onerror = done; }); }"
+            " document.title = 'tray done'; })()"));
+        QTRY_COMPARE(s.page()->title(), QStringLiteral("tray done"));
+        QCOMPARE(presenter->shownCount(), 1);
+        int closed = -1;
+        const auto closedInThePage = [&] {
+            s.page()->runJavaScript(QStringLiteral("window.closedInTray"), [&closed](const QVariant &v) { closed = v.toInt(); });
+            return closed;
+        };
+        QTRY_COMPARE(closedInThePage(), 4); // the four earlier ones
+        QCOMPARE(presenter->shownCount(), 1);
+        platform::DesktopNotifications::setTrayIcon(nullptr);
+    }
+
+    void iconFolderIsEmptiedWhenThePresenterIsInstalled()
+    {
+        const QString folder = platform::DesktopNotifications::iconFolder();
+        QVERIFY(QDir().mkpath(folder + u"/left-over"));
+        for (const QString &name : {QStringLiteral("0123abcd.png"), QStringLiteral("left-over/untagged-7.png")}) {
+            QFile file(QDir(folder).filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(pngIcon());
+        }
+        QWebEngineProfile profile; // as at start-up: a profile that gets its presenter
+        platform::DesktopNotifications::install(&profile);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
     void pageBadgeAndTitleCountReachTheLauncher()

@@ -16,11 +16,70 @@
 #include <QMenu>
 #include <QProcess>
 #include <QSemaphore>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 
 using namespace siteshell;
 
 namespace {
+
+/// The arguments that a launcher reads from an Exec value: first the string value's escapes
+/// (\\ \s \n \t \r) are undone, then the line is split into arguments, with quotes, the escapes
+/// inside them, and "%%" for a literal '%'. Written from the desktop-entry specification on its
+/// own, so that it checks the writer rather than repeating it.
+QStringList execArguments(const QString &value)
+{
+    QString line;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] != u'\\' || i + 1 == value.size()) {
+            line += value[i];
+            continue;
+        }
+        switch (value[++i].unicode()) {
+        case u's':
+            line += u' ';
+            break;
+        case u'n':
+            line += u'\n';
+            break;
+        case u't':
+            line += u'\t';
+            break;
+        case u'r':
+            line += u'\r';
+            break;
+        default:
+            line += value[i];
+        }
+    }
+    QStringList arguments;
+    qsizetype i = 0;
+    while (i < line.size()) {
+        if (line[i] == u' ') {
+            ++i;
+            continue;
+        }
+        QString argument;
+        const bool quoted = line[i] == u'"';
+        if (quoted) {
+            ++i;
+        }
+        while (i < line.size() && (quoted ? line[i] != u'"' : line[i] != u' ')) {
+            if (quoted && line[i] == u'\\' && i + 1 < line.size()) {
+                ++i;
+            } else if (line[i] == u'%' && i + 1 < line.size() && line[i + 1] == u'%') {
+                ++i;
+            }
+            argument += line[i++];
+        }
+        if (quoted) {
+            ++i; // the closing quote
+        }
+        arguments.append(argument);
+    }
+    return arguments;
+}
 
 /// The desktop's tray host, as Qt looks for it (StatusNotifierItem).
 class FakeStatusNotifierWatcher : public QObject {
@@ -157,6 +216,18 @@ private Q_SLOTS:
         QTest::newRow("space") << "/opt/My Shop/my-shop" << "\"/opt/My Shop/my-shop\"";
         QTest::newRow("dollar") << "/opt/$shop/run" << "\"/opt/\\\\$shop/run\"";
         QTest::newRow("quote") << "/opt/a\"b/run" << "\"/opt/a\\\\\"b/run\"";
+        QTest::newRow("plain, with dots, dashes and letters beyond ASCII")
+            << QStringLiteral("/home/zo\u00eb/.local/bin/my_shop-1.0") << QStringLiteral("/home/zo\u00eb/.local/bin/my_shop-1.0");
+        QTest::newRow("percent") << "/opt/100%/my-shop" << "/opt/100%%/my-shop";
+        QTest::newRow("percent, quoted") << "/opt/100% off/my-shop" << "\"/opt/100%% off/my-shop\"";
+        QTest::newRow("field code look-alike") << "/opt/%u%f/run" << "/opt/%%u%%f/run";
+        QTest::newRow("backslash") << "/opt/a\\b/run" << "\"/opt/a\\\\\\\\b/run\"";
+        QTest::newRow("backtick") << "/opt/`x`/run" << "\"/opt/\\\\`x\\\\`/run\"";
+        QTest::newRow("single quote") << "/opt/it's/run" << "\"/opt/it's/run\"";
+        QTest::newRow("other reserved characters") << "/opt/~a#b(c)&d;e|f<g>h*i?/run" << "\"/opt/~a#b(c)&d;e|f<g>h*i?/run\"";
+        QTest::newRow("tab and line break") << "/opt/a\tb\nc/run" << "\"/opt/a\\tb\\nc/run\"";
+        QTest::newRow("everything at once") << "/opt/$1 \"100%\" \\`x`/run"
+                                            << "\"/opt/\\\\$1 \\\\\"100%%\\\\\" \\\\\\\\\\\\`x\\\\`/run\"";
     }
 
     void programPathsAsDesktopEntryArguments()
@@ -164,6 +235,27 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QString, argument);
         QCOMPARE(platform::desktopEntryArgument(path), argument);
+
+        // Read back as a launcher reads the whole entry's Exec line.
+        const QString entry = platform::autostartEntryText(path, QStringLiteral("My Shop"), QString());
+        const qsizetype exec = entry.indexOf(u"\nExec=") + 6;
+        const QString value = entry.mid(exec, entry.indexOf(u'\n', exec) - exec);
+        QCOMPARE(execArguments(value), (QStringList{path, QString::fromLatin1(platform::kStartHiddenArgument)}));
+
+        const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+        if (validator.isEmpty()) {
+            QSKIP("desktop-file-validate is not installed; the entry was checked by reading it back only");
+        }
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("my-shop.desktop")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(entry.toUtf8());
+        file.close();
+        QProcess validate;
+        validate.start(validator, {file.fileName()});
+        QVERIFY(validate.waitForFinished());
+        const QByteArray said = validate.readAllStandardOutput() + validate.readAllStandardError();
+        QVERIFY2(validate.exitCode() == 0 && !said.contains("error"), said.constData());
     }
 
 private:

@@ -9,6 +9,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace siteshell::platform {
 namespace {
 
@@ -31,24 +33,56 @@ QString autostartEntryPath()
 
 QString desktopEntryArgument(const QString &path)
 {
+    // The characters that the desktop-entry specification reserves: an argument with any of them
+    // is quoted as a whole.
     static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
-    bool needsQuotes = false;
-    for (const QChar c : path) {
-        needsQuotes = needsQuotes || reserved.contains(c);
-    }
-    if (!needsQuotes) {
-        return path;
-    }
-    QString quoted;
-    for (const QChar c : path) {
-        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') {
-            quoted += u'\\';
+    const bool quoted = std::any_of(path.cbegin(), path.cend(), [](QChar c) { return reserved.contains(c); });
+    QString argument;
+    if (quoted) {
+        argument += u'"';
+        for (const QChar c : path) {
+            // Inside quotes these four keep their meaning unless escaped.
+            if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') {
+                argument += u'\\';
+            }
+            argument += c;
         }
-        quoted += c;
+        argument += u'"';
+    } else {
+        argument = path;
     }
-    // The entry's own escape level doubles every backslash once more.
-    quoted.replace(u'\\', QStringLiteral("\\\\"));
-    return u'"' + quoted + u'"';
+    // '%' starts a field code ("%f", "%u"), quoted or not; a literal one is written twice.
+    argument.replace(u'%', QStringLiteral("%%"));
+    // The Exec value is a string value as well, with escapes of its own that are undone first:
+    // every backslash is doubled once more, and line breaks and tabs are written as escapes so that
+    // the value stays on its line.
+    QString value;
+    value.reserve(argument.size());
+    for (const QChar c : argument) {
+        if (c == u'\\') {
+            value += QStringLiteral("\\\\");
+        } else if (c == u'\n') {
+            value += QStringLiteral("\\n");
+        } else if (c == u'\t') {
+            value += QStringLiteral("\\t");
+        } else if (c == u'\r') {
+            value += QStringLiteral("\\r");
+        } else {
+            value += c;
+        }
+    }
+    return value;
+}
+
+QString autostartEntryText(const QString &program, const QString &name, const QString &icon)
+{
+    QString text = u"[Desktop Entry]\nType=Application\nName=" + name + u"\nExec=" + desktopEntryArgument(program) +
+                   u' ' + QString::fromLatin1(kStartHiddenArgument) + u'\n';
+    if (!icon.isEmpty()) {
+        text += u"Icon=" + icon + u'\n';
+    }
+    text += u"X-GNOME-Autostart-enabled=true\n";
+    return text;
 }
 
 bool isAutostartEnabled()
@@ -85,14 +119,8 @@ bool setAutostartEnabled(bool enabled)
     if (!entry.open(QIODevice::WriteOnly)) {
         return false;
     }
-    const QString icon = QGuiApplication::desktopFileName();
-    QString text = u"[Desktop Entry]\nType=Application\nName=" + QGuiApplication::applicationDisplayName() +
-                   u"\nExec=" + desktopEntryArgument(program) + u' ' + QString::fromLatin1(kStartHiddenArgument) + u'\n';
-    if (!icon.isEmpty()) {
-        text += u"Icon=" + icon + u'\n';
-    }
-    text += u"X-GNOME-Autostart-enabled=true\n";
-    entry.write(text.toUtf8());
+    entry.write(autostartEntryText(program, QGuiApplication::applicationDisplayName(), QGuiApplication::desktopFileName())
+                    .toUtf8());
     return entry.commit();
 #endif
 }

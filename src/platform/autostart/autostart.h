@@ -18,7 +18,12 @@ bool isAutostartEnabled();
 /// Writes or removes the entry; false when it could not be written.
 bool setAutostartEnabled(bool enabled);
 
-/// `path` as one argument of a desktop entry's Exec line (quoted and escaped where needed).
+/// `path` as one argument of a desktop entry's Exec line, as the freedesktop desktop-entry
+/// specification asks: quoted when it holds a reserved character, with '"', '`', '$' and '\'
+/// escaped inside the quotes, '%' doubled, and then escaped once more as a string value.
 QString desktopEntryArgument(const QString &path);
+
+/// The autostart entry that starts `program` hidden, named `name`, with the icon `icon` (none when empty).
+QString autostartEntryText(const QString &program, const QString &name, const QString &icon);
 
 } // namespace siteshell::platform

@@ -3,8 +3,10 @@
 #include "platform/folders/platform_folders.h"
 #include "platform/plugins/active_implementation.h"
 
-#include <QGuiApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QWebEngineNotification>
 #include <QWebEngineProfile>
@@ -37,19 +39,17 @@ QPointer<QSystemTrayIcon> &trayIcon()
     return tray;
 }
 
-/// Writes the page's icon where the notification service can read it; empty when there is none.
-QString iconFile(const QWebEngineNotification &notification)
+/// The icon file's name. A tagged notification's is one per origin and tag, so that the one that
+/// replaces it takes over its file too; an untagged one has a file of its own (numbered in this
+/// run), removed when it closes like any other.
+QString iconFileName(const QWebEngineNotification &notification, quint64 untaggedNumber)
 {
-    const QImage icon = notification.icon();
-    if (icon.isNull()) {
-        return {};
+    if (notification.tag().isEmpty()) {
+        return u"untagged-" + QString::number(untaggedNumber) + u".png";
     }
-    const QString folder = ActiveImplementation<PlatformFolders>::get().applicationDataFolder() + u"/notification-icons";
-    QDir().mkpath(folder);
-    // One file per origin and tag, so that a stream of notifications does not fill the disk.
-    const QString name = QString::number(qHash(notification.origin().toString() + u'\n' + notification.tag()), 16);
-    const QString path = QDir(folder).filePath(name + u".png");
-    return icon.save(path, "PNG") ? path : QString();
+    // An origin never holds a line break, so no two origin-and-tag pairs give the same text.
+    const QString key = notification.origin().toString() + u'\n' + notification.tag();
+    return QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex()) + u".png";
 }
 
 void logOnce(const char *line)
@@ -63,8 +63,15 @@ void logOnce(const char *line)
 
 } // namespace
 
+QString DesktopNotifications::iconFolder()
+{
+    return ActiveImplementation<PlatformFolders>::get().applicationDataFolder() + u"/notification-icons";
+}
+
 void DesktopNotifications::install(QWebEngineProfile *profile)
 {
+    // Icons of an earlier run (one that ended without closing its notifications) are nobody's now.
+    QDir(iconFolder()).removeRecursively();
     auto *presenter = new DesktopNotifications(profile);
     profile->setNotificationPresenter([presenter = QPointer(presenter)](std::unique_ptr<QWebEngineNotification> notification) {
         if (presenter) {
@@ -91,27 +98,26 @@ void DesktopNotifications::present(std::unique_ptr<QWebEngineNotification> owned
     notification->setParent(this);
     // A later notification with the same tag from the same origin takes the earlier one's place.
     uint replaces = 0;
-    for (auto it = _shown.begin(); it != _shown.end(); ++it) {
-        if (!notification->tag().isEmpty() && it.key()->matches(notification)) {
-            replaces = it.value();
-            QWebEngineNotification *earlier = it.key();
-            _shown.erase(it);
-            earlier->deleteLater();
-            break;
+    if (!notification->tag().isEmpty()) {
+        for (auto it = _shown.cbegin(); it != _shown.cend(); ++it) {
+            if (it.key()->matches(notification)) {
+                replaces = it.value().id;
+                drop(it.key()); // its icon file too, before the new one writes its own
+                break;
+            }
         }
     }
-    _shown.insert(notification, 0);
+    _shown.insert(notification, Shown{});
     // The page closed it: it goes from the desktop too.
     connect(notification, &QWebEngineNotification::closed, this, [this, notification] {
 #ifdef SITESHELL_HAS_DBUS
-        if (const uint id = _shown.value(notification)) {
+        if (const uint id = _shown.value(notification).id) {
             QDBusMessage close = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("CloseNotification"));
             close << id;
             QDBusConnection::sessionBus().asyncCall(close);
         }
 #endif
-        _shown.remove(notification);
-        notification->deleteLater();
+        drop(notification);
     });
 #ifdef SITESHELL_HAS_DBUS
     const QDBusConnection bus = QDBusConnection::sessionBus();
@@ -131,6 +137,19 @@ void DesktopNotifications::presentInTray(QWebEngineNotification *notification)
         drop(notification);
         return;
     }
+    // The tray shows one message, the latest: the earlier ones are gone from the user's sight (and
+    // out of reach of a click), so the page hears that they closed.
+    QList<QWebEngineNotification *> earlier;
+    for (auto it = _shown.cbegin(); it != _shown.cend(); ++it) {
+        if (it.value().inTray) {
+            earlier.append(it.key());
+        }
+    }
+    for (QWebEngineNotification *replaced : earlier) {
+        replaced->close();
+        drop(replaced);
+    }
+    _shown[notification].inTray = true;
     notification->show();
     tray->showMessage(notification->title(), notification->message(), QSystemTrayIcon::Information);
     // The tray reports a click on its message, not which one: the latest is the one shown.
@@ -152,8 +171,9 @@ void DesktopNotifications::presentOverDBus(QWebEngineNotification *notification,
     QVariantMap hints;
     // The desktop groups the notifications under the program's entry, with its icon.
     hints.insert(QStringLiteral("desktop-entry"), QGuiApplication::desktopFileName());
-    const QString icon = iconFile(*notification);
+    const QString icon = writeIcon(*notification);
     if (!icon.isEmpty()) {
+        _shown[notification].iconFile = icon;
         hints.insert(QStringLiteral("image-path"), icon);
     }
     QDBusMessage notify = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
@@ -166,13 +186,21 @@ void DesktopNotifications::presentOverDBus(QWebEngineNotification *notification,
                 watcher->deleteLater();
                 const QDBusPendingReply<uint> reply = *watcher;
                 if (!notification || !_shown.contains(notification)) {
+                    // Closed by the page before the desktop answered: the desktop closes it too.
+                    if (!reply.isError() && reply.value() != 0) {
+                        QDBusMessage close =
+                            QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("CloseNotification"));
+                        close << reply.value();
+                        QDBusConnection::sessionBus().asyncCall(close);
+                    }
                     return;
                 }
                 if (reply.isError()) {
+                    forgetIcon(notification);
                     presentInTray(notification);
                     return;
                 }
-                _shown[notification] = reply.value();
+                _shown[notification].id = reply.value();
                 notification->show();
             });
 #else
@@ -197,7 +225,7 @@ void DesktopNotifications::subscribeToTheService()
 void DesktopNotifications::onActionInvoked(uint id, const QString &action)
 {
     for (auto it = _shown.cbegin(); it != _shown.cend(); ++it) {
-        if (it.value() == id && action == u"default") {
+        if (it.value().id == id && action == u"default") {
             if (windowToFront()) {
                 windowToFront()();
             }
@@ -210,7 +238,7 @@ void DesktopNotifications::onActionInvoked(uint id, const QString &action)
 void DesktopNotifications::onClosedByTheDesktop(uint id, uint)
 {
     for (auto it = _shown.cbegin(); it != _shown.cend(); ++it) {
-        if (it.value() == id) {
+        if (it.value().id != 0 && it.value().id == id) {
             QWebEngineNotification *notification = it.key();
             notification->close(); // the page's `close` event
             drop(notification);
@@ -219,8 +247,30 @@ void DesktopNotifications::onClosedByTheDesktop(uint id, uint)
     }
 }
 
+QString DesktopNotifications::writeIcon(const QWebEngineNotification &notification)
+{
+    const QImage icon = notification.icon();
+    if (icon.isNull()) {
+        return {};
+    }
+    const QString folder = iconFolder();
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(iconFileName(notification, notification.tag().isEmpty() ? ++_untaggedIcons : 0));
+    return icon.save(path, "PNG") ? path : QString();
+}
+
+void DesktopNotifications::forgetIcon(QWebEngineNotification *notification)
+{
+    const auto it = _shown.find(notification);
+    if (it != _shown.end() && !it->iconFile.isEmpty()) {
+        QFile::remove(it->iconFile);
+        it->iconFile.clear();
+    }
+}
+
 void DesktopNotifications::drop(QWebEngineNotification *notification)
 {
+    forgetIcon(notification);
     _shown.remove(notification);
     notification->disconnect(this);
     notification->deleteLater();

@@ -2,7 +2,8 @@
 // A page's Web Notifications shown as the desktop's own: over D-Bus (org.freedesktop.Notifications)
 // on Linux, else as the tray icon's message. A later one with the same tag replaces the earlier;
 // a click brings the program to the front and reaches the page; closing on either side closes
-// the other.
+// the other. The icons handed to the notification service are files that live only as long as
+// their notifications.
 
 #include <QHash>
 #include <QObject>
@@ -28,13 +29,25 @@ public:
     /// The tray icon that shows notifications where the desktop has no notification service.
     static void setTrayIcon(QSystemTrayIcon *tray);
 
+    /// The folder of the icon files handed to the notification service; emptied when a presenter
+    /// is installed, as no notification of an earlier run is still ours to close.
+    static QString iconFolder();
+
     void present(std::unique_ptr<QWebEngineNotification> notification);
+
+    /// How many notifications are shown (or waiting for the desktop's answer) now.
+    qsizetype shownCount() const { return _shown.size(); }
 
 private:
     explicit DesktopNotifications(QObject *parent);
     void presentOverDBus(QWebEngineNotification *notification, uint replaces);
     void presentInTray(QWebEngineNotification *notification);
-    /// Forgets `notification` and deletes it.
+    /// Writes the notification's icon where the notification service can read it; empty when
+    /// there is none or it could not be written.
+    QString writeIcon(const QWebEngineNotification &notification);
+    /// Removes the icon file handed to the desktop with `notification`, if any.
+    void forgetIcon(QWebEngineNotification *notification);
+    /// Forgets `notification`, removes its icon file and deletes it.
     void drop(QWebEngineNotification *notification);
     void subscribeToTheService();
 
@@ -44,8 +57,16 @@ private Q_SLOTS:
     void onClosedByTheDesktop(uint id, uint reason);
 
 private:
-    /// Shown notifications and the desktop's id of each (0 while the desktop has not answered).
-    QHash<QWebEngineNotification *, uint> _shown;
+    struct Shown {
+        /// The desktop's id (0 while the desktop has not answered, and in the tray).
+        uint id = 0;
+        /// The icon file handed to the desktop; empty when none.
+        QString iconFile;
+        bool inTray = false;
+    };
+    QHash<QWebEngineNotification *, Shown> _shown;
+    /// Numbers the icon files of untagged notifications, which no later notification replaces.
+    quint64 _untaggedIcons = 0;
     bool _subscribed = false;
 };
 

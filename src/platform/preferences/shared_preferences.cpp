@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
+#include <QTemporaryFile>
 
 #include <cstdio>
 #include <utility>
@@ -20,23 +21,84 @@ IniPreferenceStore::IniPreferenceStore(std::function<QString()> locateFile) : _l
 
 namespace {
 
-/// Whether the file at `path` is one that this store could have written: readable, and made of
-/// sections, comments and "key=value" lines only.
-bool readsAsPreferences(const QString &path)
+/// What stands at the store's path.
+struct StoredFile {
+    enum class Kind {
+        missing,
+        /// A file that this store could have written: sections, comments and "key=value" lines.
+        preferences,
+        /// Something else: a broken or foreign file, or a folder where the file should be.
+        notPreferences,
+        /// A file that cannot be opened or read just now (no permission, too many open files,
+        /// locked by another program): it may well hold the user's answers, so it is left alone.
+        unavailable,
+    };
+    Kind kind = Kind::missing;
+    QVariantMap entries;
+    /// Why an unavailable file could not be read, as the system says it.
+    QString reason;
+};
+
+StoredFile readStoredFile(const QString &path)
 {
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        return {};
+    }
+    if (!info.isFile()) {
+        return {StoredFile::Kind::notPreferences, {}, {}};
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return false;
+        return {StoredFile::Kind::unavailable, {}, file.errorString()};
     }
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine().trimmed();
+    QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        return {StoredFile::Kind::unavailable, {}, file.errorString()};
+    }
+    file.close();
+    if (content.startsWith("\xEF\xBB\xBF")) {
+        // A byte-order mark that an editor put in front of the text (QSettings skips it too).
+        content.remove(0, 3);
+    }
+    for (const QByteArray &untrimmed : content.split('\n')) {
+        const QByteArray line = untrimmed.trimmed();
         const bool fits = line.isEmpty() || line.startsWith('[') || line.startsWith(';') || line.startsWith('#') ||
                           line.indexOf('=') > 0;
         if (!fits) {
-            return false;
+            return {StoredFile::Kind::notPreferences, {}, {}};
         }
     }
-    return QSettings(path, QSettings::IniFormat).status() == QSettings::NoError;
+    // The values come from a copy of the bytes just checked, under a name never used before:
+    // QSettings keeps every file it has read in a process-wide cache that it trusts while the
+    // file's size and time stamp stay the same, and two writes within one tick of the file
+    // system's clock can leave both unchanged, so that reading the file itself could give the
+    // entries before the last write (which the next write would then put back).
+    QTemporaryFile copy(QDir::temp().filePath(QStringLiteral("preferences-XXXXXX.ini")));
+    if (!copy.open() || copy.write(content) != content.size() || !copy.flush()) {
+        return {StoredFile::Kind::unavailable, {}, u"no temporary copy: " + copy.errorString()};
+    }
+    copy.close();
+    const QSettings settings(copy.fileName(), QSettings::IniFormat);
+    switch (settings.status()) {
+    case QSettings::NoError:
+        break;
+    case QSettings::AccessError:
+        return {StoredFile::Kind::unavailable, {}, QStringLiteral("the temporary copy cannot be read")};
+    case QSettings::FormatError:
+        return {StoredFile::Kind::notPreferences, {}, {}};
+    }
+    StoredFile stored{StoredFile::Kind::preferences, {}, {}};
+    for (const QString &key : settings.allKeys()) {
+        stored.entries.insert(key, settings.value(key));
+    }
+    return stored;
+}
+
+std::string unavailableText(const QString &path, const QString &reason)
+{
+    const QString text = u"The preferences file " + QDir::toNativeSeparators(path) + u" cannot be read for now (" + reason + u')';
+    return text.toStdString();
 }
 
 /// Keeps a file that could not be read under a name with the time, so that writing the store
@@ -57,16 +119,13 @@ void moveAside(const QString &path)
 
 QCoro::Task<QVariantMap> IniPreferenceStore::loadAll()
 {
-    QVariantMap entries;
     const QString path = _locateFile();
-    // An unreadable or corrupt file counts as a store without entries (and is kept at the next write).
-    if (QFileInfo::exists(path) && readsAsPreferences(path)) {
-        const QSettings settings(path, QSettings::IniFormat);
-        for (const QString &key : settings.allKeys()) {
-            entries.insert(key, settings.value(key));
-        }
+    StoredFile stored = readStoredFile(path);
+    if (stored.kind == StoredFile::Kind::unavailable) {
+        throw PreferenceReadError(unavailableText(path, stored.reason));
     }
-    co_return entries;
+    // A broken or foreign file counts as a store without entries (and is kept aside at the next write).
+    co_return std::move(stored.entries);
 }
 
 namespace {
@@ -94,10 +153,21 @@ QCoro::Task<> IniPreferenceStore::write(QString key, QVariant value)
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         throw PreferenceWriteError("Cannot create the folder of " + path.toStdString());
     }
-    QVariantMap entries = co_await loadAll();
-    if (QFileInfo::exists(path) && !readsAsPreferences(path)) {
+    StoredFile stored = readStoredFile(path);
+    switch (stored.kind) {
+    case StoredFile::Kind::missing:
+    case StoredFile::Kind::preferences:
+        break;
+    case StoredFile::Kind::notPreferences:
         moveAside(path);
+        break;
+    case StoredFile::Kind::unavailable:
+        // Writing now would replace the user's other answers with this one alone. The caller
+        // reports the refusal (once); its cache keeps what it knew.
+        throw PreferenceWriteError(unavailableText(path, stored.reason) +
+                                   "; the value was not stored and the file was left as it is");
     }
+    QVariantMap entries = std::move(stored.entries);
     entries.insert(key, value);
     // A temporary file that replaces the old one only once it is complete and flushed to disk, so a
     // crash leaves the old or the new file, never a broken one. (QSettings' own writing also takes
@@ -122,8 +192,9 @@ void registerIniPreferenceStore()
     }));
 }
 
-SharedPreferences::SharedPreferences(std::shared_ptr<PreferenceStorePlatform> platform, QVariantMap entries)
-    : _platform(std::move(platform)), _entries(std::move(entries))
+SharedPreferences::SharedPreferences(std::shared_ptr<PreferenceStorePlatform> platform, QVariantMap entries,
+                                     bool complete)
+    : _platform(std::move(platform)), _entries(std::move(entries)), _complete(complete)
 {
 }
 
@@ -143,6 +214,10 @@ QCoro::Task<std::shared_ptr<SharedPreferences>> SharedPreferences::getInstance()
     if (!sharedInstance() || sharedInstance()->_platform != platform) {
         std::shared_ptr<SharedPreferences> loaded = co_await load(std::move(platform));
         sharedInstance() = std::move(loaded);
+    } else if (!sharedInstance()->_complete) {
+        // Held by the caller too, so the instance outlives the wait even if it is replaced meanwhile.
+        const std::shared_ptr<SharedPreferences> instance = sharedInstance();
+        co_await instance->catchUp();
     }
     // A copy: QCoro moves from a non-const lvalue given to co_return.
     co_return std::shared_ptr<SharedPreferences>(sharedInstance());
@@ -150,8 +225,44 @@ QCoro::Task<std::shared_ptr<SharedPreferences>> SharedPreferences::getInstance()
 
 QCoro::Task<std::shared_ptr<SharedPreferences>> SharedPreferences::load(std::shared_ptr<PreferenceStorePlatform> platform)
 {
-    QVariantMap entries = co_await platform->loadAll();
-    co_return std::shared_ptr<SharedPreferences>(new SharedPreferences(std::move(platform), std::move(entries)));
+    QVariantMap entries;
+    bool complete = true;
+    try {
+        entries = co_await platform->loadAll();
+    } catch (const PreferenceReadError &error) {
+        // The program goes on without the stored answers (it asks again) and never writes over them.
+        const QByteArray line = QByteArray(error.what()) + "; the stored preferences are not used until it can be read\n";
+        std::fputs(line.constData(), stderr);
+        std::fflush(stderr);
+        complete = false;
+    }
+    co_return std::shared_ptr<SharedPreferences>(
+        new SharedPreferences(std::move(platform), std::move(entries), complete));
+}
+
+QCoro::Task<> SharedPreferences::catchUp()
+{
+    QVariantMap stored;
+    try {
+        stored = co_await _platform->loadAll();
+    } catch (const PreferenceReadError &) {
+        co_return; // still not readable: said once at loading, tried again later
+    }
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+        if (!_entries.contains(it.key())) {
+            _entries.insert(it.key(), it.value());
+        }
+    }
+    _complete = true;
+}
+
+QCoro::Task<> SharedPreferences::store(QString key, QVariant value)
+{
+    co_await _platform->write(key, value);
+    _entries.insert(key, value);
+    if (!_complete) {
+        co_await catchUp();
+    }
 }
 
 std::optional<bool> SharedPreferences::getBool(const QString &key) const
@@ -175,8 +286,7 @@ std::optional<bool> SharedPreferences::getBool(const QString &key) const
 
 QCoro::Task<> SharedPreferences::setBool(QString key, bool value)
 {
-    co_await _platform->write(key, value);
-    _entries.insert(key, value);
+    co_await store(std::move(key), value);
 }
 
 std::optional<double> SharedPreferences::getDouble(const QString &key) const
@@ -198,8 +308,7 @@ std::optional<double> SharedPreferences::getDouble(const QString &key) const
 
 QCoro::Task<> SharedPreferences::setDouble(QString key, double value)
 {
-    co_await _platform->write(key, value);
-    _entries.insert(key, value);
+    co_await store(std::move(key), value);
 }
 
 } // namespace siteshell::platform

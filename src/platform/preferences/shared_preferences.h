@@ -19,16 +19,26 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// The stored entries exist but cannot be read for now (no permission, too many open files, a lock).
+class PreferenceReadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 /// The platform side of the store: where entries live between runs.
 class PreferenceStorePlatform {
 public:
     virtual ~PreferenceStorePlatform() = default;
+    /// The stored entries (none when nothing is stored yet); throws PreferenceReadError when they
+    /// exist but cannot be read for now.
     virtual QCoro::Task<QVariantMap> loadAll() = 0;
-    /// Completes once the value is on disk; throws PreferenceWriteError when it could not be stored.
+    /// Completes once the value is on disk; throws PreferenceWriteError when it could not be stored,
+    /// which is also the answer while the stored entries cannot be read (they are never replaced then).
     virtual QCoro::Task<> write(QString key, QVariant value) = 0;
 };
 
-/// Keeps the entries in an INI file (QSettings), written atomically.
+/// Keeps the entries in an INI file (QSettings), written atomically. A file that is not one of ours
+/// is moved aside at the next write; one that cannot be opened for now is left alone.
 class IniPreferenceStore final : public PreferenceStorePlatform {
 public:
     /// `locateFile` is asked for the file's path at each use, so that it may depend on settings
@@ -52,7 +62,9 @@ public:
     /// (and again should another platform store become the active one).
     static QCoro::Task<std::shared_ptr<SharedPreferences>> getInstance();
 
-    /// A store over `platform`, with its entries loaded.
+    /// A store over `platform`, with its entries loaded. Entries that cannot be read for now leave
+    /// it empty (with one line on standard error); it reads them again at the next lookup through
+    /// getInstance and after its next write.
     static QCoro::Task<std::shared_ptr<SharedPreferences>> load(std::shared_ptr<PreferenceStorePlatform> platform);
 
     std::optional<bool> getBool(const QString &key) const;
@@ -64,10 +76,16 @@ public:
     QCoro::Task<> setDouble(QString key, double value);
 
 private:
-    SharedPreferences(std::shared_ptr<PreferenceStorePlatform> platform, QVariantMap entries);
+    SharedPreferences(std::shared_ptr<PreferenceStorePlatform> platform, QVariantMap entries, bool complete);
+
+    QCoro::Task<> store(QString key, QVariant value);
+    /// Reads the stored entries that could not be read so far; the cache's own values win.
+    QCoro::Task<> catchUp();
 
     std::shared_ptr<PreferenceStorePlatform> _platform;
     QVariantMap _entries;
+    /// Whether the stored entries have been read; false while the store could not be read.
+    bool _complete = true;
 };
 
 } // namespace siteshell::platform
