@@ -5,7 +5,9 @@
 set -euo pipefail
 build=$1 app_id=$2 executable=$3
 work=$(mktemp -d)
-trap 'kill "${program:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
+# The program ends cleanly on SIGTERM (it writes its settings on the way out): wait for it before
+# its home goes.
+trap 'if [[ -n ${program:-} ]] && kill "$program" 2>/dev/null; then wait "$program" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cpack --config "$build/CPackConfig.cmake" -B "$work/package" -D CPACK_DEBIAN_COMPRESSION_TYPE=gzip >/dev/null

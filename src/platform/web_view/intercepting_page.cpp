@@ -121,6 +121,16 @@ InterceptingPage::InterceptingPage(QWebEngineProfile *profile, Decide decide, QO
     connect(this, &QWebEnginePage::selectClientCertificate, this, &InterceptingPage::onClientCertificateWanted);
 }
 
+void InterceptingPage::triggerAction(WebAction action, bool checked)
+{
+    // The user reloads the page (the page's own reload does not come this way): it may ask for a
+    // password again.
+    if (action == Reload || action == ReloadAndBypassCache) {
+        _signInStopped = false;
+    }
+    QWebEnginePage::triggerAction(action, checked);
+}
+
 void InterceptingPage::askToLeave()
 {
     _leaving = true;
@@ -296,10 +306,6 @@ bool InterceptingPage::acceptNavigationRequest(const QUrl &url, NavigationType t
     const bool allowed = [&] {
         if (!_decide || _approved.remove(url.toString())) {
             return true;
-        }
-        // A user's reload of the page lets it ask for a password again.
-        if (isMainFrame && type == NavigationTypeReload && hasUserActivation()) {
-            _signInStopped = false;
         }
         // An address that could go to another application uses up the press that let it: one
         // launch per press.

@@ -27,6 +27,9 @@ public:
 
     InterceptingPage(QWebEngineProfile *profile, Decide decide, QObject *parent);
 
+    /// The program's (the user's) commands to the page.
+    void triggerAction(WebAction action, bool checked = false) override;
+
     /// Asks the page whether it may be closed: it runs its `beforeunload` handlers and may have
     /// the user confirm; windowCloseRequested follows when it agrees, leaveRefused when not.
     void askToLeave();

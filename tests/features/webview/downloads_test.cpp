@@ -50,6 +50,13 @@ QByteArray reportBytes()
     return bytes;
 }
 
+/// Where downloads that wait for the user's answer are kept.
+QString heldFolder()
+{
+    return platform::ActiveImplementation<platform::PlatformFolders>::get().applicationDataFolder() +
+           u"/web/unconfirmed-downloads";
+}
+
 QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
@@ -61,16 +68,37 @@ QByteArray fileBytes(const QString &path)
 class DownloadsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // What waited for an answer in an earlier run was never agreed to: it goes when the program
+    // starts (its profile is made).
+    void initTestCase()
+    {
+        QVERIFY(QDir().mkpath(heldFolder()));
+        QFile leftOver(QDir(heldFolder()).filePath(QStringLiteral("left-over.bin")));
+        QVERIFY(leftOver.open(QIODevice::WriteOnly));
+        leftOver.write("from an earlier run");
+        leftOver.close();
+        platform::persistentProfile();
+        QVERIFY(!leftOver.exists());
+    }
+
     void init()
     {
         QDir(downloadFolder()).removeRecursively();
         _server = std::make_unique<testing::FixtureServer>();
         _server->addPage(QStringLiteral("/files.html"), kPage);
+        // Seven downloads at once, without the user.
+        _server->addPage(QStringLiteral("/burst.html"),
+                         "<html><body><script>for (let i = 0; i < 7; i++) { const a = document.createElement('a');"
+                         " a.href = '/files/report.bin?' + i; a.download = 'report.bin'; document.body.appendChild(a);"
+                         " a.click(); }</script></body></html>");
         _server->addDownload(QStringLiteral("/files/report.bin"), reportBytes(), QStringLiteral("report.bin"));
         _server->addDownload(QStringLiteral("/files/stalled.bin"), reportBytes(), QStringLiteral("stalled.bin"),
                              testing::FixtureServer::Ending::stall, 100'000);
         _server->addDownload(QStringLiteral("/files/dropped.bin"), reportBytes(), QStringLiteral("dropped.bin"),
                              testing::FixtureServer::Ending::drop, 100'000);
+        // Announces 200 MiB and sends the first 100 kB of it.
+        _server->addDownload(QStringLiteral("/files/huge.bin"), QByteArray(200 * 1024 * 1024, 'x'), QStringLiteral("huge.bin"),
+                             testing::FixtureServer::Ending::stall, 100'000);
     }
 
     void fileNamesAreMadeSafe_data()
@@ -168,6 +196,57 @@ private Q_SLOTS:
         QVERIFY(s.window.findChild<platform::QuestionBar *>() == nullptr);
     }
 
+    // A page that starts a flood of downloads by itself: ten wait for the answer and the rest are
+    // cancelled, and one that would take more than 100 MiB of the program's folder is cancelled;
+    // each time one line says so.
+    void heldDownloadsAreBounded()
+    {
+        testing::ScreenWindow s(_server->url(QStringLiteral("/files.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Files")));
+        testing::CapturedOutput floodErrors(stderr);
+        s.page()->runJavaScript(QStringLiteral("for (let f = 0; f < 2; f++) { const frame = document.createElement('iframe');"
+                                               " frame.src = '/burst.html'; document.body.appendChild(frame); }"));
+        platform::QuestionBar *question = nullptr;
+        QTRY_VERIFY((question = s.window.findChild<platform::QuestionBar *>()) != nullptr);
+        QTRY_VERIFY2(question->text().startsWith(u"127.0.0.1:") && question->text().contains(u" wants to download 10 files: "),
+                     qPrintable(question->text()));
+        // Fourteen were started: the engine hands over the last ones a moment later.
+        QTRY_VERIFY_WITH_TIMEOUT(floodErrors.peek().contains("Downloads cancelled: 127.0.0.1:"), 10'000);
+        QTest::qWait(500);
+        QCOMPARE(floodErrors.text().count("Downloads cancelled: "), 1);
+        QVERIFY2(question->text().contains(u" wants to download 10 files: "), qPrintable(question->text()));
+        QVERIFY(QDir(heldFolder()).entryList(QDir::Files).size() <= 10);
+        s.clickWidget(QStringLiteral("downloadDiscard"));
+        QTRY_VERIFY(QDir(heldFolder()).entryList(QDir::Files).isEmpty());
+
+        testing::CapturedOutput errors(stderr);
+        s.page()->runJavaScript(QStringLiteral("const a = document.createElement('a'); a.href = '/files/huge.bin';"
+                                               " document.body.appendChild(a); a.click()"));
+        QTRY_VERIFY_WITH_TIMEOUT(errors.peek().contains("Downloads cancelled: 127.0.0.1:"), 10'000);
+        QTRY_VERIFY(QDir(heldFolder()).entryList(QDir::Files).isEmpty());
+        QTest::qWait(300);
+        QVERIFY(s.window.findChild<platform::QuestionBar *>() == nullptr || !s.window.findChild<platform::QuestionBar *>()->isVisible());
+        QCOMPARE(errors.text().count("Downloads cancelled: "), 1);
+    }
+
+    // The name chosen for a held file may have been taken by the time the user says "Save": the
+    // file that is there stays, and the held one takes the next free name.
+    void savingAHeldFileNeverReplacesAnother()
+    {
+        testing::ScreenWindow s(_server->url(QStringLiteral("/files.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Files")));
+        s.page()->runJavaScript(QStringLiteral("saveBlob()"));
+        QTRY_VERIFY(s.window.findChild<platform::QuestionBar *>() != nullptr);
+        QVERIFY(QDir().mkpath(downloadFolder()));
+        QFile mine(QDir(downloadFolder()).filePath(QStringLiteral("notes.txt")));
+        QVERIFY(mine.open(QIODevice::WriteOnly));
+        mine.write("the user's own notes");
+        mine.close();
+        s.clickWidget(QStringLiteral("downloadSave"));
+        QTRY_COMPARE(fileBytes(QDir(downloadFolder()).filePath(QStringLiteral("notes (1).txt"))), QByteArray("made in the page"));
+        QCOMPARE(fileBytes(mine.fileName()), QByteArray("the user's own notes"));
+    }
+
     void downloadsThePageStartsAloneWaitForTheUser()
     {
         testing::ScreenWindow s(_server->url(QStringLiteral("/files.html")));
@@ -194,8 +273,7 @@ private Q_SLOTS:
         s.clickWidget(QStringLiteral("downloadDiscard"));
         QTest::qWait(500);
         QVERIFY(!QFile::exists(QDir(downloadFolder()).filePath(QStringLiteral("data.txt"))));
-        const QString unconfirmed = platform::ActiveImplementation<platform::PlatformFolders>::get().applicationDataFolder() +
-                                    u"/web/unconfirmed-downloads";
+        const QString unconfirmed = heldFolder();
         QTRY_VERIFY2(QDir(unconfirmed).isEmpty(), qPrintable(QDir(unconfirmed).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).join(u' ')));
     }
 

@@ -117,6 +117,23 @@ private Q_SLOTS:
         QCOMPARE(shown, 1); // no further dialog once the user wants out
     }
 
+    // The window manager's close asks the page once; closed again while it asks, the window goes.
+    void windowManagersCloseAsksAboutLeavingOnce()
+    {
+        testing::ScreenWindow s(_server->url(QStringLiteral("/guarded.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Editor")));
+        touchPage(s);
+        int asked = 0;
+        testing::DialogAnswerer closeAgain(QStringLiteral("leaveQuestion"), [&](QWidget *dialog) {
+            ++asked;
+            QCOMPARE(dialog->window(), &s.window);
+            QVERIFY(testing::closeAsWindowManager(&s.window));
+        });
+        QVERIFY(testing::closeAsWindowManager(&s.window));
+        QTRY_VERIFY(!s.window.isVisible());
+        QCOMPARE(asked, 1);
+    }
+
     void secondDialogOffersToSilenceThePage()
     {
         testing::ScreenWindow s(_server->url(QStringLiteral("/plain.html")));

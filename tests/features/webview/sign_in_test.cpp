@@ -160,6 +160,9 @@ private Q_SLOTS:
         QTest::qWait(1500); // the page goes on asking every 300 ms
         QCOMPARE(answerer.asked, 2);
         QCOMPARE(offeredStop, (QList<bool>{false, true}));
+        // The user reloads the page: it may ask again.
+        s.page()->triggerAction(QWebEnginePage::Reload);
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.asked, 3, 15'000);
     }
 
     void windowClosesWhileAPageAsksForAPassword_data()
