@@ -41,6 +41,8 @@ WindowDialog::WindowDialog(QWidget *window, const QString &title) : PointerInter
     _content = new QVBoxLayout;
     _content->setSpacing(8);
     column->addLayout(_content);
+    _buttons = new QDialogButtonBox;
+    column->addWidget(_buttons);
     setAccessibleName(title);
     window->installEventFilter(this);
 }
@@ -55,27 +57,20 @@ WindowDialog::~WindowDialog()
 void WindowDialog::addAnswerButtons(const QString &acceptText, const QString &acceptName, const QString &rejectText,
                                     const QString &rejectName)
 {
-    auto *buttons = new QDialogButtonBox;
-    QPushButton *accept = buttons->addButton(acceptText, QDialogButtonBox::AcceptRole);
+    QPushButton *accept = _buttons->addButton(acceptText, QDialogButtonBox::AcceptRole);
     accept->setObjectName(acceptName);
     accept->setDefault(true);
     _defaultButton = accept;
     if (!rejectText.isEmpty()) {
-        buttons->addButton(rejectText, QDialogButtonBox::RejectRole)->setObjectName(rejectName);
+        _buttons->addButton(rejectText, QDialogButtonBox::RejectRole)->setObjectName(rejectName);
     }
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { done(accepted); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { done(rejected); });
-    static_cast<QVBoxLayout *>(_card->layout())->addWidget(buttons);
+    connect(_buttons, &QDialogButtonBox::accepted, this, [this] { done(accepted); });
+    connect(_buttons, &QDialogButtonBox::rejected, this, [this] { done(rejected); });
 }
 
 QPushButton *WindowDialog::addButton(const QString &text, const QString &name, int result)
 {
-    auto *buttons = _card->findChild<QDialogButtonBox *>();
-    if (!buttons) {
-        buttons = new QDialogButtonBox;
-        static_cast<QVBoxLayout *>(_card->layout())->addWidget(buttons);
-    }
-    QPushButton *button = buttons->addButton(text, QDialogButtonBox::ActionRole);
+    QPushButton *button = _buttons->addButton(text, QDialogButtonBox::ActionRole);
     button->setObjectName(name);
     connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
     return button;

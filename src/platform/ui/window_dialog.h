@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QDialogButtonBox;
 class QEventLoop;
 class QLabel;
 class QPushButton;
@@ -25,7 +26,7 @@ public:
     /// Where the dialog's content goes, below its title.
     QVBoxLayout *content() const { return _content; }
     /// Adds the answer buttons: a default one that accepts and, when it has a text, one that
-    /// rejects.
+    /// rejects. Called once.
     void addAnswerButtons(const QString &acceptText, const QString &acceptName, const QString &rejectText = {},
                           const QString &rejectName = {});
     /// Adds a button that ends the dialog with `result` (neither accept nor reject).
@@ -65,6 +66,7 @@ private:
     QPointer<QWidget> _window;
     QWidget *_card;
     QVBoxLayout *_content;
+    QDialogButtonBox *_buttons;
     QPushButton *_defaultButton = nullptr;
     QPointer<QWidget> _firstFocus;
     QPointer<QWidget> _previousFocus;
