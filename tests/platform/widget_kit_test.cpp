@@ -3,9 +3,11 @@
 #include "platform/ui/material_icons.h"
 #include "platform/ui/network_image.h"
 #include "platform/ui/overlays.h"
+#include "platform/ui/question_bar.h"
 #include "support/fixture_server.h"
 #include "support/test_platform.h"
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -71,6 +73,35 @@ private Q_SLOTS:
         QCOMPARE(window.findChildren<MessageBar *>().size(), 1);
         QCOMPARE(second->text(), QStringLiteral("second"));
         QCOMPARE(MessageBar::kDisplayTimeMs, 4000);
+    }
+
+    // A question that appears under the pointer cannot be answered by the click that a page
+    // timed for it: its buttons take presses only a moment later.
+    void questionsTakeAnswersOnlyAfterAMoment()
+    {
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QuestionBar *question = QuestionBar::show(&window, QStringLiteral("Allow?"), {{QStringLiteral("allow"), QStringLiteral("Allow")}});
+        QSignalSpy answered(question, &QuestionBar::answered);
+        auto *allow = question->findChild<QAbstractButton *>(QStringLiteral("allow"));
+        QTest::mouseClick(allow, Qt::LeftButton, {}, allow->rect().center());
+        QTest::qWait(100);
+        QCOMPARE(answered.count(), 0);
+        QTRY_VERIFY(allow->isEnabled());
+        QTest::mouseClick(allow, Qt::LeftButton, {}, allow->rect().center());
+        QTRY_COMPARE(answered.count(), 1);
+        QCOMPARE(answered.first().first().value<QuestionBar::Answer>().button, QStringLiteral("allow"));
+
+        int acted = 0;
+        MessageBar::showWithAction(&window, QStringLiteral("Pop-up blocked"), QStringLiteral("Allow"), [&] { ++acted; });
+        auto *action = window.findChild<QAbstractButton *>(QStringLiteral("messageBarAction"));
+        QTest::mouseClick(action, Qt::LeftButton, {}, action->rect().center());
+        QCOMPARE(acted, 0);
+        QTRY_VERIFY(action->isEnabled());
+        QTest::mouseClick(action, Qt::LeftButton, {}, action->rect().center());
+        QCOMPARE(acted, 1);
     }
 
     void sheetControllerAnimatesWithinTheLimits()

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace siteshell::testing {
@@ -41,10 +42,17 @@ public:
     int offeredSilencing = 0;
 
 private:
+    /// A dialog's buttons take presses a moment after it appears.
+    static bool takesPresses(const QWidget *dialog)
+    {
+        const QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
+        return std::all_of(buttons.cbegin(), buttons.cend(), [](const QPushButton *button) { return button->isEnabled(); });
+    }
+
     void answerOpenDialog()
     {
         for (QWidget *dialog : QApplication::allWidgets()) {
-            if (!dialog->isVisible() || dialog->objectName() != _dialogName) {
+            if (!dialog->isVisible() || dialog->objectName() != _dialogName || !takesPresses(dialog)) {
                 continue;
             }
             if (_onShown) {

@@ -144,6 +144,8 @@ public:
     {
         QWidget *target = visibleChild(objectName);
         QVERIFY2(target != nullptr, qPrintable(objectName));
+        // A question's buttons take presses a moment after they appear.
+        QTRY_VERIFY(target->isEnabled());
         QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
     }
 

@@ -118,7 +118,7 @@ QWidget *windowFor(QWebEngineDownloadRequest *download)
 bool startedByTheUser(QWebEngineDownloadRequest *download)
 {
     auto *page = dynamic_cast<UserActivationSource *>(download->page());
-    return page && page->takeActivationForDownload();
+    return page && page->takeActivationForDownload(download->url());
 }
 
 /// Where downloads that the user has not agreed to wait: private to the program, never the

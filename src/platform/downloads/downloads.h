@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 
 class QLabel;
@@ -20,9 +21,9 @@ namespace siteshell::platform {
 class UserActivationSource {
 public:
     virtual ~UserActivationSource() = default;
-    /// Whether the user's last action in the page lets a download through now. The first download
-    /// it lets through starts a short burst; after that the page needs a new action.
-    virtual bool takeActivationForDownload() = 0;
+    /// Whether the user's last action in the page lets a download of `address` through now. The
+    /// first download it lets through starts a short burst; after that the page needs a new action.
+    virtual bool takeActivationForDownload(const QUrl &address) = 0;
 };
 
 /// A window made for a page's request of a new window. One that never showed a page was opened

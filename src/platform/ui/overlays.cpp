@@ -17,6 +17,12 @@ constexpr int kSheetMaxWidth = 640;
 
 } // namespace
 
+void takeAnswersAfterADelay(QWidget *button)
+{
+    button->setEnabled(false);
+    QTimer::singleShot(kAnswerDelayMs, button, [button] { button->setEnabled(true); });
+}
+
 PointerInterceptor::PointerInterceptor(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_NoMousePropagation);
@@ -318,6 +324,7 @@ MessageBar *MessageBar::showWithAction(QWidget *anchor, const QString &text, con
         bar->deleteLater();
         action();
     });
+    takeAnswersAfterADelay(button);
     bar->QWidget::show();
     bar->raise();
     if (displayTimeMs) {

@@ -15,6 +15,13 @@ namespace siteshell::platform {
 /// still inside `overlay` or nowhere, so that the page gets its keys again once the overlay goes.
 void returnFocus(QWidget *overlay, QWidget *previous);
 
+/// How long the buttons of a question or message wait before they take a press: a page cannot
+/// have a click or key meant for it answer a question that it made appear under the pointer.
+inline constexpr int kAnswerDelayMs = 500;
+
+/// Disables `button` for kAnswerDelayMs, from now.
+void takeAnswersAfterADelay(QWidget *button);
+
 /// Takes the pointer input over itself, so that nothing beneath it (the web view) sees it.
 class PointerInterceptor : public QWidget {
     Q_OBJECT

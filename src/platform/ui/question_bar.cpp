@@ -1,5 +1,6 @@
 #include "platform/ui/question_bar.h"
 
+#include "platform/ui/overlays.h"
 #include "platform/ui/text_button.h"
 
 #include <QCheckBox>
@@ -78,6 +79,7 @@ QuestionBar::QuestionBar(QWidget *window, const QString &text, const QList<Butto
         widget->setObjectName(button.id);
         widget->setColors(QColor(0xFF80CBC4), Qt::transparent);
         connect(widget, &QPushButton::clicked, this, [this, id = button.id] { answer(id); });
+        takeAnswersAfterADelay(widget);
         row->addWidget(widget);
     }
     column->addLayout(row);

@@ -1,5 +1,6 @@
 #include "platform/ui/window_dialog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
@@ -44,6 +45,7 @@ WindowDialog::WindowDialog(QWidget *window, const QString &title) : PointerInter
     _buttons = new QDialogButtonBox;
     column->addWidget(_buttons);
     setAccessibleName(title);
+    setFocusPolicy(Qt::StrongFocus); // the keys go to the dialog, never to the page beneath
     window->installEventFilter(this);
 }
 
@@ -60,6 +62,7 @@ void WindowDialog::addAnswerButtons(const QString &acceptText, const QString &ac
     QPushButton *accept = _buttons->addButton(acceptText, QDialogButtonBox::AcceptRole);
     accept->setObjectName(acceptName);
     accept->setDefault(true);
+    accept->setAutoDefault(false);
     _defaultButton = accept;
     if (!rejectText.isEmpty()) {
         _buttons->addButton(rejectText, QDialogButtonBox::RejectRole)->setObjectName(rejectName);
@@ -79,10 +82,14 @@ QPushButton *WindowDialog::addButton(const QString &text, const QString &name, i
 void WindowDialog::showOverWindow()
 {
     _previousFocus = QApplication::focusWidget();
+    for (QAbstractButton *button : _buttons->buttons()) {
+        takeAnswersAfterADelay(button);
+    }
     setGeometry(_window ? _window->rect() : QRect());
     show();
     raise();
-    if (QWidget *first = _firstFocus ? _firstFocus.data() : _defaultButton) {
+    // The default button takes the keyboard only once it takes presses.
+    if (QWidget *first = _firstFocus ? _firstFocus.data() : nullptr) {
         first->setFocus(Qt::OtherFocusReason);
     } else {
         setFocus(Qt::OtherFocusReason);
@@ -178,7 +185,7 @@ void WindowDialog::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (_defaultButton) {
+        if (_defaultButton && _enterAccepts && _defaultButton->isEnabled()) {
             _defaultButton->click();
         }
         return;

@@ -33,6 +33,8 @@ public:
     QPushButton *addButton(const QString &text, const QString &name, int result);
     /// The widget that gets the keyboard when the dialog shows (the default button otherwise).
     void setFirstFocus(QWidget *widget) { _firstFocus = widget; }
+    /// Whether Enter presses the accepting button (it does unless told otherwise).
+    void setEnterAccepts(bool accepts) { _enterAccepts = accepts; }
 
     enum Result { rejected = 0, accepted = 1 };
 
@@ -71,6 +73,7 @@ private:
     QPointer<QWidget> _firstFocus;
     QPointer<QWidget> _previousFocus;
     QEventLoop *_loop = nullptr;
+    bool _enterAccepts = true;
     bool _holdsClose = false;
     bool _windowClosing = false;
     bool _finished = false;

@@ -11,6 +11,7 @@
 #include "platform/web_view/web_window_factory.h"
 
 #include <QAuthenticator>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWebEngineSettings>
@@ -83,6 +84,13 @@ private:
     std::function<void()> _onInput;
 };
 
+/// The engine's question before a navigation leaves a page whose `beforeunload` handler objects.
+bool isLeaveQuestion(const QString &message)
+{
+    return message == QCoreApplication::translate(
+                          "QWebEnginePage", "Are you sure you want to leave this page? Changes that you made may not be saved.");
+}
+
 } // namespace
 
 InterceptingPage::InterceptingPage(QWebEngineProfile *profile, Decide decide, QObject *parent)
@@ -148,14 +156,19 @@ bool InterceptingPage::hasUserActivation() const
     return _userActivation.isActive(UserActivation::now());
 }
 
-bool InterceptingPage::takeActivationForDownload()
+bool InterceptingPage::takeActivationForDownload(const QUrl &address)
 {
-    return _userActivation.takeForDownload(UserActivation::now());
+    return activationCountsFor(address) && _userActivation.takeForDownload(UserActivation::now());
 }
 
 bool InterceptingPage::takeActivationForPrint()
 {
-    return _userActivation.takeForPrint(UserActivation::now());
+    return !_activationInherited && _userActivation.takeForPrint(UserActivation::now());
+}
+
+bool InterceptingPage::activationCountsFor(const QUrl &address) const
+{
+    return !_activationInherited || !_firstNavigation || *_firstNavigation == address;
 }
 
 void InterceptingPage::onDocumentCommitted()
@@ -176,6 +189,7 @@ void InterceptingPage::watchUserInput(QWebEngineView *view)
     new UserInputWatcher(view, [page = QPointer(this)] {
         if (page) {
             page->_userActivation.press(UserActivation::now());
+            page->_activationInherited = false;
         }
     });
 }
@@ -225,6 +239,11 @@ bool InterceptingPage::javaScriptConfirm(const QUrl &securityOrigin, const QStri
     // While the window is closing, the only question a page can ask is the one of its
     // `beforeunload` handler (the engine allows no other dialogs then).
     if (!std::exchange(_leaving, false)) {
+        // A navigation away from a page with a `beforeunload` handler asks this too: a silenced
+        // page, or one whose window is closing, is left without a question rather than kept.
+        if ((_dialogsSilenced || _windowClosing) && isLeaveQuestion(message)) {
+            return true;
+        }
         const std::optional<PageDialogResult> result = showDialog({PageDialogKind::confirm, securityOrigin, message});
         return result && result->accepted;
     }
@@ -311,8 +330,11 @@ bool InterceptingPage::acceptNavigationRequest(const QUrl &url, NavigationType t
         // launch per press.
         const QString scheme = url.scheme();
         const bool mayLaunch = !isWebScheme(scheme) && !isPageMadeContent(url) && scheme != u"javascript";
-        const bool activation =
-            mayLaunch ? _userActivation.takeForLaunch(UserActivation::now()) : hasUserActivation();
+        if (isMainFrame && !_firstNavigation && !isPageMadeContent(url)) {
+            _firstNavigation = url;
+        }
+        const bool activation = activationCountsFor(url) && (mayLaunch ? _userActivation.takeForLaunch(UserActivation::now())
+                                                                       : hasUserActivation());
         NavigationAction action{addressOf(url), isMainFrame, kindOf(type), activation};
         // The page's own address names who asks; a frame's origin is not known here.
         if (isMainFrame && !this->url().isEmpty() && this->url().scheme() != u"about") {
@@ -383,6 +405,7 @@ InterceptingPage *InterceptingPage::forNewWindow(QWebEngineProfile *profile, QPo
         // The opener's press lets the new window's first document through, and no more.
         if (const std::optional<qint64> pressed = opener->_userActivation.pressedAt(UserActivation::now())) {
             page->_userActivation.press(*pressed);
+            page->_activationInherited = true;
         }
     }
     return page;
@@ -437,8 +460,9 @@ void InterceptingPage::openWindowForTheUser(const QUrl &url)
         return;
     }
     InterceptingPage *page = forNewWindow(profile(), QPointer(this), nullptr);
-    // The user's click on "Allow" is the action that opens it.
+    // The user's click on "Allow" is the action that opens it, and counts for nothing else.
     page->_userActivation.press(UserActivation::now());
+    page->_activationInherited = true;
     page->adoptIntoHiddenWindow();
     page->load(url);
 }

@@ -44,7 +44,7 @@ public:
     /// Whether the user pressed a key or a mouse button in this page a moment ago, since it
     /// committed its document (a new window's first page has the press of its opener).
     bool hasUserActivation() const;
-    bool takeActivationForDownload() override;
+    bool takeActivationForDownload(const QUrl &address) override;
     /// One print preview per press for the page's own `window.print()`.
     bool takeActivationForPrint();
     /// Records the user's input in `view`, which shows this page.
@@ -104,6 +104,9 @@ private:
     void onDocumentCommitted();
     /// Whether the page shows an address of its own (not the empty page a new window starts with).
     bool showsADocumentOfItsOwn() const;
+    /// Whether the user's press, if any, may count for `address`: an inherited one only for the
+    /// window's first navigation.
+    bool activationCountsFor(const QUrl &address) const;
     static QCoro::Task<> resolve(QPointer<InterceptingPage> page, QCoro::Task<NavigationActionPolicy> decision,
                                  std::shared_ptr<PendingDecision> pending, QUrl url, bool isMainFrame);
 
@@ -119,6 +122,10 @@ private:
 
     Decide _decide;
     UserActivation _userActivation;
+    /// The press is the opener's (or the user's "Allow"): it counts for the window's first
+    /// navigation only, until the user presses in the page itself.
+    bool _activationInherited = false;
+    std::optional<QUrl> _firstNavigation;
     /// The page that opened this page's window may fill it (with about:blank, data: or blob:
     /// content) until the window shows a document of its own.
     bool _openerMayFill = false;
@@ -137,6 +144,7 @@ private:
     /// The user chose "Stop asking": further requests for a password are cancelled until the
     /// user reloads the page.
     bool _signInStopped = false;
+    bool _signInOpen = false;
     /// Navigations allowed after they were held back, let through when the engine asks again.
     QSet<QString> _approved;
     /// For a page made for a new window: the window, until its first navigation is answered.

@@ -74,7 +74,7 @@ SignInAnswer runSignInDialog(QWidget *window, const SignInRequest &request)
 }
 
 void chooseClientCertificate(QWidget *window, const QString &host, const QList<QSslCertificate> &certificates,
-                             std::function<void(std::optional<int>)> answer)
+                             std::function<void(std::optional<int>, bool)> answer)
 {
     auto *dialog = new WindowDialog(window, QStringLiteral("Choose a certificate"));
     dialog->setObjectName(QStringLiteral("clientCertificateDialog"));
@@ -93,18 +93,20 @@ void chooseClientCertificate(QWidget *window, const QString &host, const QList<Q
     dialog->addAnswerButtons(QStringLiteral("Use certificate"), QStringLiteral("clientCertificateAccept"),
                              QStringLiteral("Cancel"), QStringLiteral("clientCertificateCancel"));
     dialog->setFirstFocus(list);
+    dialog->setEnterAccepts(false);
     auto answered = std::make_shared<bool>(false);
     QObject::connect(dialog, &WindowDialog::finished, dialog, [dialog, list, answer, answered](int result) {
         if (!std::exchange(*answered, true)) {
             answer(result == WindowDialog::accepted && list->currentRow() >= 0 ? std::optional(list->currentRow())
-                                                                                : std::nullopt);
+                                                                                : std::nullopt,
+                   !dialog->windowClosing());
         }
         dialog->deleteLater();
     });
     // Gone without an answer (its window was deleted): on without a certificate.
     QObject::connect(dialog, &QObject::destroyed, [answer, answered] {
         if (!std::exchange(*answered, true)) {
-            answer(std::nullopt);
+            answer(std::nullopt, false);
         }
     });
     dialog->open();

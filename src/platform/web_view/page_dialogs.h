@@ -72,9 +72,10 @@ struct SignInAnswer {
 SignInAnswer runSignInDialog(QWidget *window, const SignInRequest &request);
 
 /// Lets the user choose one of `certificates` for `host` (subject, issuer, expiry); its index, or
-/// nothing to go on without one. Does not wait: `answer` is called once, also when the window
-/// closes meanwhile.
+/// nothing to go on without one. Does not wait: `answer` is called once, with whether the user
+/// answered (false when the window went meanwhile). Enter does not choose: a page could have the
+/// user type into it just as the question appears.
 void chooseClientCertificate(QWidget *window, const QString &host, const QList<QSslCertificate> &certificates,
-                             std::function<void(std::optional<int>)> answer);
+                             std::function<void(std::optional<int> index, bool answered)> answer);
 
 } // namespace siteshell::platform

@@ -24,19 +24,22 @@ void InterceptingPage::onClientCertificateWanted(QWebEngineClientCertificateSele
         return;
     }
     QWebEngineView *view = QWebEngineView::forPage(this);
-    if (offered.isEmpty() || !view) {
+    // Nobody to ask (a window that is not shown): on without one, and nothing remembered.
+    if (offered.isEmpty() || !view || !view->window()->isVisible()) {
         selection.selectNone();
         return;
     }
     chooseClientCertificate(view->window(), hostText(selection.host()), offered,
-                            [selection, offered, host](std::optional<int> index) mutable {
+                            [selection, offered, host](std::optional<int> index, bool answered) mutable {
                                 if (index) {
                                     chosen.insert(host, offered.at(*index));
                                     selection.select(offered.at(*index));
-                                } else {
-                                    chosen.insert(host, std::nullopt);
-                                    selection.selectNone();
+                                    return;
                                 }
+                                if (answered) {
+                                    chosen.insert(host, std::nullopt);
+                                }
+                                selection.selectNone();
                             });
 }
 
@@ -50,8 +53,9 @@ void InterceptingPage::onAuthenticationRequired(const QUrl &url, QAuthenticator 
     SignInAttempts &attempts = _signInAttempts[key];
     QWebEngineView *view = QWebEngineView::forPage(this);
     std::optional<Credentials> credentials;
-    // The engine keeps what is given for the run only, in memory.
-    if (!_signInStopped && !_windowClosing && attempts.count < kMostAttemptsInARow && view &&
+    // The engine keeps what is given for the run only, in memory. One question at a time: the
+    // page goes on while it is asked, and more requests meanwhile are refused.
+    if (!_signInStopped && !_windowClosing && !_signInOpen && attempts.count < kMostAttemptsInARow && view &&
         view->window()->isVisible()) {
         const QString previousUser = attempts.count > 0 ? attempts.lastUser : QString();
         ++attempts.count;
@@ -60,12 +64,14 @@ void InterceptingPage::onAuthenticationRequired(const QUrl &url, QAuthenticator 
         _recentSignInQuestions.removeIf([now](qint64 asked) { return now - asked > kStopAskingSpanMs; });
         _recentSignInQuestions.append(now);
         const QPointer<InterceptingPage> self(this);
+        _signInOpen = true;
         const SignInAnswer answer =
             runSignInDialog(view->window(), {host, authenticator->realm(), proxy, previousUser,
                                              /*offerStopAsking=*/_recentSignInQuestions.size() > 1});
         if (!self) {
             return; // gone with its window meanwhile
         }
+        _signInOpen = false;
         credentials = answer.credentials;
         if (credentials) {
             _signInAttempts[key].lastUser = credentials->user;

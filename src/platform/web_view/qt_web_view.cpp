@@ -46,7 +46,7 @@ QtWebView::QtWebView(std::optional<QUrl> initialUrl, WebViewCallbacks callbacks,
     connect(_page, &InterceptingPage::popupBlocked, this, &QtWebView::onPopupBlocked);
     connect(_page, &InterceptingPage::appBadgeReported, this, [this](const BadgeCount &badge) {
         if (_callbacks.onAppBadge) {
-            _callbacks.onAppBadge(badge);
+            _callbacks.onAppBadge(badge, _page->url());
         }
     });
     connect(_page, &QWebEnginePage::titleChanged, this, [this](const QString &title) {

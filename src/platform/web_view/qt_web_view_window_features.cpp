@@ -50,7 +50,8 @@ void QtWebView::onRenderProcessTerminated(QWebEnginePage::RenderProcessTerminati
     _sinceLastCrash.start();
     if (!crashedJustBefore) {
         // Reload once by itself; a page that dies again soon waits for the user, so it cannot loop.
-        _page->triggerAction(QWebEnginePage::Reload);
+        // (Not the user's reload: a page stopped from asking for a password stays stopped.)
+        _page->QWebEnginePage::triggerAction(QWebEnginePage::Reload);
         MessageBar::show(this, QStringLiteral("The page stopped working and was reloaded"));
         return;
     }

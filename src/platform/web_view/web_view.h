@@ -59,8 +59,9 @@ struct WebViewCallbacks {
     /// The page's menu asks to go back or forward: the screen does it as its arrows do.
     std::function<void()> onBackRequested;
     std::function<void()> onForwardRequested;
-    /// The page set or cleared its badge (`navigator.setAppBadge`, `clearAppBadge`).
-    std::function<void(BadgeCount badge)> onAppBadge;
+    /// The page set or cleared its badge (`navigator.setAppBadge`, `clearAppBadge`); `pageUrl` is
+    /// the address of the document that did, as the page shows it at that moment.
+    std::function<void(BadgeCount badge, QUrl pageUrl)> onAppBadge;
     /// The loaded page's script changed its title (a loading page's title comes with onLoadStop).
     std::function<void(QString title)> onTitleChanged;
     /// The page entered or left full screen; the window already follows it.

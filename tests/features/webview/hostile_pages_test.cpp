@@ -210,6 +210,7 @@ private Q_SLOTS:
         QCOMPARE(openQuestions(s.window).size(), 0);
         auto *open = openQuestions(*window).first()->findChild<QAbstractButton *>(QStringLiteral("externalApplicationOpen"));
         QVERIFY(open);
+        QTRY_VERIFY(open->isEnabled());
         QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center());
         QTRY_COMPARE(_system.opened, QList<QUrl>{QUrl(QStringLiteral("myapp:orders"))});
         QCOMPARE(page->url(), popup);
@@ -246,6 +247,24 @@ private Q_SLOTS:
         for (int i = 1; i <= 5; ++i) {
             QVERIFY(!QFile::exists(QDir(platform::downloadFolder()).filePath(u"f" + QString::number(i) + u".bin")));
         }
+    }
+
+    // The click on "Allow" opens the window and lets nothing else through: what its page starts as
+    // it loads waits for the user.
+    void allowedWindowsPageAsksForItsDownloads()
+    {
+        testing::ScreenWindow s(_server->url(QStringLiteral("/opener.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Opener")));
+        s.page()->runJavaScript(u"window.open('" + _server->url(QStringLiteral("/five.html")).toString() + u"')");
+        QTRY_VERIFY(s.message().startsWith(u"Pop-up blocked"));
+        s.clickWidget(QStringLiteral("messageBarAction"));
+        QTRY_COMPARE(webWindows().size(), 1);
+        platform::WebWindow *window = webWindows().first();
+        QTRY_COMPARE(window->windowTitle(), QStringLiteral("Five"));
+        QTRY_VERIFY(!openQuestions(*window).isEmpty());
+        QTRY_VERIFY2(openQuestions(*window).first()->text().contains(u"wants to download 5 files"),
+                     qPrintable(openQuestions(*window).first()->text()));
+        QVERIFY(!QFile::exists(QDir(platform::downloadFolder()).filePath(QStringLiteral("f1.bin"))));
     }
 
     // One click lets one application open; the page's second launch needs a click of its own.

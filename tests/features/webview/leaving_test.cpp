@@ -134,6 +134,24 @@ private Q_SLOTS:
         QCOMPARE(asked, 1);
     }
 
+    // A page the user silenced cannot turn its leave handler into a trap: the engine's question
+    // before a navigation is answered "Leave".
+    void silencedPageIsLeftWithoutAQuestion()
+    {
+        testing::ScreenWindow s(_server->url(QStringLiteral("/guarded.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Editor")));
+        touchPage(s);
+        {
+            testing::DialogAnswerer silence(QStringLiteral("pageDialog"), QStringLiteral("pageDialogAccept"), /*silence=*/true);
+            s.page()->runJavaScript(QStringLiteral("alert('one'); alert('two'); alert('three')"));
+            QTRY_COMPARE(silence.asked, 2);
+        }
+        testing::DialogAnswerer anyQuestion(QStringLiteral("pageDialog"), QStringLiteral("pageDialogCancel"));
+        s.page()->load(_server->url(QStringLiteral("/plain.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Plain")));
+        QCOMPARE(anyQuestion.asked, 0);
+    }
+
     void secondDialogOffersToSilenceThePage()
     {
         testing::ScreenWindow s(_server->url(QStringLiteral("/plain.html")));

@@ -172,9 +172,9 @@ void WebviewWidget::createWebView(const std::optional<QUrl> &initialUrl)
     };
     callbacks.onBackRequested = [this] { platform::startDetached(_onBackPressed()); };
     callbacks.onForwardRequested = [this] { platform::startDetached(_onForwardPressed()); };
-    callbacks.onAppBadge = [this](platform::BadgeCount badge) {
-        // The count is the site's: other hosts' pages cannot set it.
-        if (isSiteOrigin(QUrl(_currentUrl), _siteOrigins)) {
+    callbacks.onAppBadge = [this](platform::BadgeCount badge, const QUrl &pageUrl) {
+        // The count is the site's: other origins' pages cannot set it.
+        if (isSiteOrigin(pageUrl, _siteOrigins)) {
             _pageBadge = badge;
             updateAppBadge();
         }
