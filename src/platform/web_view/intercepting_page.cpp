@@ -336,8 +336,10 @@ bool InterceptingPage::acceptNavigationRequest(const QUrl &url, NavigationType t
         const bool activation = activationCountsFor(url) && (mayLaunch ? _userActivation.takeForLaunch(UserActivation::now())
                                                                        : hasUserActivation());
         NavigationAction action{addressOf(url), isMainFrame, kindOf(type), activation};
-        // The page's own address names who asks; a frame's origin is not known here.
-        if (isMainFrame && !this->url().isEmpty() && this->url().scheme() != u"about") {
+        // The page's own address names who asks, for a link the user followed in it. A redirect,
+        // a frame's navigation of the page or a new window's navigation may come from anyone
+        // (a frame's origin is not known here): they name nobody, so no "always" answer counts.
+        if (isMainFrame && type == NavigationTypeLinkClicked && showsADocumentOfItsOwn()) {
             action.initiatorOrigin = this->url();
         }
         if (QWebEngineView *view = QWebEngineView::forPage(this)) {
@@ -380,10 +382,6 @@ QCoro::Task<NavigationActionPolicy> InterceptingPage::decideThroughRules(QPointe
         co_return NavigationActionPolicy::allow;
     }
     if (rules && rules->_decide) {
-        // Asked on behalf of this window, whose first page the opener's address stands for.
-        if (!action.initiatorOrigin && rules->url().isValid() && !rules->url().isEmpty()) {
-            action.initiatorOrigin = rules->url();
-        }
         co_return co_await rules->_decide(std::move(action));
     }
     // No rules left (their page is gone): web addresses stay, nothing else is handed anywhere.

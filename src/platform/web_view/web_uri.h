@@ -46,8 +46,8 @@ struct NavigationAction {
     /// Whether the user pressed a key or a mouse button in the page a moment before (for an
     /// address that could go to another application: a press that no launch has used yet).
     bool hasUserActivation = false;
-    /// The address of the page whose window navigates (for a new window's first navigation, its
-    /// opener's); absent for a frame's navigation, whose origin the engine does not tell.
+    /// The address of the page in which the user followed a link; absent for every other
+    /// navigation (a redirect, a frame's, a script's), whose origin the engine does not tell.
     std::optional<QUrl> initiatorOrigin = {};
     /// The window that shows the page, where a question about the navigation belongs; null
     /// when the page has none (yet).

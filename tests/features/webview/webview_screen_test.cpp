@@ -215,6 +215,14 @@ private Q_SLOTS:
         QVERIFY(s.clickUntil(QPoint(50, 320), [&] { return _system.opened.size() == 2; }));
         QVERIFY(question() == nullptr);
         QCOMPARE(s.page()->url(), _server->url(QStringLiteral("/a.html")));
+
+        // Remembered for that origin only: the same host on another port is asked.
+        testing::FixtureServer otherPort;
+        otherPort.addPage(QStringLiteral("/a.html"), kPageA);
+        s.page()->load(otherPort.url(QStringLiteral("/a.html")));
+        QTRY_COMPARE(s.page()->url(), otherPort.url(QStringLiteral("/a.html")));
+        QVERIFY(s.clickUntil(QPoint(50, 320), [&] { return question() != nullptr; }));
+        QCOMPARE(_system.opened.size(), 2);
     }
 
     // The engine refuses most of these itself before it asks; the routing table covers the
