@@ -32,6 +32,20 @@ inline QByteArray startingAt(const QUrl &start)
            "[{\"is_default\": true, \"link\": \"" + start.toString().toUtf8() + "\"}]}}";
 }
 
+/// Waits until `page` has drawn a frame (its second animation frame has come; a page out of
+/// sight draws none), or five seconds at most.
+inline void waitForAFrameOf(QWebEnginePage *page)
+{
+    page->runJavaScript(QStringLiteral(
+        "requestAnimationFrame(() => requestAnimationFrame(() => { window.testFrameDrawn = true; }))"));
+    auto drawn = std::make_shared<bool>(false);
+    for (int waited = 0; waited < 5000 && !*drawn; waited += 20) {
+        page->runJavaScript(QStringLiteral("window.testFrameDrawn === true"),
+                            [drawn](const QVariant &result) { *drawn = result.toBool(); });
+        QTest::qWait(20);
+    }
+}
+
 class ScreenWindow {
 public:
     explicit ScreenWindow(const QUrl &start) : ScreenWindow(startingAt(start)) {}
@@ -85,19 +99,8 @@ public:
         QTest::mouseClick(renderer, Qt::LeftButton, {}, position);
     }
 
-    /// Waits until the page has drawn a frame (its second animation frame has come; a page
-    /// out of sight draws none), or five seconds at most.
-    void waitForAFrameOfThePage() const
-    {
-        page()->runJavaScript(QStringLiteral(
-            "requestAnimationFrame(() => requestAnimationFrame(() => { window.testFrameDrawn = true; }))"));
-        auto drawn = std::make_shared<bool>(false);
-        for (int waited = 0; waited < 5000 && !*drawn; waited += 20) {
-            page()->runJavaScript(QStringLiteral("window.testFrameDrawn === true"),
-                                  [drawn](const QVariant &result) { *drawn = result.toBool(); });
-            QTest::qWait(20);
-        }
-    }
+    /// Waits until the page has drawn a frame, or five seconds at most.
+    void waitForAFrameOfThePage() const { waitForAFrameOf(page()); }
 
     /// A real click on a spot of the page where nothing is: the user's action that a script of
     /// the page may then follow (a download, handing a link on).

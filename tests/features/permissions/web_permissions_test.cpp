@@ -5,6 +5,7 @@
 #include "platform/web_view/qt_web_view.h"
 #include "support/captured_output.h"
 #include "support/fixture_server.h"
+#include "support/program_windows.h"
 #include "support/screen_window.h"
 #include "support/test_platform.h"
 
@@ -178,15 +179,7 @@ private Q_SLOTS:
             Q_EMIT s.page()->featurePermissionRequested(byName, QWebEnginePage::Notifications);
             Q_EMIT s.page()->featurePermissionRequested(otherPort, QWebEnginePage::MediaVideoCapture);
         }
-        const auto openQuestions = [&] {
-            QList<platform::QuestionBar *> open;
-            for (platform::QuestionBar *bar : s.window.findChildren<platform::QuestionBar *>()) {
-                if (bar->isVisible()) {
-                    open.append(bar);
-                }
-            }
-            return open;
-        };
+        const auto openQuestions = [&] { return testing::openQuestions(s.window); };
         QTRY_COMPARE(openQuestions().size(), 3);
         QTest::qWait(200);
         QCOMPARE(openQuestions().size(), 3);

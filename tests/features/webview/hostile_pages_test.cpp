@@ -8,6 +8,7 @@
 #include "support/captured_output.h"
 #include "support/fixture_server.h"
 #include "support/operating_system_handler.h"
+#include "support/program_windows.h"
 #include "support/screen_window.h"
 #include "support/test_platform.h"
 
@@ -17,6 +18,8 @@
 #include <QSignalSpy>
 
 using namespace siteshell;
+using testing::openQuestions;
+using testing::webWindows;
 
 namespace {
 
@@ -39,41 +42,10 @@ const QByteArray kFiveDownloads =
     " a.download = 'f' + i + '.bin'; document.body.appendChild(a); a.click(); }});</script></head>"
     "<body>five</body></html>";
 
-QList<platform::WebWindow *> webWindows()
-{
-    QList<platform::WebWindow *> windows;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *window = qobject_cast<platform::WebWindow *>(widget)) {
-            windows.append(window);
-        }
-    }
-    return windows;
-}
-
-/// The questions shown over `window` that still wait for their answer.
-QList<platform::QuestionBar *> openQuestions(const QWidget &window)
-{
-    QList<platform::QuestionBar *> open;
-    for (platform::QuestionBar *bar : window.findChildren<platform::QuestionBar *>()) {
-        if (bar->isVisible()) {
-            open.append(bar);
-        }
-    }
-    return open;
-}
-
-/// Waits until `view` has drawn a frame of its page (the engine drops input before that), then
-/// clicks it at `position`, as the user does.
+/// Clicks `view` at `position` once it has drawn its page, as the user does.
 void clickInView(QWebEngineView *view, QPoint position)
 {
-    view->page()->runJavaScript(QStringLiteral(
-        "requestAnimationFrame(() => requestAnimationFrame(() => { window.testFrameDrawn = true; }))"));
-    auto drawn = std::make_shared<bool>(false);
-    for (int waited = 0; waited < 5000 && !*drawn; waited += 20) {
-        view->page()->runJavaScript(QStringLiteral("window.testFrameDrawn === true"),
-                                    [drawn](const QVariant &result) { *drawn = result.toBool(); });
-        QTest::qWait(20);
-    }
+    testing::waitForAFrameOf(view->page());
     QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, position);
 }
 

@@ -5,6 +5,7 @@
 #include "support/captured_output.h"
 #include "support/fixture_server.h"
 #include "support/operating_system_handler.h"
+#include "support/program_windows.h"
 #include "support/screen_window.h"
 #include "support/test_platform.h"
 
@@ -12,6 +13,7 @@
 #include <QDesktopServices>
 
 using namespace siteshell;
+using testing::webWindows;
 
 namespace {
 
@@ -32,17 +34,6 @@ const QByteArray kOpener =
 const QByteArray kPopup = "<html><head><title>Popup</title><script>"
                           "if (!location.search && window.opener) window.opener.postMessage('hello', '*');"
                           "</script></head><body>popup</body></html>";
-
-QList<platform::WebWindow *> webWindows()
-{
-    QList<platform::WebWindow *> windows;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *window = qobject_cast<platform::WebWindow *>(widget)) {
-            windows.append(window);
-        }
-    }
-    return windows;
-}
 
 } // namespace
 
