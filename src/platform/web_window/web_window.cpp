@@ -1,12 +1,13 @@
 #include "platform/web_window/web_window.h"
 
+#include "platform/plugins/active_implementation.h"
 #include "platform/ui/material_icons.h"
 #include "platform/ui/theme.h"
+#include "platform/web_view/intercepting_page.h"
 #include "platform/web_view/leave_guard.h"
 #include "platform/web_view/page_context_menu.h"
-#include "platform/plugins/active_implementation.h"
-#include "platform/web_view/intercepting_page.h"
 #include "platform/web_view/web_window_factory.h"
+#include "platform/web_window/origin_line.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -109,6 +110,9 @@ WebWindow::WebWindow(InterceptingPage *page)
     buttons->addStretch();
     buttons->addWidget(close);
     column->addWidget(toolbar);
+    // Whose page this is, always in sight: a pop-up could otherwise pose as any site.
+    auto *origin = new OriginLine;
+    column->addWidget(origin);
 
     _view = new QWebEngineView(this);
     page->setParent(_view);
@@ -122,6 +126,7 @@ WebWindow::WebWindow(InterceptingPage *page)
     connect(reload, &IconButton::clicked, _view, &QWebEngineView::reload);
     connect(close, &IconButton::clicked, this, &QWidget::close);
     connect(_view, &QWebEngineView::titleChanged, this, &QWidget::setWindowTitle);
+    connect(page, &QWebEnginePage::urlChanged, origin, &OriginLine::setUrl);
     // An empty page (the start of `window.open('')`) is not yet a page of the window.
     connect(page, &QWebEnginePage::loadFinished, this, [this, page](bool ok) {
         _showedAPage = _showedAPage || (ok && isAPage(page->url()));

@@ -1,6 +1,6 @@
 #pragma once
 // A separate web window of the program: its own web view in the program's profile, the page title
-// as window title, and back, forward, reload and close.
+// as window title, back, forward, reload and close, and the line that names the page's origin.
 
 #include "platform/downloads/downloads.h"
 

@@ -1,6 +1,7 @@
 // Pages that open new windows: pop-ups that talk to their opener, target=_blank links, and
 // non-web addresses that must not leave an empty window behind.
 
+#include "platform/web_window/origin_line.h"
 #include "platform/web_window/web_window.h"
 #include "support/captured_output.h"
 #include "support/fixture_server.h"
@@ -66,6 +67,11 @@ private Q_SLOTS:
         platform::WebWindow *popup = webWindows().first();
         QVERIFY(popup->isVisible());
         QTRY_COMPARE(popup->windowTitle(), QStringLiteral("Popup"));
+        // Whose page it is, in sight above it.
+        auto *origin = popup->findChild<platform::OriginLine *>();
+        QVERIFY(origin && origin->isVisible());
+        QCOMPARE(origin->text(), u"127.0.0.1:" + QString::number(_server->url(QString()).port()));
+        QVERIFY(popup->findChild<QWidget *>(QStringLiteral("originNotSecure"))->isVisible());
 
         QPointer<platform::WebWindow> guard(popup);
         s.page()->runJavaScript(QStringLiteral("window.popup.close()"));
@@ -137,6 +143,34 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(webWindows().size(), 0); // the unused window is deleted
         QVERIFY(output.text().contains("uri: mailto:someone@example.com\n"));
+    }
+
+    void originLineNamesThePagesOrigin_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("secure");
+        QTest::newRow("https") << "https://accounts.example.com/sign-in?x=1" << "accounts.example.com" << true;
+        QTest::newRow("http with a port") << "http://127.0.0.1:8080/a" << "127.0.0.1:8080" << false;
+        QTest::newRow("a look-alike international name") << "https://xn--pple-43d.com/" << "xn--pple-43d.com" << true;
+        QTest::newRow("content made by the opener") << "data:text/html,<b>x</b>" << "data:" << false;
+    }
+
+    void originLineNamesThePagesOrigin()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, shown);
+        QFETCH(bool, secure);
+        QWidget window;
+        auto *line = new platform::OriginLine(&window);
+        line->setUrl(QUrl(address));
+        window.show();
+        QCOMPARE(line->text(), shown);
+        QCOMPARE(line->findChild<QWidget *>(QStringLiteral("originSecure"))->isVisible(), secure);
+        const bool web = address.startsWith(u"http");
+        QCOMPARE(line->findChild<QWidget *>(QStringLiteral("originNotSecure"))->isVisible(), web && !secure);
+        QCOMPARE(line->findChild<QWidget *>(QStringLiteral("originOpenInBrowser"))->isVisible(), web);
+        QVERIFY(line->findChild<QWidget *>(QStringLiteral("originHost"))->accessibleName().startsWith(u"Page of " + shown));
     }
 
 private:
