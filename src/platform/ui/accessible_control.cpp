@@ -40,6 +40,12 @@ public:
     }
 };
 
+// Every object that asks for its accessible interface comes here, also the engine's own items,
+// whose types the undefined-behaviour sanitizer cannot see from our code (the engine's library
+// keeps them to itself): its vptr check would take them for objects of no type at all.
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((no_sanitize("vptr")))
+#endif
 QAccessibleInterface *accessibleControlFactory(const QString &, QObject *object)
 {
     auto *widget = qobject_cast<QWidget *>(object);

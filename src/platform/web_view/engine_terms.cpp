@@ -18,6 +18,17 @@ NavigationAction::Kind kindOf(QWebEnginePage::NavigationType type)
     return NavigationAction::Kind::other;
 }
 
+NewWindowRequest::Kind kindOf(QWebEnginePage::WebWindowType type)
+{
+    switch (type) {
+    case QWebEnginePage::WebBrowserTab: return NewWindowRequest::Kind::tab;
+    case QWebEnginePage::WebBrowserBackgroundTab: return NewWindowRequest::Kind::backgroundTab;
+    case QWebEnginePage::WebBrowserWindow: return NewWindowRequest::Kind::window;
+    case QWebEnginePage::WebDialog: return NewWindowRequest::Kind::popup;
+    }
+    return NewWindowRequest::Kind::tab;
+}
+
 PermissionResourceType resourceOf(QWebEnginePage::Feature feature)
 {
     switch (feature) {

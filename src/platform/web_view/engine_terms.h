@@ -11,6 +11,8 @@ namespace siteshell::platform {
 
 NavigationAction::Kind kindOf(QWebEnginePage::NavigationType type);
 
+NewWindowRequest::Kind kindOf(QWebEnginePage::WebWindowType type);
+
 PermissionResourceType resourceOf(QWebEnginePage::Feature feature);
 
 /// What kind of failure the engine reports: the network (the site could not be reached), its

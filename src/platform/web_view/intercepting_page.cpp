@@ -277,8 +277,13 @@ void InterceptingPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, c
                                                 const QString &)
 {
     // Any script of any frame can write any line: a report is at most the page's request.
+    if (message == QStringView(kScriptOpensWindowMark)) {
+        _scriptOpensWindowAt = UserActivation::now();
+        return;
+    }
     const QStringView mark(kPopupBlockedMark);
     if (message.startsWith(mark)) {
+        _scriptOpensWindowAt.reset();
         const QUrl blocked(message.mid(mark.size()), QUrl::StrictMode);
         if (blocked.isValid() && (blocked.scheme() == u"http" || blocked.scheme() == u"https") && !blocked.host().isEmpty()) {
             Q_EMIT popupBlocked(blocked);
@@ -330,8 +335,10 @@ bool InterceptingPage::acceptNavigationRequest(const QUrl &url, NavigationType t
         // launch per press.
         const QString scheme = url.scheme();
         const bool mayLaunch = !isWebScheme(scheme) && !isPageMadeContent(url) && scheme != u"javascript";
+        std::optional<NewWindowRequest> newWindow;
         if (isMainFrame && !_firstNavigation && !isPageMadeContent(url)) {
             _firstNavigation = url;
+            newWindow = std::exchange(_openedAs, std::nullopt);
         }
         const bool activation = activationCountsFor(url) && (mayLaunch ? _userActivation.takeForLaunch(UserActivation::now())
                                                                        : hasUserActivation());
@@ -345,6 +352,7 @@ bool InterceptingPage::acceptNavigationRequest(const QUrl &url, NavigationType t
         if (QWebEngineView *view = QWebEngineView::forPage(this)) {
             action.window = view->window();
         }
+        action.newWindow = newWindow;
         auto pending = std::make_shared<PendingDecision>();
         // Runs the decision up to its first suspension: a decision that needs no waiting is known now.
         startDetached(resolve(QPointer(this), _decide(std::move(action)), pending, url, isMainFrame));
@@ -422,12 +430,17 @@ InterceptingPage *InterceptingPage::withProgramRules(QObject *parent)
     return page;
 }
 
-QWebEnginePage *InterceptingPage::createWindow(WebWindowType)
+QWebEnginePage *InterceptingPage::createWindow(WebWindowType type)
 {
     if (!ActiveImplementation<WebWindowFactory>::isInstalled() || !_decide) {
         return nullptr; // a program without separate windows, or a page without rules, opens none
     }
     InterceptingPage *page = forNewWindow(profile(), QPointer(this), this);
+    // The script's word comes just before the engine asks for the window it opens.
+    constexpr qint64 kScriptOpensWindowMs = 1000;
+    const std::optional<qint64> scriptAt = std::exchange(_scriptOpensWindowAt, std::nullopt);
+    const bool openedByScript = scriptAt && UserActivation::now() - *scriptAt < kScriptOpensWindowMs;
+    page->_openedAs = NewWindowRequest{kindOf(type), openedByScript};
     QWidget *window = page->adoptIntoHiddenWindow();
     // A window that is never navigated is never shown; it goes with its opener too.
     connect(this, &QObject::destroyed, window, [window = QPointer<QWidget>(window)] {
@@ -458,9 +471,11 @@ void InterceptingPage::openWindowForTheUser(const QUrl &url)
         return;
     }
     InterceptingPage *page = forNewWindow(profile(), QPointer(this), nullptr);
-    // The user's click on "Allow" is the action that opens it, and counts for nothing else.
+    // The user's click on "Allow" is the action that opens it, and counts for nothing else. It
+    // is the window that the page's script asked for.
     page->_userActivation.press(UserActivation::now());
     page->_activationInherited = true;
+    page->_openedAs = NewWindowRequest{NewWindowRequest::Kind::popup, true};
     page->adoptIntoHiddenWindow();
     page->load(url);
 }

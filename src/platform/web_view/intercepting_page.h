@@ -126,6 +126,10 @@ private:
     /// navigation only, until the user presses in the page itself.
     bool _activationInherited = false;
     std::optional<QUrl> _firstNavigation;
+    /// How the page that opened this page's window asked for it, until its first navigation.
+    std::optional<NewWindowRequest> _openedAs;
+    /// When a script of this page last said that it opens a window with `window.open`.
+    std::optional<qint64> _scriptOpensWindowAt;
     /// The page that opened this page's window may fill it (with about:blank, data: or blob:
     /// content) until the window shows a document of its own.
     bool _openerMayFill = false;

@@ -34,14 +34,18 @@ QWebEngineScript pageScript(const QString &name, const QString &source, bool inF
     return script;
 }
 
-/// Reports each window that a page's script asked for and the engine's blocker refused. Any
-/// script of any frame can write such a line: it is only ever taken as the page's request.
+/// Says when a page's script opens a window that keeps it as its opener, and reports each window
+/// that a page's script asked for and the engine's blocker refused. Any script of any frame can
+/// write such lines: they are only ever taken as the page's requests.
 QWebEngineScript popupReportScript()
 {
     return pageScript(
         QStringLiteral("siteshell-popup-report"),
         QStringLiteral(
-            "(function(){var open=window.open;window.open=function(){var w=open.apply(this,arguments);"
+            "(function(){var open=window.open;window.open=function(){"
+            "if(!/(^|[,\\s])noopener([,=\\s]|$)/i.test(arguments.length>2?String(arguments[2]):''))"
+            "console.info('\\u2063siteshell:script-opens-window');"
+            "var w=open.apply(this,arguments);"
             "if(w===null){try{console.info('\\u2063siteshell:popup-blocked '+new URL(arguments.length&&arguments[0]!==undefined?"
             "String(arguments[0]):'about:blank',document.baseURI).href)}catch(e){}}return w;};})();"),
         /*inFrames=*/true);

@@ -10,6 +10,11 @@ namespace siteshell::platform {
 /// program nothing of the windows its blocker refuses.
 inline constexpr char16_t kPopupBlockedMark[] = u"\u2063siteshell:popup-blocked ";
 
+/// The console line by which a page's script says that it opens a window with `window.open` and
+/// keeps it as its opener (a sign-in pop-up that answers it): the window the engine asks for next
+/// is such a window. A page that writes it itself only keeps a window of its own in the program.
+inline constexpr char16_t kScriptOpensWindowMark[] = u"\u2063siteshell:script-opens-window";
+
 /// Starts the console line by which a page sets or clears its badge; followed by the secret of
 /// the run (badgeReportMark()), which only a script of ours in the top document knows.
 inline constexpr char16_t kBadgeMark[] = u"\u2063siteshell:badge ";

@@ -35,6 +35,15 @@ private:
     QString _text;
 };
 
+/// How a page asked for the window whose first navigation is decided: the engine's kind of window
+/// (a link's new tab, background tab or window; a script's pop-up with its own size), and whether
+/// a script opened it with `window.open`, keeping its opener to talk to.
+struct NewWindowRequest {
+    enum class Kind { tab, backgroundTab, window, popup };
+    Kind kind = Kind::tab;
+    bool openedByScript = false;
+};
+
 /// What the page asks to navigate to, as the component reports it to the URL-loading decision.
 struct NavigationAction {
     enum class Kind { linkClicked, typed, formSubmitted, backForward, reload, redirect, other };
@@ -52,6 +61,8 @@ struct NavigationAction {
     /// The window that shows the page, where a question about the navigation belongs; null
     /// when the page has none (yet).
     QPointer<QWidget> window = {};
+    /// For the first navigation of a window that a page asked for: how it asked.
+    std::optional<NewWindowRequest> newWindow = {};
 };
 
 enum class NavigationActionPolicy { cancel, allow };

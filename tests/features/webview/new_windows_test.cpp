@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QScopeGuard>
 
 using namespace siteshell;
 using testing::webWindows;
@@ -171,6 +172,45 @@ private Q_SLOTS:
         QCOMPARE(line->findChild<QWidget *>(QStringLiteral("originNotSecure"))->isVisible(), web && !secure);
         QCOMPARE(line->findChild<QWidget *>(QStringLiteral("originOpenInBrowser"))->isVisible(), web);
         QVERIFY(line->findChild<QWidget *>(QStringLiteral("originHost"))->accessibleName().startsWith(u"Page of " + shown));
+    }
+
+    // Links to other sites that open a new window go to the user's browser, as written; a
+    // script's sign-in window on another site, which answers its opener, stays in the program.
+    void otherSitesGoToTheBrowserAndSignInWindowsStay()
+    {
+        testing::FixtureServer other; // another port: another origin
+        other.addPage(QStringLiteral("/news.html"), "<html><head><title>News</title></head><body>news</body></html>");
+        other.addPage(QStringLiteral("/signin.html"),
+                      "<html><head><title>Identity</title><script>"
+                      "window.opener.postMessage('signed in', '*'); setTimeout(function(){ window.close(); }, 300);"
+                      "</script></head><body>identity</body></html>");
+        const QUrl news = other.url(QStringLiteral("/news.html"));
+        _server->addPage(QStringLiteral("/links.html"),
+                         "<html><head><title>Links</title><script>"
+                         "window.addEventListener('message', function(e){document.title='got:'+e.data});"
+                         "</script></head><body style='margin:0'>"
+                         "<a href='" + news.toEncoded() + "' target='_blank' style='position:absolute;left:0;top:0;"
+                         "width:300px;height:100px;display:block'>news</a>"
+                         "<button onclick=\"window.open('" + other.url(QStringLiteral("/signin.html")).toEncoded() +
+                             "')\" style='position:absolute;left:0;top:200px;width:300px;height:100px'>sign in</button>"
+                         "</body></html>");
+        testing::OperatingSystemHandler browser;
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "openUrl");
+        const auto restore = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); });
+        testing::ScreenWindow s(_server->url(QStringLiteral("/links.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Links")));
+
+        testing::CapturedOutput output(stdout);
+        QVERIFY(s.clickUntil(QPoint(50, 50), [&] { return !browser.opened.isEmpty(); }));
+        QCOMPARE(browser.opened, QList<QUrl>{news});
+        QTRY_VERIFY(webWindows().isEmpty()); // none shown, none left
+        const QByteArray line = "opened in browser: " + news.toEncoded() + '\n';
+        QVERIFY(output.text().contains(line));
+        QCOMPARE(other.requests().count(QStringLiteral("/news.html")), 0);
+
+        QVERIFY(s.clickUntil(QPoint(50, 250), [&] { return s.page()->title() == u"got:signed in"; }));
+        QTRY_VERIFY(webWindows().isEmpty() || !webWindows().first()->isVisible()); // it closed itself
+        QCOMPARE(browser.opened.size(), 1);
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "features/config/data/config_document.h"
 #include "features/webview/domain/link_routing.h"
+#include "features/webview/domain/new_window_routing.h"
 #include "features/webview/domain/page_history.h"
 #include "features/webview/domain/site_origins.h"
 #include "features/webview/domain/start_argument.h"
@@ -152,6 +153,34 @@ private Q_SLOTS:
         const QSet<QString> loopback = siteshell::siteOrigins(nullptr, QStringLiteral("http://127.0.0.1:1/"));
         QVERIFY(isSiteOrigin(QUrl(QStringLiteral("http://127.0.0.1:1/page")), loopback));
         QVERIFY(!isSiteOrigin(QUrl(QStringLiteral("http://127.0.0.1:9")), loopback));
+    }
+
+    void newWindowRoutes_data()
+    {
+        using Kind = platform::NewWindowRequest::Kind;
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("byScript");
+        QTest::addColumn<bool>("siteOrigin");
+        QTest::addColumn<bool>("userInitiated");
+        QTest::addColumn<bool>("toBrowser");
+        QTest::newRow("a link to the site") << int(Kind::tab) << false << true << true << false;
+        QTest::newRow("a link to another site") << int(Kind::tab) << false << false << true << true;
+        QTest::newRow("middle click to another site") << int(Kind::backgroundTab) << false << false << true << true;
+        QTest::newRow("shift click to another site") << int(Kind::window) << false << false << true << true;
+        QTest::newRow("a script's window to another site") << int(Kind::tab) << true << false << true << false;
+        QTest::newRow("a sized pop-up on another site") << int(Kind::popup) << false << false << true << false;
+        QTest::newRow("another site without the user") << int(Kind::tab) << false << false << false << false;
+    }
+
+    void newWindowRoutes()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, byScript);
+        QFETCH(bool, siteOrigin);
+        QFETCH(bool, userInitiated);
+        QFETCH(bool, toBrowser);
+        const platform::NewWindowRequest request{platform::NewWindowRequest::Kind(kind), byScript};
+        QCOMPARE(routeNewWindow(request, siteOrigin, userInitiated) == NewWindowRoute::openInBrowser, toBrowser);
     }
 
     void userActivation_data()

@@ -4,6 +4,7 @@
 #include "features/webview/presentation/webview_widget.h"
 
 #include "features/webview/domain/link_routing.h"
+#include "features/webview/domain/new_window_routing.h"
 #include "features/webview/domain/page_requests.h"
 #include "features/webview/domain/site_origins.h"
 #include "platform/async/detached.h"
@@ -109,6 +110,12 @@ QCoro::Task<platform::NavigationActionPolicy> WebviewWidget::_shouldOverrideUrlL
     const LinkRoute route = routeNavigation(action);
     switch (route.kind) {
     case LinkRoute::Kind::allow:
+        // A link the user followed into a new window, to another site: the user's browser shows it.
+        if (action.newWindow && action.url &&
+            routeNewWindow(*action.newWindow, isSiteOrigin(action.url->url(), _siteOrigins), action.hasUserActivation) ==
+                NewWindowRoute::openInBrowser) {
+            co_return co_await openInBrowser(action.url->url());
+        }
         co_return NavigationActionPolicy::allow;
     case LinkRoute::Kind::block:
         platform::printLine(route.blockedLine);
@@ -168,6 +175,18 @@ QCoro::Task<bool> WebviewWidget::confirmExternalApplication(QUrl uri, std::optio
         }
     }
     co_return true;
+}
+
+QCoro::Task<platform::NavigationActionPolicy> WebviewWidget::openInBrowser(QUrl url)
+{
+    platform::printLine(u"opened in browser: " + platform::addressText(url));
+    try {
+        co_await platform::ActiveImplementation<platform::UrlLauncher>::get().launchUrl(
+            url, platform::LaunchMode::externalApplication);
+    } catch (const std::exception &) {
+        platform::reportUnhandledError(std::current_exception());
+    }
+    co_return platform::NavigationActionPolicy::cancel;
 }
 
 QCoro::Task<platform::NavigationActionPolicy> WebviewWidget::launchExternally(QUrl uri)

@@ -87,6 +87,8 @@ private:
     QCoro::Task<bool> askForAnotherHost(QUrl origin, QString feature);
     /// Whether the operating system lets the program use what `feature` needs.
     static QCoro::Task<bool> grantedByTheSystem(QString feature);
+    /// Hands `url`, another site's page that a link opens in a new window, to the user's browser.
+    static QCoro::Task<platform::NavigationActionPolicy> openInBrowser(QUrl url);
     /// Hands `uri` to the operating system, with the console lines of link routing.
     QCoro::Task<platform::NavigationActionPolicy> launchExternally(QUrl uri);
     /// Whether the user lets `uri` go to another application (or said so before for `asking`,
