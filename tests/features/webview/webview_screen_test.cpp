@@ -8,6 +8,7 @@
 #include "platform/state/state_holder_scope.h"
 #include "platform/ui/progress_indicator.h"
 #include "platform/ui/question_bar.h"
+#include "platform/web_window/origin_line.h"
 #include "support/captured_output.h"
 #include "support/fixture_server.h"
 #include "support/operating_system_handler.h"
@@ -18,6 +19,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QVBoxLayout>
@@ -223,6 +225,29 @@ private Q_SLOTS:
         QTRY_COMPARE(s.page()->url(), otherPort.url(QStringLiteral("/a.html")));
         QVERIFY(s.clickUntil(QPoint(50, 320), [&] { return question() != nullptr; }));
         QCOMPARE(_system.opened.size(), 2);
+    }
+
+    // A plain link to another site keeps the page in the main window: a line says so, with the
+    // way back to the site's last page, and goes as soon as the page is on the site again.
+    void leavingTheSiteIsVisible()
+    {
+        ScreenWindow s(_server->url(QStringLiteral("/a.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page A")));
+        const auto line = [&] { return s.window.findChild<QWidget *>(QStringLiteral("outOfSiteLine")); };
+        QVERIFY(line() == nullptr || !line()->isVisible());
+
+        testing::FixtureServer elsewhere;
+        elsewhere.addPage(QStringLiteral("/other.html"), "<html><head><title>Elsewhere</title></head><body>e</body></html>");
+        s.page()->load(elsewhere.url(QStringLiteral("/other.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Elsewhere")));
+        QTRY_VERIFY(line() != nullptr && line()->isVisible());
+        QCOMPARE(line()->findChild<platform::OriginLine *>()->text(),
+                 u"127.0.0.1:" + QString::number(elsewhere.url(QString()).port()));
+        auto *back = line()->findChild<QPushButton *>(QStringLiteral("backToTheSite"));
+        QCOMPARE(back->text(), u"Back to " + QApplication::applicationDisplayName());
+        QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page A")));
+        QTRY_VERIFY(!line()->isVisible());
     }
 
     // The engine refuses most of these itself before it asks; the routing table covers the

@@ -19,8 +19,11 @@
 #include "platform/state/state_holder_scope.h"
 #include "platform/ui/progress_indicator.h"
 #include "platform/ui/shortcuts.h"
+#include "platform/ui/text_button.h"
+#include "platform/web_window/origin_line.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QNetworkInformation>
 #include <QResizeEvent>
 #include <QTimer>
@@ -76,6 +79,7 @@ WebviewWidget::WebviewWidget(std::shared_ptr<IPermissionsService> permissionsSer
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    _contentColumn = column;
     _header = new AppHeaderWidget;
     _header->hide();
     column->addWidget(_header);
@@ -254,6 +258,7 @@ void WebviewWidget::redraw()
     }
     _loadingIndicator->setVisible(!_isLoaded);
     _header->setVisible(_showsHeader && !_isFullScreen);
+    showWhetherThePageLeftTheSite();
     _bottomBar->setChromeHidden(_isFullScreen);
     // The chrome is built anew only for a new configuration; a new page changes its texts.
     const bool chromeChanged = _presentation != _chromeDrawnFrom;
@@ -281,6 +286,45 @@ void WebviewWidget::redraw()
             _drawer->setCurrentUrl(_currentUrl);
         }
     }
+}
+
+void WebviewWidget::showWhetherThePageLeftTheSite()
+{
+    const QUrl page(_currentUrl);
+    const bool headerShowsAddress = _showsHeader && _presentation && _presentation->design &&
+                                    _presentation->design->show_website_domain.value_or(false);
+    const bool leftTheSite = !originKey(page).isEmpty() && !isSiteOrigin(page, _siteOrigins) && !headerShowsAddress &&
+                             !_isFullScreen && !_unreachableUrl;
+    if (!leftTheSite) {
+        if (_outOfSiteLine) {
+            _outOfSiteLine->hide();
+        }
+        return;
+    }
+    if (!_outOfSiteLine) {
+        _outOfSiteLine = new QWidget;
+        _outOfSiteLine->setObjectName(QStringLiteral("outOfSiteLine"));
+        _outOfSiteLine->setAttribute(Qt::WA_StyledBackground);
+        _outOfSiteLine->setStyleSheet(QStringLiteral("#outOfSiteLine { background: #F5F5F5; }"));
+        auto *row = new QHBoxLayout(_outOfSiteLine);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        row->addWidget(new platform::OriginLine, 1);
+        auto *back = new platform::TextButton(u"Back to " + QApplication::applicationDisplayName());
+        back->setObjectName(QStringLiteral("backToTheSite"));
+        back->setColors(QColor(0xFF00695C), Qt::transparent);
+        back->setFixedHeight(32);
+        connect(back, &QPushButton::clicked, this, [this] {
+            if (_lastSitePage && _controller) {
+                platform::startDetached(_controller->loadUrl(*_lastSitePage));
+            }
+        });
+        row->addWidget(back);
+        _contentColumn->insertWidget(1, _outOfSiteLine); // under the header, over the page
+    }
+    _outOfSiteLine->findChild<platform::OriginLine *>()->setUrl(page);
+    _outOfSiteLine->findChild<QPushButton *>(QStringLiteral("backToTheSite"))->setVisible(_lastSitePage.has_value());
+    _outOfSiteLine->show();
 }
 
 void WebviewWidget::markLoaded()
@@ -383,6 +427,9 @@ QCoro::Task<> WebviewWidget::_onLoadStart(platform::WebViewController *controlle
         platform::printLine(line);
     }
     _currentUrl = url ? url->toString() : QString();
+    if (url && isSiteOrigin(url->url(), _siteOrigins)) {
+        _lastSitePage = url->url();
+    }
     redraw();
     co_await refreshTitle(controller);
 }

@@ -95,6 +95,9 @@ private:
     /// the origin of the page that asks); asked in `window` (the screen's when it is null).
     QCoro::Task<bool> confirmExternalApplication(QUrl uri, std::optional<QUrl> asking, QPointer<QWidget> window);
     void markLoaded();
+    /// Shows or hides the line that says the page has left the site (when the header does not
+    /// show the address), with the way back and the way to the browser.
+    void showWhetherThePageLeftTheSite();
     /// The page could not be loaded for want of a connection (or its certificate): our own view
     /// takes its place, and it is tried again by itself.
     void onLoadFailed(const platform::WebResourceRequest &request, const platform::WebResourceError &error);
@@ -134,6 +137,11 @@ private:
     AppBottomNavigationBar *_bottomBar = nullptr;
     QPointer<PopupMenuDrawer> _drawer;
     QWidget *_webViewArea = nullptr;
+    QVBoxLayout *_contentColumn = nullptr;
+    /// Made the first time the page leaves the site.
+    QWidget *_outOfSiteLine = nullptr;
+    /// The last page of the site that the web view showed, where "Back to" the site returns.
+    std::optional<QUrl> _lastSitePage;
     QWidget *_webView = nullptr;
     platform::CircularProgressIndicator *_loadingIndicator = nullptr;
 
