@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSet>
 #include <QWidget>
 
 namespace siteshell::platform {
@@ -40,18 +41,22 @@ public:
     }
 };
 
-// Every object that asks for its accessible interface comes here, also the engine's own items,
-// whose types the undefined-behaviour sanitizer cannot see from our code (the engine's library
-// keeps them to itself): its vptr check would take them for objects of no type at all.
-#if defined(__GNUC__) || defined(__clang__)
-__attribute__((no_sanitize("vptr")))
-#endif
+/// The controls made accessible here, by address. Every object that asks for its accessible
+/// interface comes to the factory, also the engine's own items, whose types cannot be seen from
+/// our code (the undefined-behaviour sanitizer takes a call on them for a call on no type): the
+/// factory looks an object up before it touches it.
+QSet<const QObject *> &accessibleControls()
+{
+    static QSet<const QObject *> controls;
+    return controls;
+}
+
 QAccessibleInterface *accessibleControlFactory(const QString &, QObject *object)
 {
-    auto *widget = qobject_cast<QWidget *>(object);
-    if (!widget) {
+    if (!accessibleControls().contains(object)) {
         return nullptr;
     }
+    auto *widget = static_cast<QWidget *>(object);
     const QVariant role = widget->property(kRole);
     return role.isValid() ? new AccessibleControl(widget, QAccessible::Role(role.toInt())) : nullptr;
 }
@@ -71,6 +76,10 @@ void makeAccessibleControl(QWidget *control, QAccessible::Role role, const QStri
         return true;
     }();
     Q_UNUSED(factoryInstalled);
+    if (!accessibleControls().contains(control)) {
+        accessibleControls().insert(control);
+        QObject::connect(control, &QObject::destroyed, control, [control] { accessibleControls().remove(control); });
+    }
     control->setProperty(kRole, int(role));
     control->setAccessibleName(name);
     control->setFocusPolicy(Qt::TabFocus);
