@@ -26,7 +26,7 @@ namespace {
 
 /// The arguments that a launcher reads from an Exec value: first the string value's escapes
 /// (\\ \s \n \t \r) are undone, then the line is split into arguments, with quotes, the escapes
-/// inside them, and "%%" for a literal '%'. Written from the desktop-entry specification on its
+/// inside them, and "%%" for a literal '%'. Written from the freedesktop desktop-entry rules on their
 /// own, so that it checks the writer rather than repeating it.
 QStringList execArguments(const QString &value)
 {

@@ -33,7 +33,7 @@ QString autostartEntryPath()
 
 QString desktopEntryArgument(const QString &path)
 {
-    // The characters that the desktop-entry specification reserves: an argument with any of them
+    // The characters that the freedesktop desktop-entry format reserves: an argument with any of them
     // is quoted as a whole.
     static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
     const bool quoted = std::any_of(path.cbegin(), path.cend(), [](QChar c) { return reserved.contains(c); });

@@ -19,7 +19,7 @@ bool isAutostartEnabled();
 bool setAutostartEnabled(bool enabled);
 
 /// `path` as one argument of a desktop entry's Exec line, as the freedesktop desktop-entry
-/// specification asks: quoted when it holds a reserved character, with '"', '`', '$' and '\'
+/// format asks: quoted when it holds a reserved character, with '"', '`', '$' and '\'
 /// escaped inside the quotes, '%' doubled, and then escaped once more as a string value.
 QString desktopEntryArgument(const QString &path);
 
