@@ -84,6 +84,17 @@ private:
     std::function<void()> _onInput;
 };
 
+bool isWebScheme(const QString &scheme)
+{
+    return scheme == u"http" || scheme == u"https";
+}
+
+/// Content that a page makes itself, which only the page that opened a window may put into it.
+bool isPageMadeContent(const QUrl &url)
+{
+    return url.toString() == u"about:blank" || url.scheme() == u"data" || url.scheme() == u"blob";
+}
+
 /// The engine's question before a navigation leaves a page whose `beforeunload` handler objects.
 bool isLeaveQuestion(const QString &message)
 {
@@ -285,7 +296,7 @@ void InterceptingPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, c
     if (message.startsWith(mark)) {
         _scriptOpensWindowAt.reset();
         const QUrl blocked(message.mid(mark.size()), QUrl::StrictMode);
-        if (blocked.isValid() && (blocked.scheme() == u"http" || blocked.scheme() == u"https") && !blocked.host().isEmpty()) {
+        if (blocked.isValid() && isWebScheme(blocked.scheme()) && !blocked.host().isEmpty()) {
             Q_EMIT popupBlocked(blocked);
         }
         return;
@@ -305,17 +316,6 @@ void InterceptingPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, c
 }
 
 namespace {
-
-bool isWebScheme(const QString &scheme)
-{
-    return scheme == u"http" || scheme == u"https";
-}
-
-/// Content that a page makes itself, which only the page that opened a window may put into it.
-bool isPageMadeContent(const QUrl &url)
-{
-    return url.toString() == u"about:blank" || url.scheme() == u"data" || url.scheme() == u"blob";
-}
 
 QPointer<InterceptingPage> &programRules()
 {
