@@ -1,17 +1,22 @@
 #include "platform/web_window/web_window.h"
 
 #include "platform/plugins/active_implementation.h"
+#include "platform/ui/host_text.h"
 #include "platform/ui/material_icons.h"
+#include "platform/ui/offline_view.h"
 #include "platform/ui/theme.h"
+#include "platform/web_view/engine_terms.h"
 #include "platform/web_view/intercepting_page.h"
 #include "platform/web_view/leave_guard.h"
 #include "platform/web_view/page_context_menu.h"
 #include "platform/web_view/web_window_factory.h"
+#include "platform/web_view/unreachable_site.h"
 #include "platform/web_window/origin_line.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -114,24 +119,62 @@ WebWindow::WebWindow(InterceptingPage *page)
     auto *origin = new OriginLine;
     column->addWidget(origin);
 
-    _view = new QWebEngineView(this);
+    // The page's place, where our offline view covers the engine's error page.
+    _pageArea = new QWidget;
+    auto *pageColumn = new QVBoxLayout(_pageArea);
+    pageColumn->setContentsMargins(0, 0, 0, 0);
+    _view = new QWebEngineView(_pageArea);
     page->setParent(_view);
     _view->setPage(page);
     page->watchUserInput(_view);
     installPageMenuAndPrinting(_view, {});
-    column->addWidget(_view, 1);
+    pageColumn->addWidget(_view);
+    column->addWidget(_pageArea, 1);
 
     connect(back, &IconButton::clicked, _view, &QWebEngineView::back);
     connect(forward, &IconButton::clicked, _view, &QWebEngineView::forward);
     connect(reload, &IconButton::clicked, _view, &QWebEngineView::reload);
     connect(close, &IconButton::clicked, this, &QWidget::close);
-    connect(_view, &QWebEngineView::titleChanged, this, &QWidget::setWindowTitle);
+    connect(_view, &QWebEngineView::titleChanged, this, [this](const QString &title) {
+        if (!_offlineView || !_offlineView->unreachableUrl()) {
+            setWindowTitle(title); // not the title of the engine's error page
+        }
+    });
+    connect(page, &QWebEnginePage::loadingChanged, this, &WebWindow::showWhetherThePageIsUnreachable);
     connect(page, &QWebEnginePage::urlChanged, origin, &OriginLine::setUrl);
     // An empty page (the start of `window.open('')`) is not yet a page of the window.
     connect(page, &QWebEnginePage::loadFinished, this, [this, page](bool ok) {
         _showedAPage = _showedAPage || (ok && isAPage(page->url()));
     });
     LeaveGuard::watch(this, page, LeaveGuard::PageMayClose::always);
+}
+
+void WebWindow::showWhetherThePageIsUnreachable(const QWebEngineLoadingInfo &info)
+{
+    if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus && !info.isErrorPage() && _offlineView) {
+        _offlineView->pageLoaded();
+        setWindowTitle(_view->title());
+        return;
+    }
+    if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus) {
+        return;
+    }
+    if (_offlineView) {
+        _offlineView->attemptEnded();
+    }
+    const WebResourceError error{info.errorCode(), info.errorString(), failureKind(info.errorDomain(), info.errorCode())};
+    const std::optional<QString> sentence = unreachableSentence(error);
+    if (!sentence) {
+        return;
+    }
+    if (!_offlineView) {
+        _offlineView = new OfflineView(_pageArea);
+        connect(_offlineView, &OfflineView::tryAgain, _view, qOverload<const QUrl &>(&QWebEngineView::load));
+    }
+    // The view names the site whose page this was: in a window of ours it may be another site.
+    const QString host = hostText(info.url());
+    _offlineView->showProblem(host, *sentence, info.url(), error.kind == WebResourceError::Kind::network);
+    setWindowTitle(host);
 }
 
 void registerWebWindows()

@@ -7,11 +7,13 @@
 #include <QUrl>
 #include <QWidget>
 
+class QWebEngineLoadingInfo;
 class QWebEngineView;
 class QWebEnginePage;
 
 namespace siteshell::platform {
 class InterceptingPage;
+class OfflineView;
 }
 
 namespace siteshell::platform {
@@ -40,8 +42,13 @@ public:
 
 private:
     explicit WebWindow(InterceptingPage *page);
+    /// A page that could not be reached shows our offline view in its place, tried again by itself.
+    void showWhetherThePageIsUnreachable(const QWebEngineLoadingInfo &info);
 
+    QWidget *_pageArea;
     QWebEngineView *_view;
+    /// Made at the first load that fails.
+    OfflineView *_offlineView = nullptr;
     bool _showedAPage = false;
 };
 

@@ -1,9 +1,10 @@
 // When the site cannot be reached: our own view in the page's place, tried again by itself,
 // and the page history and analytics left alone.
 
-#include "features/webview/presentation/offline_view.h"
+#include "platform/ui/offline_view.h"
 #include "support/captured_output.h"
 #include "support/fixture_server.h"
+#include "support/program_windows.h"
 #include "support/screen_window.h"
 #include "support/test_platform.h"
 
@@ -45,9 +46,9 @@ QUrl pageAt(quint16 port)
     return url;
 }
 
-OfflineView *shownOfflineView(const testing::ScreenWindow &s)
+platform::OfflineView *shownOfflineView(const testing::ScreenWindow &s)
 {
-    auto *view = s.window.findChild<OfflineView *>();
+    auto *view = s.window.findChild<platform::OfflineView *>();
     return view && view->isVisible() ? view : nullptr;
 }
 
@@ -63,7 +64,7 @@ private Q_SLOTS:
         testing::CapturedOutput output(stdout);
         testing::ScreenWindow s(page);
         QTRY_VERIFY(shownOfflineView(s) != nullptr);
-        OfflineView *view = shownOfflineView(s);
+        platform::OfflineView *view = shownOfflineView(s);
         QCOMPARE(view->sentence(), QStringLiteral("The site is not answering."));
         QVERIFY(view->findChild<QWidget *>(QStringLiteral("offlineTryAgain"))->isVisible());
         QCOMPARE(s.screen->currentUrl(), page.toString()); // the header shows the address that failed
@@ -125,6 +126,56 @@ private Q_SLOTS:
         QTest::qWait(2'500); // not tried again by itself
         QVERIFY(secure.requests().isEmpty());
         QVERIFY(s.page()->title() != u"Back again");
+    }
+
+    // A window of ours says what went wrong as the main window does: the site that does not answer
+    // is tried again by itself, a refused certificate is explained and stays refused.
+    void popupWindowThatCannotReachItsPageShowsOurView()
+    {
+        const quint16 port = freePort();
+        testing::FixtureServer secure(testing::FixtureServer::Scheme::https);
+        secure.addPage(QStringLiteral("/shop.html"), kPage);
+        testing::FixtureServer site;
+        const auto button = [](const QUrl &target, int top) -> QByteArray {
+            return "<button onclick=\"window.open('" + target.toEncoded() + "')\" style='position:absolute;left:0;top:" +
+                   QByteArray::number(top) + "px;width:300px;height:100px'>open</button>";
+        };
+        site.addPage(QStringLiteral("/opener.html"), "<html><head><title>Opener</title></head><body>" +
+                                                         button(pageAt(port), 0) +
+                                                         button(secure.url(QStringLiteral("/shop.html")), 200) +
+                                                         "</body></html>");
+        testing::ScreenWindow s(site.url(QStringLiteral("/opener.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Opener")));
+        const auto shownInAWindow = [](const QUrl &page) -> platform::OfflineView * {
+            for (platform::WebWindow *window : testing::webWindows()) {
+                auto *view = window->findChild<platform::OfflineView *>();
+                if (window->isVisible() && view && view->isVisible() && view->unreachableUrl() == page) {
+                    return view;
+                }
+            }
+            return nullptr;
+        };
+
+        QVERIFY(s.clickUntil(QPoint(50, 50), [&] { return shownInAWindow(pageAt(port)) != nullptr; }));
+        QCOMPARE(shownInAWindow(pageAt(port))->sentence(), QStringLiteral("The site is not answering."));
+        QCOMPARE(shownInAWindow(pageAt(port))->window()->windowTitle(), u"127.0.0.1:" + QString::number(port));
+        QVERIFY(shownOfflineView(s) == nullptr); // the main window is not concerned
+        testing::FixtureServer server(testing::FixtureServer::Scheme::http, nullptr, port);
+        QVERIFY(server.isListening());
+        server.addPage(QStringLiteral("/shop.html"), kPage);
+        QTRY_VERIFY_WITH_TIMEOUT(testing::webWindows().size() == 1 &&
+                                     testing::webWindows().first()->windowTitle() == u"Back again",
+                                 10'000);
+        QVERIFY(!testing::webWindows().first()->findChild<platform::OfflineView *>()->isVisible());
+        qDeleteAll(testing::webWindows());
+
+        const QUrl refused = secure.url(QStringLiteral("/shop.html"));
+        QVERIFY(s.clickUntil(QPoint(50, 250), [&] { return shownInAWindow(refused) != nullptr; }));
+        QCOMPARE(shownInAWindow(refused)->sentence(),
+                 QStringLiteral("The site's certificate is not trusted, so the connection to it is not safe."));
+        QTest::qWait(2'500); // not tried again by itself
+        QVERIFY(secure.requests().isEmpty());
+        qDeleteAll(testing::webWindows());
     }
 
     void serversOwnErrorPageIsShownAsItIs()

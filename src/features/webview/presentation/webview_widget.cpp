@@ -10,23 +10,22 @@
 #include "build_settings.h"
 #include "features/webview/domain/site_origins.h"
 #include "features/webview/domain/webview_bloc.h"
-#include "features/webview/presentation/offline_view.h"
 #include "features/webview_header/domain/webview_header_bloc.h"
 #include "platform/async/detached.h"
 #include "platform/async/later_turn.h"
 #include "platform/console.h"
 #include "platform/plugins/active_implementation.h"
 #include "platform/state/state_holder_scope.h"
+#include "platform/ui/offline_view.h"
 #include "platform/ui/progress_indicator.h"
 #include "platform/ui/shortcuts.h"
 #include "platform/ui/text_button.h"
+#include "platform/web_view/unreachable_site.h"
 #include "platform/web_window/origin_line.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QNetworkInformation>
 #include <QResizeEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace siteshell {
@@ -152,7 +151,9 @@ void WebviewWidget::createWebView(const std::optional<QUrl> &initialUrl)
     };
     callbacks.onLoadStop = [this](platform::WebViewController *controller, std::optional<platform::WebUri> url) {
         markLoaded();
-        hideUnreachable();
+        if (_offlineView) {
+            _offlineView->pageLoaded();
+        }
         _webviewBloc()->add(OnLoadStopped{std::move(url)});
         // At a load start the engine still has the previous page's title; read it again now that
         // the page is there, so the header does not keep showing the title of the page before.
@@ -294,7 +295,7 @@ void WebviewWidget::showWhetherThePageLeftTheSite()
     const bool headerShowsAddress = _showsHeader && _presentation && _presentation->design &&
                                     _presentation->design->show_website_domain.value_or(false);
     const bool leftTheSite = !originKey(page).isEmpty() && !isSiteOrigin(page, _siteOrigins) && !headerShowsAddress &&
-                             !_isFullScreen && !_unreachableUrl;
+                             !_isFullScreen && !(_offlineView && _offlineView->unreachableUrl());
     if (!leftTheSite) {
         if (_outOfSiteLine) {
             _outOfSiteLine->hide();
@@ -339,8 +340,10 @@ void WebviewWidget::onLoadFailed(const platform::WebResourceRequest &request, co
     if (!request.isForMainFrame) {
         return;
     }
-    _retryInFlight = false;
-    if (const std::optional<QString> sentence = unreachableSentence(error)) {
+    if (_offlineView) {
+        _offlineView->attemptEnded();
+    }
+    if (const std::optional<QString> sentence = platform::unreachableSentence(error)) {
         showUnreachable(request.url, *sentence, error.kind == platform::WebResourceError::Kind::network);
     }
 }
@@ -348,75 +351,27 @@ void WebviewWidget::onLoadFailed(const platform::WebResourceRequest &request, co
 void WebviewWidget::showUnreachable(const QUrl &url, const QString &sentence, bool retryByItself)
 {
     if (!_offlineView) {
-        _offlineView = new OfflineView(_webViewArea);
-        _offlineView->setGeometry(_webViewArea->rect());
-        connect(_offlineView, &OfflineView::tryAgainPressed, this, [this] {
-            _retries.reset();
-            tryUnreachableAgain();
+        _offlineView = new platform::OfflineView(_webViewArea);
+        connect(_offlineView, &platform::OfflineView::tryAgain, this, [this](const QUrl &page) {
+            if (_controller) {
+                platform::startDetached(_controller->loadUrl(page));
+            } else {
+                _offlineView->attemptEnded();
+            }
         });
-        _retryTimer = new QTimer(this);
-        _retryTimer->setSingleShot(true);
-        connect(_retryTimer, &QTimer::timeout, this, &WebviewWidget::tryUnreachableAgain);
     }
     if (_presentation && _presentation->design && _presentation->design->background_color) {
         _offlineView->setAccentColor(*_presentation->design->background_color);
     }
-    _unreachableUrl = url;
-    const QString address = platform::addressText(url);
-    _offlineView->setProblem(QApplication::applicationDisplayName(), sentence, address);
-    _offlineView->show();
-    _offlineView->raise();
+    _offlineView->showProblem(QApplication::applicationDisplayName(), sentence, url, retryByItself);
     if (auto *banner = _webViewArea->findChild<PrivacyConsentBanner *>(QString(), Qt::FindDirectChildrenOnly)) {
         banner->raise(); // still answerable over the view
     }
     // The header shows the address that failed (and no title of the page before); the history
     // and analytics are not told.
-    _currentUrl = address;
+    _currentUrl = platform::addressText(url);
     _currentTitle.reset();
     redraw();
-    _retryTimer->stop();
-    if (retryByItself) {
-        _retryTimer->start(_retries.nextPauseMs());
-        watchReachability();
-    }
-}
-
-void WebviewWidget::hideUnreachable()
-{
-    if (!_offlineView || _offlineView->isHidden()) {
-        return;
-    }
-    _offlineView->hide();
-    _retryTimer->stop();
-    _retries.reset();
-    _unreachableUrl.reset();
-    _retryInFlight = false;
-}
-
-void WebviewWidget::tryUnreachableAgain()
-{
-    if (!_unreachableUrl || _retryInFlight || !_controller) {
-        return;
-    }
-    _retryTimer->stop();
-    _retryInFlight = true;
-    platform::startDetached(_controller->loadUrl(*_unreachableUrl));
-}
-
-void WebviewWidget::watchReachability()
-{
-    // Where the system tells when the network comes back, the page is tried at once then.
-    if (std::exchange(_watchingReachability, true) ||
-        !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
-        return;
-    }
-    connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
-            [this](QNetworkInformation::Reachability reachability) {
-                if (reachability == QNetworkInformation::Reachability::Online && _offlineView &&
-                    !_offlineView->isHidden()) {
-                    tryUnreachableAgain();
-                }
-            });
 }
 
 QCoro::Task<> WebviewWidget::_onLoadStart(platform::WebViewController *controller, std::optional<platform::WebUri> url)

@@ -5,7 +5,6 @@
 #include "features/config/presentation/p_config.h"
 #include "features/permissions/domain/i_permissions_service.h"
 #include "features/webview/domain/page_history.h"
-#include "features/webview/domain/unreachable_site.h"
 #include "features/webview/domain/webview_state.h"
 #include "platform/web_view/web_view.h"
 
@@ -16,13 +15,11 @@
 #include <memory>
 #include <optional>
 
-class QTimer;
 class QVBoxLayout;
 
 namespace siteshell {
 
 class AppBottomNavigationBar;
-class OfflineView;
 class AppHeaderWidget;
 class PopupMenuDrawer;
 class WebviewBloc;
@@ -30,6 +27,7 @@ class WebviewHeaderBloc;
 
 namespace platform {
 class CircularProgressIndicator;
+class OfflineView;
 class PageFrame;
 }
 
@@ -102,10 +100,6 @@ private:
     /// takes its place, and it is tried again by itself.
     void onLoadFailed(const platform::WebResourceRequest &request, const platform::WebResourceError &error);
     void showUnreachable(const QUrl &url, const QString &sentence, bool retryByItself);
-    void hideUnreachable();
-    /// Loads the page that could not be reached once more; one attempt at a time.
-    void tryUnreachableAgain();
-    void watchReachability();
     /// Shows the unread count: the page's own badge when it set one, else the count in its title.
     void updateAppBadge();
 
@@ -146,12 +140,7 @@ private:
     platform::CircularProgressIndicator *_loadingIndicator = nullptr;
 
     /// Made at the first load that fails, so that a start with the site at hand costs nothing.
-    OfflineView *_offlineView = nullptr;
-    QTimer *_retryTimer = nullptr;
-    RetrySchedule _retries;
-    std::optional<QUrl> _unreachableUrl;
-    bool _retryInFlight = false;
-    bool _watchingReachability = false;
+    platform::OfflineView *_offlineView = nullptr;
 
     std::optional<platform::BadgeCount> _pageBadge;
     std::optional<int> _titleCount;

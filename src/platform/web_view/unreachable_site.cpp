@@ -1,8 +1,8 @@
-#include "features/webview/domain/unreachable_site.h"
+#include "platform/web_view/unreachable_site.h"
 
 #include <algorithm>
 
-namespace siteshell {
+namespace siteshell::platform {
 namespace {
 
 // The engine's network error codes (Chromium's net::Error) that the sentences tell apart.
@@ -17,9 +17,9 @@ constexpr int kTunnelConnectionFailed = -111;
 
 } // namespace
 
-std::optional<QString> unreachableSentence(const platform::WebResourceError &error)
+std::optional<QString> unreachableSentence(const WebResourceError &error)
 {
-    using Kind = platform::WebResourceError::Kind;
+    using Kind = WebResourceError::Kind;
     if (error.kind == Kind::certificate) {
         return QStringLiteral("The site's certificate is not trusted, so the connection to it is not safe.");
     }
@@ -51,4 +51,4 @@ int RetrySchedule::nextPauseMs()
     return pause;
 }
 
-} // namespace siteshell
+} // namespace siteshell::platform

@@ -7,11 +7,11 @@
 
 #include <optional>
 
-namespace siteshell {
+namespace siteshell::platform {
 
 /// The sentence the offline view says for a failed load of the page, or nothing when the failure
 /// is not for want of a connection (the server's own error page, a load given up on purpose).
-std::optional<QString> unreachableSentence(const platform::WebResourceError &error);
+std::optional<QString> unreachableSentence(const WebResourceError &error);
 
 /// The pauses between attempts to load the page again: 2, 4, 8 ... seconds, at most 60.
 class RetrySchedule {
@@ -28,4 +28,4 @@ private:
     int _pauseMs = kFirstMs;
 };
 
-} // namespace siteshell
+} // namespace siteshell::platform
