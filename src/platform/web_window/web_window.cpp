@@ -3,7 +3,7 @@
 #include "platform/plugins/active_implementation.h"
 #include "platform/ui/host_text.h"
 #include "platform/ui/material_icons.h"
-#include "platform/ui/offline_view.h"
+#include "platform/web_view/offline_view.h"
 #include "platform/ui/theme.h"
 #include "platform/web_view/engine_terms.h"
 #include "platform/web_view/intercepting_page.h"

@@ -1,7 +1,7 @@
 // When the site cannot be reached: our own view in the page's place, tried again by itself,
 // and the page history and analytics left alone.
 
-#include "platform/ui/offline_view.h"
+#include "platform/web_view/offline_view.h"
 #include "support/captured_output.h"
 #include "support/fixture_server.h"
 #include "support/program_windows.h"

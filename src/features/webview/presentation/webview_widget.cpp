@@ -16,7 +16,7 @@
 #include "platform/console.h"
 #include "platform/plugins/active_implementation.h"
 #include "platform/state/state_holder_scope.h"
-#include "platform/ui/offline_view.h"
+#include "platform/web_view/offline_view.h"
 #include "platform/ui/progress_indicator.h"
 #include "platform/ui/shortcuts.h"
 #include "platform/ui/text_button.h"

@@ -1,4 +1,4 @@
-#include "platform/ui/offline_view.h"
+#include "platform/web_view/offline_view.h"
 
 #include "platform/web_view/web_uri.h"
 #include "platform/ui/text_button.h"
