@@ -99,6 +99,18 @@ public:
         QTest::mouseClick(renderer, Qt::LeftButton, {}, position);
     }
 
+    /// The result of `script` in the page as text, waited for a short while (empty when none came).
+    QString evaluate(const QString &script) const
+    {
+        // Shared with the callback, which may come after this function has given up.
+        auto result = std::make_shared<std::optional<QString>>();
+        page()->runJavaScript(script, [result](const QVariant &value) { *result = value.toString(); });
+        for (int waited = 0; waited < 1'000 && !result->has_value(); waited += 20) {
+            QTest::qWait(20);
+        }
+        return result->value_or(QString());
+    }
+
     /// Waits until the page has drawn a frame, or five seconds at most.
     void waitForAFrameOfThePage() const { waitForAFrameOf(page()); }
 

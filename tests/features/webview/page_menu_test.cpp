@@ -322,26 +322,14 @@ private:
         menu->close();
     }
 
-    /// The result of `script` in the page, waited for a short while (empty when none came).
-    static QString evaluate(const testing::ScreenWindow &s, const QString &script)
-    {
-        // Shared with the callback, which may come after this function has given up.
-        auto result = std::make_shared<std::optional<QString>>();
-        s.page()->runJavaScript(script, [result](const QVariant &value) { *result = value.toString(); });
-        for (int waited = 0; waited < 1'000 && !result->has_value(); waited += 20) {
-            QTest::qWait(20);
-        }
-        return result->value_or(QString());
-    }
-
     static QString focusedId(const testing::ScreenWindow &s)
     {
-        return evaluate(s, QStringLiteral("document.activeElement ? document.activeElement.id : ''"));
+        return s.evaluate(QStringLiteral("document.activeElement ? document.activeElement.id : ''"));
     }
 
     static QString areaValue(const testing::ScreenWindow &s)
     {
-        return evaluate(s, QStringLiteral("document.getElementById('area').value"));
+        return s.evaluate(QStringLiteral("document.getElementById('area').value"));
     }
 
     std::unique_ptr<testing::FixtureServer> _server;
