@@ -5,6 +5,7 @@
 #include "build_settings.h"
 #include "features/config/data/config_document.h"
 #include "features/firebase/domain/firebase_usecase.h"
+#include "features/webview/domain/home_address.h"
 #include "features/webview/domain/site_origins.h"
 #include "features/webview/domain/webview_bloc.h"
 #include "features/webview/presentation/webview_widget.h"
@@ -108,10 +109,10 @@ QSet<QString> builtInSiteOrigins()
 {
     try {
         return siteOrigins(std::make_shared<const Config>(readConfigDocument(builtInConfigDocument())),
-                         QString::fromUtf8(build_settings::kHomeUrl));
+                         homeAddress());
     } catch (const std::exception &) {
         // The build checks the document; without it, only the home address is the site's.
-        return siteOrigins(nullptr, QString::fromUtf8(build_settings::kHomeUrl));
+        return siteOrigins(nullptr, homeAddress());
     }
 }
 
@@ -120,7 +121,7 @@ QSet<QString> builtInSiteOrigins()
 StartArgument programStartArgument(const QStringList &arguments)
 {
     return decideStartArgument(arguments, builtInSiteOrigins(), QString::fromUtf8(build_settings::kUrlScheme),
-                               QUrl(QString::fromUtf8(build_settings::kHomeUrl)));
+                               QUrl(homeAddress()));
 }
 
 void openHandedOverAddress(platform::ServiceRegistry *registry, const QUrl &url)

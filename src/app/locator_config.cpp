@@ -55,7 +55,10 @@ QCoro::Task<platform::ServiceRegistry *> init(platform::ServiceRegistry *registr
                                                       kDesktopAndWeb);
     co_await registry->registerSingletonAsync<PosthogClient>([&posthogModule] { return posthogModule.posthog(); },
                                                              kWithAnalyticsClient);
-    registry->registerLazySingleton<IConfigRepository>([] { return std::make_shared<ConfigRepository>(); });
+    // The built-in document, unless the authors' preview has registered its file's.
+    if (!registry->isRegistered<IConfigRepository>()) {
+        registry->registerLazySingleton<IConfigRepository>([] { return std::make_shared<ConfigRepository>(); });
+    }
     registry->registerFactory<PrivacyPolicyRepository>(
         [registry] { return std::make_shared<PrivacyPolicyRepository>(registry->get<SharedPreferences>()); });
     registry->registerFactory<IAnalyticsRepository>(

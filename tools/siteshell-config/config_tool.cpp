@@ -15,7 +15,10 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: siteshell-config check FILE   check that a configuration document reads and maps\n"
-    "       siteshell-config dump FILE    print the document as the program reads it, as JSON\n";
+    "       siteshell-config dump FILE    print the document as the program reads it, as JSON\n"
+    "       siteshell-config preview FILE [--home URL]\n"
+    "                                     show the program's window with FILE's configuration, rebuilt\n"
+    "                                     at each saved change\n";
 
 CommandResult failure(int status, const QString &message)
 {

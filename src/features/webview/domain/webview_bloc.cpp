@@ -1,6 +1,6 @@
 #include "features/webview/domain/webview_bloc.h"
 
-#include "build_settings.h"
+#include "features/webview/domain/home_address.h"
 #include "platform/async/detached.h"
 
 namespace siteshell {
@@ -68,7 +68,7 @@ WebviewBloc::WebviewBloc(std::shared_ptr<IConfigRepository> configRepository,
 QCoro::Task<> WebviewBloc::addStartAddress(QPointer<WebviewBloc> self, QCoro::Task<std::shared_ptr<const Config>> config)
 {
     const std::shared_ptr<const Config> loaded = co_await std::move(config);
-    const QUrl start = parseLink(startAddressText(loaded, QString::fromUtf8(build_settings::kHomeUrl)));
+    const QUrl start = parseLink(startAddressText(loaded, homeAddress()));
     if (self) {
         self->add(SetUrl{start});
     }

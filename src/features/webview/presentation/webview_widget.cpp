@@ -8,6 +8,7 @@
 #include "features/webview_header/presentation/webview_header_widget.h"
 #include "platform/ui/overlays.h"
 #include "build_settings.h"
+#include "features/webview/domain/home_address.h"
 #include "features/webview/domain/site_origins.h"
 #include "features/webview/domain/webview_bloc.h"
 #include "features/webview_header/domain/webview_header_bloc.h"
@@ -237,7 +238,7 @@ void WebviewWidget::onHeaderState()
         return;
     }
     _allowedPermissions = _presentation->permissions ? *_presentation->permissions : QList<AppPermission>();
-    _siteOrigins = siteOrigins(_headerBloc->state().config, QString::fromUtf8(build_settings::kHomeUrl));
+    _siteOrigins = siteOrigins(_headerBloc->state().config, homeAddress());
     const bool popupSwitch = _presentation->navPopupMenus && _presentation->navPopupMenus->enable_popup_menus.value_or(false);
     const bool headerSwitch = _presentation->design && _presentation->design->show_app_header.value_or(false);
     _showsHeader = headerSwitch || popupSwitch;

@@ -11,6 +11,11 @@ PrivacyPolicyCubitCubit::PrivacyPolicyCubitCubit(std::shared_ptr<PrivacyPolicyRe
     platform::startDetached(_init(QPointer(this)));
 }
 
+void PrivacyPolicyCubitCubit::reconsider()
+{
+    platform::startDetached(_init(QPointer(this)));
+}
+
 QCoro::Task<> PrivacyPolicyCubitCubit::_init(QPointer<PrivacyPolicyCubitCubit> self)
 {
     // A configuration that fails to read ends this check with its error: the state stays Initial.

@@ -17,6 +17,9 @@ public:
     PrivacyPolicyCubitCubit(std::shared_ptr<PrivacyPolicyRepository> repository,
                             std::shared_ptr<IConfigRepository> configRepository);
 
+    /// Decides again from the configuration as it is now (the authors' preview, after its file changed).
+    void reconsider();
+
     /// Stores the acceptance, then emits Accepted; a failed write emits nothing and throws.
     QCoro::Task<> acceptPrivacyPolicy();
 
