@@ -96,7 +96,7 @@ std::optional<QColor> parseRgbFunction(const QString &text)
         if (!ok) {
             return std::nullopt;
         }
-        channels[i] = std::clamp(qRound(percent ? number * 2.55 : number), 0, 255);
+        channels[i] = std::clamp(qRound(percent ? number * 255.0 / 100.0 : number), 0, 255);
     }
     return QColor(channels[0], channels[1], channels[2]);
 }

@@ -64,17 +64,18 @@ QCoro::Task<Fetched> fetchCapped(QNetworkAccessManager *network, QUrl url, QStri
         }
         Q_EMIT answer->redirectAllowed();
     });
-    QObject::connect(answer, &QNetworkReply::metaDataChanged, answer, [answer, refuse, what, where, acceptedTypes] {
+    QObject::connect(answer, &QNetworkReply::metaDataChanged, answer, [answer, refuse, refusal, what, where, acceptedTypes] {
         const int status = answer->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status >= 300 && status < 400) {
             return; // a redirect: the next answer's headers decide
         }
         if (status >= 400) {
+            // Not aborted: the network layer reports the status itself once the (capped) body is in.
             const QString reason = answer->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().trimmed();
-            refuse(QStringLiteral("%1 %2 answered HTTP %3%4")
-                       .arg(what, where)
-                       .arg(status)
-                       .arg(reason.isEmpty() ? QString() : u" (" + reason.left(60) + u')'));
+            *refusal = Refusal{QStringLiteral("%1 %2 answered HTTP %3%4")
+                                   .arg(what, where)
+                                   .arg(status)
+                                   .arg(reason.isEmpty() ? QString() : u" (" + reason.left(60) + u')')};
             return;
         }
         const QVariant length = answer->header(QNetworkRequest::ContentLengthHeader);
@@ -87,11 +88,16 @@ QCoro::Task<Fetched> fetchCapped(QNetworkAccessManager *network, QUrl url, QStri
         }
         const QByteArray type = mediaTypeOf(answer->header(QNetworkRequest::ContentTypeHeader).toByteArray());
         if (!acceptedTypes.isEmpty() && !type.isEmpty() && !acceptedTypes.contains(type)) {
-            refuse(QStringLiteral("%1 %2 is not what was asked for: its content type is %3")
-                       .arg(what, where, QString::fromLatin1(type.left(100))));
+            refuse(QStringLiteral("%1 %2 is %3, not %4")
+                       .arg(what, where, QString::fromLatin1(type.left(100)),
+                            QString::fromLatin1(acceptedTypes.join(QByteArrayLiteral(" or ")))));
         }
     });
-    QObject::connect(answer, &QNetworkReply::readyRead, answer, [answer, refuse, body, what, where] {
+    QObject::connect(answer, &QNetworkReply::readyRead, answer, [answer, refuse, refusal, body, what, where] {
+        if (*refusal) {
+            answer->readAll(); // an error page: dropped as it comes
+            return;
+        }
         *body += answer->read(kMaxAnswerBytes + 1 - body->size());
         if (body->size() > kMaxAnswerBytes) {
             refuse(QStringLiteral("%1 %2 is larger than %3 MiB; stopped reading")
