@@ -26,6 +26,15 @@ QByteArray contentType(const QString &path)
     if (path.endsWith(u".js")) {
         return "text/javascript";
     }
+    if (path.endsWith(u".svg")) {
+        return "image/svg+xml";
+    }
+    if (path.endsWith(u".json") || path.endsWith(u".webmanifest")) {
+        return "application/manifest+json";
+    }
+    if (path.endsWith(u".txt")) {
+        return "text/plain; charset=utf-8";
+    }
     return "text/html; charset=utf-8";
 }
 

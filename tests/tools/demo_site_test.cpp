@@ -101,6 +101,33 @@ private Q_SLOTS:
         }
     }
 
+    void theManifestIsServedAsOneAndNamesServedPages()
+    {
+        DemoSiteServer server(kSite);
+        const quint16 port = server.listen(0);
+        QVERIFY(port != 0);
+        const QUrl manifestUrl(u"http://127.0.0.1:" + QString::number(port) + u"/manifest.webmanifest");
+        QNetworkAccessManager network;
+        QNetworkReply *reply = network.get(QNetworkRequest(manifestUrl));
+        QTRY_VERIFY(reply->isFinished());
+        QCOMPARE(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(), QByteArray("application/manifest+json"));
+        const QJsonObject manifest = QJsonDocument::fromJson(reply->readAll()).object();
+        delete reply;
+        QStringList addresses;
+        for (const QJsonValue shortcut : manifest.value(u"shortcuts").toArray()) {
+            addresses.append(shortcut[u"url"].toString());
+            addresses.append(shortcut[u"icons"][0][u"src"].toString());
+        }
+        QCOMPARE(addresses.size(), 14);
+        addresses.append(manifest.value(u"icons")[0][u"src"].toString());
+        for (const QString &address : addresses) {
+            QNetworkReply *page = network.get(QNetworkRequest(manifestUrl.resolved(QUrl(address))));
+            QTRY_VERIFY(page->isFinished());
+            QVERIFY2(page->error() == QNetworkReply::NoError, qPrintable(address));
+            delete page;
+        }
+    }
+
     void downloadsComeAsAttachments()
     {
         DemoSiteServer server(kSite);

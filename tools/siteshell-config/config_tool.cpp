@@ -1,4 +1,5 @@
 #include "config_tool.h"
+#include "site_init.h"
 
 #include "core/mappr.h"
 #include "features/config/data/config_document.h"
@@ -67,8 +68,11 @@ CommandResult dumpDocument(const QByteArray &document)
 
 CommandResult runTool(const QStringList &arguments)
 {
+    if (!arguments.isEmpty() && arguments.at(0) == u"init") {
+        return runInit(arguments.mid(1));
+    }
     if (arguments.size() != 2 || (arguments.at(0) != u"check" && arguments.at(0) != u"dump")) {
-        return {kUsageOrFileError, {}, kUsage};
+        return {kUsageOrFileError, {}, kUsage + QByteArray(kInitUsage)};
     }
     QFile file(arguments.at(1));
     if (!file.open(QIODevice::ReadOnly)) {

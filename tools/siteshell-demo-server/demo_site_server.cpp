@@ -7,6 +7,19 @@
 #include <QMimeDatabase>
 
 namespace siteshell::demo {
+namespace {
+
+/// The media type a file is served as; the Web App Manifest's extension is missing from the
+/// system's type list here (it would be served as plain text).
+QByteArray mediaTypeFor(const QString &file)
+{
+    if (file.endsWith(u".webmanifest")) {
+        return QByteArrayLiteral("application/manifest+json");
+    }
+    return QMimeDatabase().mimeTypeForFile(file).name().toUtf8();
+}
+
+} // namespace
 
 std::optional<QString> fileForPath(const QString &root, const QString &path)
 {
@@ -49,7 +62,7 @@ QHttpServerResponse DemoSiteServer::respond(const QString &path) const
                                    "<!doctype html><title>Not found</title><h1>Not found</h1>",
                                    QHttpServerResponse::StatusCode::NotFound);
     }
-    const QByteArray type = QMimeDatabase().mimeTypeForFile(*file).name().toUtf8();
+    const QByteArray type = mediaTypeFor(*file);
     QHttpServerResponse response(type.startsWith("text/") ? type + "; charset=utf-8" : type, content.readAll());
     if (path.startsWith(u"/downloads/")) {
         response.addHeader("Content-Disposition", "attachment; filename=\"" + QFileInfo(*file).fileName().toUtf8() + '"');
