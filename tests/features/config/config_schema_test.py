@@ -91,6 +91,16 @@ def described_properties(schema, path, found):
     return found
 
 
+def referenced_beside_descriptions(schema, path, found):
+    """(path, definition) for every subschema that has a description and a $ref to a definition."""
+    if isinstance(schema, dict):
+        if "description" in schema and schema.get("$ref", "").startswith("#/$defs/"):
+            found.append((path or "(root)", schema["$ref"].removeprefix("#/$defs/")))
+        for key, value in schema.items():
+            referenced_beside_descriptions(value, path + "/" + key, found)
+    return found
+
+
 def colour_keys(schema):
     """(section, key) for every property that refers to the colour definition."""
     keys = set()
@@ -117,10 +127,15 @@ def main():
     for rule in rules.values():
         failures.check(rule.get("rule") and rule.get("reason"), f"rule {rule['id']}: needs a rule and a reason")
 
-    # Every property has a one-line description.
+    # Every property has a one-line description, its own: editors (VS Code's JSON language service)
+    # show a referenced definition's description instead, so definitions that properties refer to
+    # beside a description of their own carry none.
     for path, description in described_properties(schema, "", []):
         failures.check(isinstance(description, str) and description and "\n" not in description,
                        f"{path}: needs a one-line description")
+    for path, definition in referenced_beside_descriptions(schema, "", []):
+        failures.check("description" not in schema["$defs"][definition],
+                       f"{path}: editors would show $defs.{definition}'s description instead of its own")
 
     # The documents of the table.
     by_name = {}
