@@ -1,7 +1,9 @@
 #include "core/mappr.h"
 #include "features/config/data/config_document.h"
 #include "features/config/presentation/p_config_json.h"
+#include "support/config_documents.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
 
@@ -24,28 +26,21 @@ std::shared_ptr<const Config> read(const QString &document)
 class MapprTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The documents are in the shared table (tests/fixtures/config-documents.json), which the
+    // configuration schema's test reads too.
     void mapping_data()
     {
         QTest::addColumn<QString>("document");
         QTest::addColumn<QString>("outcome"); // the presentation colours, or the error's message
 
-        QTest::newRow("sections absent") << "{}" << "{}";
-        QTest::newRow("sections without colours")
-            << q("{'design': {}, 'nav_popup_menus': {}, 'nav_bottom_bar': {}}")
-            << q("{'design':{},'nav_bottom_bar':{},'nav_popup_menus':{}}");
-        QTest::newRow("every colour")
-            << q("{'design': {'background_color': '#112233', 'border_color': '445566', 'icon_color': '#80778899', 'text_color': ' aabbcc '},"
-                 " 'nav_popup_menus': {'background_color': '#000000', 'text_color': '#FFFFFF', 'separator_color': '#10203040'},"
-                 " 'nav_bottom_bar': {'background_color': '#0D8E6A', 'border_color': '#EEEEEE', 'text_color': '#333333', 'active_item_text_color': '#FF0000'}}")
-            << q("{'design':{'background_color':'#FF112233','border_color':'#FF445566','icon_color':'#80778899','text_color':'#FFAABBCC'},"
-                 "'nav_bottom_bar':{'active_item_text_color':'#FFFF0000','background_color':'#FF0D8E6A','border_color':'#FFEEEEEE','text_color':'#FF333333'},"
-                 "'nav_popup_menus':{'background_color':'#FF000000','separator_color':'#10203040','text_color':'#FFFFFFFF'}}");
-        QTest::newRow("design colours fail first")
-            << q("{'nav_bottom_bar': {'text_color': '#1'}, 'nav_popup_menus': {'text_color': '#2'}, 'design': {'text_color': '#3', 'icon_color': '#4'}}")
-            << "Invalid HEX color format: #4";
-        QTest::newRow("drawer before bottom bar")
-            << q("{'nav_bottom_bar': {'background_color': 'red'}, 'nav_popup_menus': {'separator_color': 'GG0000'}}")
-            << "Invalid hexadecimal number: FFGG0000";
+        const QJsonArray rows = testing::configDocumentRows(QStringLiteral("documents"));
+        QVERIFY2(!rows.isEmpty(), "no rows in " SITESHELL_CONFIG_DOCUMENTS);
+        for (const QJsonValue row : rows) {
+            if (row[u"mapping"].isString()) {
+                QTest::newRow(qPrintable(row[u"name"].toString()))
+                    << testing::withDoubleQuotes(row[u"document"]) << testing::withDoubleQuotes(row[u"mapping"]);
+            }
+        }
     }
 
     void mapping()

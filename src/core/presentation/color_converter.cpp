@@ -16,11 +16,23 @@ quint32 parseHex(const QString &digits)
     return value;
 }
 
+/// Upper-cases the ASCII letters only: a Unicode case mapping would turn other characters into
+/// hexadecimal digits (the ligature U+FB00 into "FF").
+QString asciiUpper(QString text)
+{
+    for (QChar &character : text) {
+        if (character >= u'a' && character <= u'z') {
+            character = QChar(character.unicode() - (u'a' - u'A'));
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 QColor ColorConverter::converter(const QString &text)
 {
-    QString hex = text.trimmed().toUpper();
+    QString hex = asciiUpper(text.trimmed());
     if (hex.startsWith(u'#')) {
         hex.remove(0, 1);
     }

@@ -21,8 +21,9 @@ public:
 
 class ColorConverter {
 public:
-    /// Turns "#RRGGBB" or "#AARRGGBB" (the "#" optional, any letter case, surrounding blanks
-    /// allowed) into an sRGB colour. Short forms are refused.
+    /// Turns "#RRGGBB" or "#AARRGGBB" (the "#" optional, ASCII hexadecimal digits in any letter
+    /// case, surrounding blanks of QChar::isSpace allowed) into an sRGB colour. Short forms are
+    /// refused. The configuration's schema (schema/siteshell-config.schema.json) repeats this rule.
     static QColor converter(const QString &text);
 };
 

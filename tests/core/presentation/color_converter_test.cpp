@@ -1,6 +1,8 @@
 #include "core/presentation/color_converter.h"
 #include "features/config/presentation/contrast.h"
+#include "support/config_documents.h"
 
+#include <QJsonArray>
 #include <QTest>
 
 #include <cmath>
@@ -10,40 +12,44 @@ using namespace siteshell;
 class ColorConverterTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The colour texts are in the shared table (tests/fixtures/config-documents.json), which the
+    // configuration schema's test tries under every colour key.
     void colourTexts_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("outcome"); // "#AARRGGBB", or the error's message
+        QTest::addColumn<bool>("refused");
 
-        QTest::newRow("lower case with #") << "#ff0000" << "#FFFF0000";
-        QTest::newRow("upper case without #") << "FF0000" << "#FFFF0000";
-        QTest::newRow("surrounding blanks") << "  #FF0000\t" << "#FFFF0000";
-        QTest::newRow("with alpha") << "#80FF0000" << "#80FF0000";
-        QTest::newRow("mixed case with alpha") << "0d8E6aFf" << "#0D8E6AFF";
-        QTest::newRow("short form") << "#F00" << "Invalid HEX color format: #F00";
-        QTest::newRow("empty") << "" << "Invalid HEX color format: ";
-        QTest::newRow("second # stays") << "##FF0000" << "Invalid HEX color format: ##FF0000";
-        QTest::newRow("original text in message") << " #abc " << "Invalid HEX color format:  #abc ";
-        QTest::newRow("non-hex digits") << "#GG0000" << "Invalid hexadecimal number: FFGG0000";
-        QTest::newRow("sign is no digit") << "+FFFFFFF" << "Invalid hexadecimal number: +FFFFFFF";
-        QTest::newRow("blank inside") << "FF 00 00" << "Invalid hexadecimal number: FF 00 00";
+        const QJsonArray rows = testing::configDocumentRows(QStringLiteral("colours"));
+        QVERIFY2(!rows.isEmpty(), "no rows in " SITESHELL_CONFIG_DOCUMENTS);
+        for (const QJsonValue row : rows) {
+            QVERIFY2(row[u"text"].isString() && row[u"outcome"].isString() && row[u"refused"].isBool(),
+                     qPrintable(row[u"name"].toString()));
+            QTest::newRow(qPrintable(row[u"name"].toString()))
+                << row[u"text"].toString() << row[u"outcome"].toString() << row[u"refused"].toBool();
+        }
     }
 
     void colourTexts()
     {
         QFETCH(QString, text);
         QFETCH(QString, outcome);
+        QFETCH(bool, refused);
         QString actual;
+        bool failed = false;
         try {
             const QColor color = ColorConverter::converter(text);
             QCOMPARE(color.toRgb(), color); // an sRGB colour
             actual = u'#' + QStringLiteral("%1").arg(color.rgba(), 8, 16, QLatin1Char('0')).toUpper();
         } catch (const ColorFormatError &error) {
             actual = QString::fromUtf8(error.what());
+            failed = true;
         } catch (const HexNumberFormatError &error) {
             actual = QString::fromUtf8(error.what());
+            failed = true;
         }
         QCOMPARE(actual, outcome);
+        QCOMPARE(failed, refused);
     }
 
     void channelsAreBytesOver255()

@@ -1,0 +1,32 @@
+#pragma once
+// The shared table of configuration documents (tests/fixtures/config-documents.json): the reader's,
+// the mapper's and the colour converter's tests read their rows from it, and so does the test of the
+// configuration's schema, so that the program and the schema judge the same documents.
+// A test that includes this defines SITESHELL_CONFIG_DOCUMENTS, the table's path.
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+
+namespace siteshell::testing {
+
+/// The rows of one table of the fixture ("documents" or "colours"); none when the file does not
+/// read, which the tests treat as a failure.
+inline QJsonArray configDocumentRows(const QString &table)
+{
+    QFile file(QStringLiteral(SITESHELL_CONFIG_DOCUMENTS));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QJsonDocument::fromJson(file.readAll()).object().value(table).toArray();
+}
+
+/// The table writes documents and outcomes with ' standing for a double quote, for readability.
+inline QString withDoubleQuotes(const QJsonValue &text)
+{
+    return text.toString().replace(u'\'', u'"');
+}
+
+} // namespace siteshell::testing
