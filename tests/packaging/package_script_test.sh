@@ -57,3 +57,20 @@ grep -qaF com.example.Velmora "$root/usr/bin/velmora" || fail "the program does 
 cmp -s "$source_dir/packaging/siteshell.svg" "$root/usr/share/icons/hicolor/scalable/apps/com.example.Velmora.svg" ||
   fail "the scalable icon is not the one given"
 echo "the package carries the given settings"
+
+# Again in the same folder, with a new version and no maintainer: the folder is reused (an
+# unrelated source is not compiled again), and a setting left out is the project's default again,
+# not the one cached from the first run.
+if ! "$source_dir/scripts/package" "$config" --home http://127.0.0.1:47312/ --name Velmora --icon "$icon" \
+    --id com.example.Velmora --version 2.3.5 --build-dir build >again.txt 2>again-err.txt; then
+  tail -n 40 again.txt
+  cat again-err.txt >&2
+  fail "scripts/package failed the second time"
+fi
+deb=$(tail -n 1 again.txt)
+[[ $deb == "$work/build/packages/velmora_2.3.5_amd64.deb" && -f $deb ]] || fail "the second package is '$deb'"
+[[ ! -e $work/build/packages/velmora_2.3.4_amd64.deb ]] || fail "the first package was left beside the second"
+! grep -q 'shared_preferences.cpp.o' again.txt || fail "the second run compiled everything again"
+check_field Version 2.3.5
+check_field Maintainer "Siteshell <packages@example.com>"
+echo "a second run reuses the folder and takes the new settings"
