@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Makes the .deb, checks its dependencies and the files it installs (and their metadata with the
-# validators that are installed), then starts the installed program from a scratch root.
-# Usage: package_test.sh BUILD_FOLDER APP_ID EXECUTABLE
+# Makes the .deb (or takes one already made), checks its dependencies and the files it installs
+# (and their metadata with the validators that are installed), then starts the installed program
+# from a scratch root.
+# Usage: package_test.sh BUILD_FOLDER|PACKAGE.deb APP_ID EXECUTABLE
 set -euo pipefail
 build=$1 app_id=$2 executable=$3
 work=$(mktemp -d)
@@ -10,8 +11,13 @@ work=$(mktemp -d)
 trap 'if [[ -n ${program:-} ]] && kill "$program" 2>/dev/null; then wait "$program" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-cpack --config "$build/CPackConfig.cmake" -B "$work/package" -D CPACK_DEBIAN_COMPRESSION_TYPE=gzip >/dev/null
-deb=$(ls "$work"/package/*.deb)
+if [[ $build == *.deb ]]; then
+  deb=$build
+  [[ -f $deb ]] || fail "$deb does not exist"
+else
+  cpack --config "$build/CPackConfig.cmake" -B "$work/package" -D CPACK_DEBIAN_COMPRESSION_TYPE=gzip >/dev/null
+  deb=$(ls "$work"/package/*.deb)
+fi
 echo "package: $(basename "$deb")"
 
 depends=$(dpkg-deb -f "$deb" Depends)
