@@ -181,9 +181,10 @@ private Q_SLOTS:
         QCOMPARE(name, shownName);
         QTemporaryDir folder;
         const QString home = QStringLiteral("https://shop.example.com/?a=1&b=$(touch pwned)");
-        const QString command = buildCommand({folder.filePath(QStringLiteral("my site.json")), folder.filePath(QStringLiteral("it's.svg")),
-                                              home, name, QStringLiteral("com.example.shop"),
-                                              executableNameFor(name, QStringLiteral("shop.example.com"))});
+        const BuildSettings settings{folder.filePath(QStringLiteral("my site.json")), folder.filePath(QStringLiteral("it's.svg")),
+                                     home, name, QStringLiteral("com.example.shop"),
+                                     executableNameFor(name, QStringLiteral("shop.example.com"))};
+        const QString command = buildCommand(settings);
         const QStringList arguments = shellArguments(command.toUtf8(), folder.path());
         QVERIFY2(arguments.contains(u"-DSITESHELL_APP_NAME=" + shownName), qPrintable(arguments.join(u'\n')));
         QVERIFY(arguments.contains(u"-DSITESHELL_HOME_URL=" + home));
@@ -193,6 +194,21 @@ private Q_SLOTS:
         const QString executable = arguments.at(arguments.indexOf(QRegularExpression(QStringLiteral("^-DSITESHELL_EXECUTABLE=.*"))));
         QVERIFY2(QRegularExpression(QStringLiteral("^-DSITESHELL_EXECUTABLE=[a-z0-9][a-z0-9+.-]+$")).match(executable).hasMatch(),
                  qPrintable(executable));
+
+        // The package command, run with a stand-in for the script that prints its arguments.
+        QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("scripts")));
+        QFile stub(folder.filePath(QStringLiteral("scripts/package")));
+        QVERIFY(stub.open(QIODevice::WriteOnly));
+        stub.write("#!/bin/sh\nprintf '%s\\n' \"$@\"\n");
+        stub.close();
+        stub.setPermissions(stub.permissions() | QFileDevice::ExeOwner);
+        const QStringList packageArguments = shellArguments(packageCommand(settings).toUtf8(), folder.path());
+        QCOMPARE(packageArguments, (QStringList{folder.filePath(QStringLiteral("my site.json")), QStringLiteral("--home"), home,
+                                                QStringLiteral("--name"), shownName, QStringLiteral("--id"),
+                                                QStringLiteral("com.example.shop"), QStringLiteral("--executable"),
+                                                executable.mid(QStringLiteral("-DSITESHELL_EXECUTABLE=").size()),
+                                                QStringLiteral("--icon"), folder.filePath(QStringLiteral("it's.svg"))}));
+        QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("pwned"))));
     }
 
     void cssColours_data()

@@ -454,4 +454,13 @@ QString buildCommand(const BuildSettings &settings)
     return command;
 }
 
+QString packageCommand(const BuildSettings &settings)
+{
+    // The package needs an icon: without the site's, the program's own.
+    const QString icon = settings.iconFile.isEmpty() ? QStringLiteral("packaging/siteshell.svg") : shellQuote(settings.iconFile);
+    return u"scripts/package " + shellQuote(settings.configFile) + u" --home " + shellQuote(settings.homeUrl) +
+           u" \\\n  --name " + shellQuote(settings.appName) + u" --id " + shellQuote(settings.appId) +
+           u" --executable " + shellQuote(settings.executable) + u" \\\n  --icon " + icon + u'\n';
+}
+
 } // namespace siteshell::tool

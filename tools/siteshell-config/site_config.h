@@ -79,4 +79,7 @@ struct BuildSettings {
 /// The README's build commands with the settings filled in, every outside value shell-quoted.
 QString buildCommand(const BuildSettings &settings);
 
+/// The one command that makes the program's package (scripts/package), quoted the same way.
+QString packageCommand(const BuildSettings &settings);
+
 } // namespace siteshell::tool

@@ -296,10 +296,10 @@ QCoro::Task<CommandResult> initSite(QNetworkAccessManager *network, InitRequest 
                      (facts.page.privacyPolicy ? ", privacy policy " + facts.page.privacyPolicy->toDisplayString().toUtf8()
                                                : QByteArray()) +
                      '\n' + iconReport;
-    out += "Build the program with it from the Siteshell source folder:\n";
-    out += buildCommand({files.config, iconFile, config.homeUrl.toString(QUrl::FullyEncoded), config.appName,
-                         config.appId, config.executable})
-               .toUtf8();
+    const BuildSettings settings{files.config, iconFile, config.homeUrl.toString(QUrl::FullyEncoded), config.appName,
+                                 config.appId, config.executable};
+    out += "Make the program's package with it, from the Siteshell source folder:\n" + packageCommand(settings).toUtf8();
+    out += "or build the program step by step:\n" + buildCommand(settings).toUtf8();
     co_return CommandResult{kOk, out, noteLines(config.notes)};
 }
 
