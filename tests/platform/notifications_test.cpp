@@ -413,6 +413,13 @@ private Q_SLOTS:
         QTest::newRow("none") << "Inbox" << -1;
         QTest::newRow("not at the start") << "Inbox (3)" << -1;
         QTest::newRow("not a number") << "(new) Inbox" << -1;
+        QTest::newRow("tab before") << "\t(4) Inbox" << 4;
+        QTest::newRow("six digits") << "(123456) Inbox" << 123456;
+        QTest::newRow("seven digits") << "(1234567) Inbox" << -1;
+        QTest::newRow("empty") << "() Inbox" << -1;
+        QTest::newRow("not closed") << "(3 Inbox" << -1;
+        QTest::newRow("only the opening") << "(" << -1;
+        QTest::newRow("other digits") << "(\u0663) Inbox" << -1;
     }
 
     void countInTheTitle()

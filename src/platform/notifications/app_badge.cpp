@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QTimer>
 
 #include <algorithm>
@@ -98,12 +97,31 @@ void sendToDesktop(const BadgeCount &badge)
 
 std::optional<int> countInTitle(const QString &title)
 {
-    static const QRegularExpression leadingCount(QStringLiteral("^\\s*\\((\\d{1,6})\\+?\\)"));
-    const QRegularExpressionMatch match = leadingCount.match(title);
-    if (!match.hasMatch()) {
+    // "(3) Inbox", "  (12+) Chat": read by hand, as the first title of every start comes here
+    // and a regular expression would load and compile its engine for this alone.
+    const auto isBlank = [](QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+    qsizetype at = 0;
+    while (at < title.size() && isBlank(title.at(at))) {
+        ++at;
+    }
+    if (at == title.size() || title.at(at) != u'(') {
         return std::nullopt;
     }
-    return match.captured(1).toInt();
+    const qsizetype firstDigit = ++at;
+    while (at < title.size() && at - firstDigit < 7 && title.at(at) >= u'0' && title.at(at) <= u'9') {
+        ++at;
+    }
+    const qsizetype digits = at - firstDigit;
+    if (digits < 1 || digits > 6) {
+        return std::nullopt;
+    }
+    if (at < title.size() && title.at(at) == u'+') {
+        ++at;
+    }
+    if (at == title.size() || title.at(at) != u')') {
+        return std::nullopt;
+    }
+    return QStringView(title).mid(firstDigit, digits).toInt();
 }
 
 void showAppBadge(const BadgeCount &badge)

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 #include <QWidget>
@@ -80,8 +79,17 @@ QString SingleInstance::serverName(const QString &applicationName)
     const QString user = qEnvironmentVariable("USERNAME", qEnvironmentVariable("USER"));
     const QByteArray who = (user + u'\n' + QDir::homePath() + u'\n' + applicationName).toUtf8();
     const QByteArray digest = QCryptographicHash::hash(who, QCryptographicHash::Sha256).toHex().left(16);
+    // A plain loop rather than a regular expression: this runs at every start, and the expression
+    // engine would be loaded and compiled for it alone.
     QString safeName = applicationName;
-    safeName.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_"));
+    for (QChar &character : safeName) {
+        const char16_t c = character.unicode();
+        const bool safe = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_' ||
+                          c == u'-';
+        if (!safe) {
+            character = u'_';
+        }
+    }
     return safeName + u'-' + QString::fromLatin1(digest);
 }
 
