@@ -104,11 +104,8 @@ QCoro::Task<> MainApp::fillTrayEntries(QPointer<MainApp> self, platform::Service
     for (int index = 0; index < menu.size(); ++index) {
         // The bar's own decision for each entry: open the page, hand a link on, or share.
         entries.append({menu[index].name.value_or(QString()), [menu, index, pages] {
-                            try {
-                                carryOutBarEntryAction(barEntryAction(menu, index), *pages);
-                            } catch (const std::exception &) {
-                                platform::reportUnhandledError(std::current_exception());
-                            }
+                            platform::runReportingErrors(
+                                [&] { carryOutBarEntryAction(barEntryAction(menu, index), *pages); });
                         }});
     }
     self->_tray->setEntries(entries);

@@ -4,6 +4,7 @@
 #include <QCoro/QCoroTask>
 
 #include <exception>
+#include <utility>
 #include <functional>
 
 namespace siteshell::platform {
@@ -17,6 +18,18 @@ void startDetached(QCoro::Task<> task, std::function<void(std::exception_ptr)> o
 
 /// Writes the one standard-error line for an unhandled asynchronous error.
 void reportUnhandledError(std::exception_ptr error);
+
+/// Carries out `action` (a user's click, handled inside the event loop, which nothing may be thrown
+/// out of) and reports what it throws as an unhandled error.
+template <typename Action>
+void runReportingErrors(Action &&action)
+{
+    try {
+        std::forward<Action>(action)();
+    } catch (...) {
+        reportUnhandledError(std::current_exception());
+    }
+}
 
 /// The text of an exception, for diagnostics ("unknown error" for non-standard exceptions).
 QString describeError(std::exception_ptr error);

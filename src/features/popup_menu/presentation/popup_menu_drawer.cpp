@@ -158,16 +158,14 @@ void PopupMenuDrawer::_handleMenuItemTap(const MenuItem &item)
     if (platform::PageFrame *frame = platform::PageFrame::of(this)) {
         frame->closeEndDrawer();
     }
-    try {
+    platform::runReportingErrors([&] {
         const DrawerAction action = drawerRowAction(item, _currentUrl);
         if (const auto *launch = std::get_if<DrawerLaunch>(&action)) {
             startPlatformAction(LaunchAction{launch->url, platform::LaunchMode::platformDefault});
         } else if (const auto *share = std::get_if<DrawerShare>(&action)) {
             startPlatformAction(ShareAction{share->text});
         }
-    } catch (...) {
-        platform::reportUnhandledError(std::current_exception());
-    }
+    });
 }
 
 } // namespace siteshell

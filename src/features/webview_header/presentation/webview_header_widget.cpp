@@ -180,12 +180,8 @@ void AppHeaderWidget::_onKebabMenuPressed()
         if (platform::ModalBottomSheet *sheet = platform::ModalBottomSheet::of(row)) {
             sheet->dismiss();
         }
-        try {
-            action();
-        } catch (...) {
-            // An address that does not parse: reported, never thrown out of the event loop.
-            platform::reportUnhandledError(std::current_exception());
-        }
+        // An address that does not parse: reported, never thrown out of the event loop.
+        platform::runReportingErrors(action);
     };
     column->addWidget(sheetRow(platform::MaterialIcon::update, QStringLiteral("Update"), [=](QWidget *row) {
         closeThen(row, [&] { if (inputs.onReloadPressed) inputs.onReloadPressed(); });
