@@ -2,11 +2,11 @@
 
 #include "platform/folders/platform_folders.h"
 #include "platform/plugins/active_implementation.h"
-#include "platform/ui/material_icons.h"
 #include "platform/ui/host_text.h"
+#include "platform/ui/label_style.h"
+#include "platform/ui/material_icons.h"
 #include "platform/ui/overlays.h"
 #include "platform/ui/question_bar.h"
-#include "platform/ui/text_label.h"
 
 #include <QApplication>
 #include <QDesktopServices>

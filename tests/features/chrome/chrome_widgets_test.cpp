@@ -5,7 +5,7 @@
 #include "platform/share/share_sheet.h"
 #include "platform/ui/draggable_sheet.h"
 #include "platform/ui/overlays.h"
-#include "platform/ui/text_label.h"
+#include "platform/ui/elided_label.h"
 #include "platform/web_view/web_uri.h"
 #include "platform/url_launcher/url_launcher.h"
 #include "support/fixture_server.h"

@@ -4,11 +4,11 @@
 #include "features/webview/domain/webview_bloc.h"
 #include "features/webview_header/presentation/header_layout.h"
 #include "platform/async/detached.h"
+#include "platform/ui/elided_label.h"
 #include "platform/ui/layouts.h"
 #include "platform/ui/list_row.h"
 #include "platform/ui/material_icons.h"
 #include "platform/ui/overlays.h"
-#include "platform/ui/text_label.h"
 #include "platform/ui/theme.h"
 
 #include <QGuiApplication>
