@@ -21,7 +21,7 @@
 #include "platform/ui/progress_indicator.h"
 #include "platform/ui/shortcuts.h"
 #include "platform/ui/text_button.h"
-#include "platform/web_view/unreachable_site.h"
+#include "platform/web_view/unreachable_sentence.h"
 #include "platform/web_window/origin_line.h"
 
 #include <QApplication>
