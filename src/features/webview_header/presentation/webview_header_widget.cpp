@@ -1,7 +1,7 @@
 #include "features/webview_header/presentation/webview_header_widget.h"
 
 #include "core/link_actions.h"
-#include "features/webview/domain/webview_bloc.h"
+#include "features/webview/domain/address_parsing.h"
 #include "features/webview_header/presentation/header_layout.h"
 #include "platform/async/detached.h"
 #include "platform/ui/elided_label.h"
