@@ -1,7 +1,8 @@
 // Downloads that pages start: where they are saved and under which name, their progress, and
 // what the user is told when they end.
 
-#include "platform/downloads/downloads.h"
+#include "platform/downloads/download_keeper.h"
+#include "platform/downloads/download_names.h"
 #include "platform/folders/platform_folders.h"
 #include "platform/plugins/active_implementation.h"
 #include "platform/ui/question_bar.h"
