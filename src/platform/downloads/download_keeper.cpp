@@ -5,7 +5,7 @@
 #include "platform/folders/platform_folders.h"
 #include "platform/plugins/active_implementation.h"
 #include "platform/ui/host_text.h"
-#include "platform/ui/overlays.h"
+#include "platform/ui/message_bar.h"
 #include "platform/ui/question_bar.h"
 
 #include <QApplication>

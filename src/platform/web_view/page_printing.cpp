@@ -2,7 +2,7 @@
 
 #include "platform/downloads/download_keeper.h"
 #include "platform/downloads/download_names.h"
-#include "platform/ui/overlays.h"
+#include "platform/ui/message_bar.h"
 
 #include <QDir>
 #include <QEvent>

@@ -6,7 +6,7 @@
 #include "platform/folders/platform_folders.h"
 #include "platform/plugins/active_implementation.h"
 #include "platform/ui/question_bar.h"
-#include "platform/ui/overlays.h"
+#include "platform/ui/message_bar.h"
 #include "platform/web_window/web_window.h"
 #include "support/captured_output.h"
 #include "support/fixture_server.h"

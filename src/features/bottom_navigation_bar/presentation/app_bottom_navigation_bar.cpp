@@ -11,7 +11,7 @@
 #include "platform/ui/layouts.h"
 #include "platform/ui/material_icons.h"
 #include "platform/ui/network_image.h"
-#include "platform/ui/overlays.h"
+#include "platform/ui/pointer_interceptor.h"
 #include "platform/ui/tappable_control.h"
 #include "platform/ui/theme.h"
 

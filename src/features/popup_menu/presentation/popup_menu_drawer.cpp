@@ -8,7 +8,7 @@
 #include "platform/ui/list_row.h"
 #include "platform/ui/material_icons.h"
 #include "platform/ui/network_image.h"
-#include "platform/ui/overlays.h"
+#include "platform/ui/page_frame.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -8,7 +8,8 @@
 #include "platform/ui/layouts.h"
 #include "platform/ui/list_row.h"
 #include "platform/ui/material_icons.h"
-#include "platform/ui/overlays.h"
+#include "platform/ui/message_bar.h"
+#include "platform/ui/modal_bottom_sheet.h"
 #include "platform/ui/theme.h"
 
 #include <QGuiApplication>
