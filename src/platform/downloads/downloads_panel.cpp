@@ -3,6 +3,7 @@
 #include "platform/ui/label_style.h"
 #include "platform/ui/material_icons.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
