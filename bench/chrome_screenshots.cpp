@@ -10,7 +10,7 @@
 #include "features/webview_header/domain/webview_header_bloc.h"
 #include "features/webview_header/presentation/webview_header_widget.h"
 #include "platform/state/state_holder_scope.h"
-#include "platform/ui/overlays.h"
+#include "platform/ui/page_frame.h"
 #include "support/fixture_server.h"
 #include "support/screen_window.h"
 #include "support/test_platform.h"

@@ -1,3 +1,4 @@
+// The mapper's conversions of configuration records into presentation records (written by hand, not generated).
 #include "core/mappr.g.h"
 
 #include "core/presentation/color_converter.h"

@@ -1,5 +1,6 @@
 #pragma once
-// The mapper's dispatch: which pairs of records it knows and how each is converted.
+// The mapper's dispatch: which pairs of records it knows and how each is converted (written by hand, not generated;
+// the ".g" name is the one the program's layout gives it).
 
 #include "features/config/domain/config.h"
 #include "features/config/presentation/p_config.h"

@@ -4,7 +4,7 @@
 #include "platform/plugins/active_implementation.h"
 #include "platform/ui/list_row.h"
 #include "platform/ui/material_icons.h"
-#include "platform/ui/overlays.h"
+#include "platform/ui/modal_bottom_sheet.h"
 #include "platform/url_launcher/url_launcher.h"
 
 #include <QApplication>

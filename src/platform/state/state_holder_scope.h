@@ -1,6 +1,7 @@
 #pragma once
 // A widget that makes one state holder reachable by its type from every widget below it.
 
+#include "platform/nearest_ancestor.h"
 #include "platform/state/state_holder.h"
 #include "platform/type_name.h"
 
@@ -60,10 +61,8 @@ private:
 template <typename Holder>
 std::shared_ptr<Holder> lookUpStateHolder(QWidget *widget)
 {
-    for (QWidget *w = widget; w != nullptr; w = w->parentWidget()) {
-        if (auto *scope = dynamic_cast<StateHolderScope<Holder> *>(w)) {
-            return scope->holder();
-        }
+    if (auto *scope = nearestAncestor<StateHolderScope<Holder>>(widget)) {
+        return scope->holder();
     }
     throw std::logic_error("no state-holder scope for " + readableTypeName(typeid(Holder)) +
                            " above this widget");

@@ -1,5 +1,7 @@
 #include "platform/ui/app_shell.h"
 
+#include "platform/nearest_ancestor.h"
+
 #include <QPalette>
 #include <QVBoxLayout>
 
@@ -33,10 +35,8 @@ void useLightTheme(QWidget *window)
 
 const Theme &Theme::of(const QWidget *widget)
 {
-    for (const QWidget *w = widget; w != nullptr; w = w->parentWidget()) {
-        if (const auto *shell = qobject_cast<const AppShell *>(w)) {
-            return shell->theme();
-        }
+    if (const auto *shell = nearestAncestor<const AppShell>(widget)) {
+        return shell->theme();
     }
     static const Theme defaultTheme;
     return defaultTheme;

@@ -1,6 +1,6 @@
 #include "platform/ui/list_row.h"
 
-#include "platform/ui/text_label.h"
+#include "platform/ui/label_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 // A list row: a leading icon and a title; a click anywhere on it runs its action.
 
-#include "platform/ui/accessible_control.h"
+#include "platform/ui/tappable_control.h"
 
 #include <QColor>
 

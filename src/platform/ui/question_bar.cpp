@@ -1,6 +1,6 @@
 #include "platform/ui/question_bar.h"
 
-#include "platform/ui/overlays.h"
+#include "platform/ui/answer_delay.h"
 #include "platform/ui/text_button.h"
 
 #include <QCheckBox>

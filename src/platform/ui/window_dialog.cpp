@@ -1,5 +1,8 @@
 #include "platform/ui/window_dialog.h"
 
+#include "platform/ui/answer_delay.h"
+#include "platform/ui/overlay_slide.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>

@@ -3,7 +3,7 @@
 // of a window of its own: nothing blocks the window, so its close (also the window manager's)
 // always reaches it, and no other window is touched.
 
-#include "platform/ui/overlays.h"
+#include "platform/ui/pointer_interceptor.h"
 
 #include <QPointer>
 #include <QWidget>

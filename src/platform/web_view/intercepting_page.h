@@ -2,7 +2,7 @@
 // The program's page: the navigation decision before each navigation, the page's dialogs,
 // sign-in and certificate questions, new windows and the user's recent input.
 
-#include "platform/downloads/downloads.h"
+#include "platform/downloads/download_keeper.h"
 #include "platform/web_view/page_dialogs.h"
 #include "platform/web_view/user_activation.h"
 #include "platform/web_view/web_view.h"

@@ -1,8 +1,8 @@
 #include "platform/web_view/offline_view.h"
 
-#include "platform/web_view/web_uri.h"
+#include "platform/ui/label_style.h"
 #include "platform/ui/text_button.h"
-#include "platform/ui/text_label.h"
+#include "platform/web_view/web_uri.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -4,7 +4,7 @@
 // asks for the page again by itself, after growing pauses and at once when the system says the
 // network is back, one attempt at a time.
 
-#include "platform/web_view/unreachable_site.h"
+#include "platform/web_view/retry_schedule.h"
 
 #include <QColor>
 #include <QUrl>

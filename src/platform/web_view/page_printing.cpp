@@ -1,7 +1,8 @@
 #include "platform/web_view/page_printing.h"
 
-#include "platform/downloads/downloads.h"
-#include "platform/ui/overlays.h"
+#include "platform/downloads/download_keeper.h"
+#include "platform/downloads/download_names.h"
+#include "platform/ui/message_bar.h"
 
 #include <QDir>
 #include <QEvent>

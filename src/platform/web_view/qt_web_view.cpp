@@ -7,7 +7,7 @@
 #include "platform/async/detached.h"
 #include "platform/plugins/active_implementation.h"
 #include "platform/ui/host_text.h"
-#include "platform/ui/overlays.h"
+#include "platform/ui/message_bar.h"
 #include "platform/web_view/engine_terms.h"
 #include "platform/web_view/find_bar.h"
 #include "platform/web_view/page_context_menu.h"

@@ -5,7 +5,7 @@
 
 #include "platform/async/detached.h"
 #include "platform/preferences/shared_preferences.h"
-#include "platform/ui/overlays.h"
+#include "platform/ui/message_bar.h"
 #include "platform/ui/shortcuts.h"
 #include "platform/web_view/find_bar.h"
 #include "platform/web_view/leave_guard.h"

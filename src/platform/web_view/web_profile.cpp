@@ -3,7 +3,7 @@
 
 #include "platform/web_view/web_profile.h"
 
-#include "platform/downloads/downloads.h"
+#include "platform/downloads/download_keeper.h"
 #include "platform/folders/platform_folders.h"
 #include "platform/notifications/desktop_notifications.h"
 #include "platform/plugins/active_implementation.h"

@@ -10,7 +10,7 @@
 #include "platform/web_view/leave_guard.h"
 #include "platform/web_view/page_context_menu.h"
 #include "platform/web_view/web_window_factory.h"
-#include "platform/web_view/unreachable_site.h"
+#include "platform/web_view/unreachable_sentence.h"
 #include "platform/web_window/origin_line.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // A separate web window of the program: its own web view in the program's profile, the page title
 // as window title, back, forward, reload and close, and the line that names the page's origin.
 
-#include "platform/downloads/downloads.h"
+#include "platform/downloads/download_keeper.h"
 
 #include <QUrl>
 #include <QWidget>

@@ -6,7 +6,7 @@
 #include "features/popup_menu/presentation/popup_menu_drawer.h"
 #include "platform/plugins/active_implementation.h"
 #include "platform/ui/draggable_sheet.h"
-#include "platform/ui/overlays.h"
+#include "platform/ui/page_frame.h"
 #include "platform/url_launcher/url_launcher.h"
 #include "support/screen_window.h"
 #include "support/test_platform.h"

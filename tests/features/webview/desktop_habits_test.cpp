@@ -3,7 +3,7 @@
 
 #include "platform/preferences/shared_preferences.h"
 #include "platform/plugins/active_implementation.h"
-#include "platform/ui/overlays.h"
+#include "platform/ui/message_bar.h"
 #include "platform/ui/window_placement.h"
 #include "platform/web_view/find_bar.h"
 #include "platform/web_view/page_zoom.h"

@@ -1,11 +1,12 @@
 // Downloads that pages start: where they are saved and under which name, their progress, and
 // what the user is told when they end.
 
-#include "platform/downloads/downloads.h"
+#include "platform/downloads/download_keeper.h"
+#include "platform/downloads/download_names.h"
 #include "platform/folders/platform_folders.h"
 #include "platform/plugins/active_implementation.h"
 #include "platform/ui/question_bar.h"
-#include "platform/ui/overlays.h"
+#include "platform/ui/message_bar.h"
 #include "platform/web_window/web_window.h"
 #include "support/captured_output.h"
 #include "support/fixture_server.h"

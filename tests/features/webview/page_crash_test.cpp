@@ -1,7 +1,7 @@
 // When the page's process dies the page comes back once by itself; a second death soon after
 // waits for the user, so a page that always crashes cannot loop.
 
-#include "platform/ui/overlays.h"
+#include "platform/ui/message_bar.h"
 #include "support/fixture_server.h"
 #include "support/screen_window.h"
 #include "support/test_platform.h"

@@ -4,7 +4,7 @@
 #include "features/webview/domain/page_history.h"
 #include "features/webview/domain/site_origins.h"
 #include "features/webview/domain/start_argument.h"
-#include "features/webview/domain/webview_bloc.h"
+#include "features/webview/domain/address_parsing.h"
 #include "platform/web_view/user_activation.h"
 
 #include <QTest>

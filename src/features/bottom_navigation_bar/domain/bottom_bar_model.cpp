@@ -1,6 +1,6 @@
 #include "features/bottom_navigation_bar/domain/bottom_bar_model.h"
 
-#include "features/webview/domain/webview_bloc.h"
+#include "features/webview/domain/address_parsing.h"
 
 #include <algorithm>
 

@@ -5,13 +5,14 @@
 #include "features/webview/domain/webview_bloc.h"
 #include "platform/async/detached.h"
 #include "platform/state/state_holder_scope.h"
-#include "platform/ui/accessible_control.h"
 #include "platform/ui/draggable_sheet.h"
+#include "platform/ui/elided_label.h"
+#include "platform/ui/label_style.h"
 #include "platform/ui/layouts.h"
 #include "platform/ui/material_icons.h"
 #include "platform/ui/network_image.h"
-#include "platform/ui/overlays.h"
-#include "platform/ui/text_label.h"
+#include "platform/ui/pointer_interceptor.h"
+#include "platform/ui/tappable_control.h"
 #include "platform/ui/theme.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// AdMob::fromJson, the reader of the advertising section (written by hand, not generated).
 #include "features/config/domain/admob.h"
 #include "features/config/domain/json_reading.h"
 

@@ -1,3 +1,4 @@
+// Design::fromJson, the reader of the design section (written by hand, not generated).
 #include "features/config/domain/design.h"
 #include "features/config/domain/json_reading.h"
 

@@ -1,3 +1,4 @@
+// The presentation records' colours as JSON (written by hand, not generated).
 #include "features/config/presentation/p_config_json.h"
 
 #include <initializer_list>

@@ -1,4 +1,5 @@
 #pragma once
+// The presentation records' colours as JSON, for the configuration tool and the tests (written by hand, not generated).
 
 #include "features/config/presentation/p_config.h"
 

@@ -1,6 +1,6 @@
 #include "features/popup_menu/domain/popup_menu_model.h"
 
-#include "features/webview/domain/webview_bloc.h"
+#include "features/webview/domain/address_parsing.h"
 
 namespace siteshell {
 

@@ -3,12 +3,12 @@
 #include "core/link_actions.h"
 #include "features/popup_menu/domain/popup_menu_model.h"
 #include "platform/async/detached.h"
+#include "platform/ui/label_style.h"
 #include "platform/ui/layouts.h"
 #include "platform/ui/list_row.h"
 #include "platform/ui/material_icons.h"
 #include "platform/ui/network_image.h"
-#include "platform/ui/overlays.h"
-#include "platform/ui/text_label.h"
+#include "platform/ui/page_frame.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

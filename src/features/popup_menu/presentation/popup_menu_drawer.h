@@ -2,7 +2,7 @@
 // The side drawer with the two configured menus and the version line.
 
 #include "features/config/presentation/p_nav_popup_menus.h"
-#include "platform/ui/overlays.h"
+#include "platform/ui/pointer_interceptor.h"
 
 #include <QWidget>
 

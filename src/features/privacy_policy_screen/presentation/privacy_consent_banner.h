@@ -1,7 +1,7 @@
 #pragma once
 // The notice that asks the user to accept the privacy policy, over the web view area.
 
-#include "platform/ui/overlays.h"
+#include "platform/ui/pointer_interceptor.h"
 
 #include <memory>
 

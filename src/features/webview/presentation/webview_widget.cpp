@@ -6,7 +6,7 @@
 #include "features/popup_menu/presentation/popup_menu_drawer.h"
 #include "features/privacy_policy_screen/presentation/privacy_consent_banner.h"
 #include "features/webview_header/presentation/webview_header_widget.h"
-#include "platform/ui/overlays.h"
+#include "platform/ui/page_frame.h"
 #include "build_settings.h"
 #include "features/webview/domain/home_address.h"
 #include "features/webview/domain/site_origins.h"
@@ -21,7 +21,7 @@
 #include "platform/ui/progress_indicator.h"
 #include "platform/ui/shortcuts.h"
 #include "platform/ui/text_button.h"
-#include "platform/web_view/unreachable_site.h"
+#include "platform/web_view/unreachable_sentence.h"
 #include "platform/web_window/origin_line.h"
 
 #include <QApplication>

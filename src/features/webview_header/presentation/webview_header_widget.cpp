@@ -1,14 +1,15 @@
 #include "features/webview_header/presentation/webview_header_widget.h"
 
 #include "core/link_actions.h"
-#include "features/webview/domain/webview_bloc.h"
+#include "features/webview/domain/address_parsing.h"
 #include "features/webview_header/presentation/header_layout.h"
 #include "platform/async/detached.h"
+#include "platform/ui/elided_label.h"
 #include "platform/ui/layouts.h"
 #include "platform/ui/list_row.h"
 #include "platform/ui/material_icons.h"
-#include "platform/ui/overlays.h"
-#include "platform/ui/text_label.h"
+#include "platform/ui/message_bar.h"
+#include "platform/ui/modal_bottom_sheet.h"
 #include "platform/ui/theme.h"
 
 #include <QGuiApplication>

@@ -1,3 +1,5 @@
+// PrivacyPolicyCubitCubit, the consent state holder: the start-up decision and the acceptance
+// (written by hand, not generated).
 #include "features/privacy_policy_screen/domain/cubit/privacy_policy_cubit_cubit.h"
 
 #include "platform/async/detached.h"

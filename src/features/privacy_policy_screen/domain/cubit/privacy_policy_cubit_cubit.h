@@ -1,4 +1,6 @@
 #pragma once
+// PrivacyPolicyCubitCubit, the consent state holder (written by hand, not generated; the doubled "cubit" is the
+// program's own name for it).
 
 #include "features/config/domain/i_config_repository.h"
 #include "features/privacy_policy_screen/data/privacy_policy_repository.h"

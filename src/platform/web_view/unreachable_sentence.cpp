@@ -1,6 +1,4 @@
-#include "platform/web_view/unreachable_site.h"
-
-#include <algorithm>
+#include "platform/web_view/unreachable_sentence.h"
 
 namespace siteshell::platform {
 namespace {
@@ -42,13 +40,6 @@ std::optional<QString> unreachableSentence(const WebResourceError &error)
     default:
         return QStringLiteral("The site is not answering.");
     }
-}
-
-int RetrySchedule::nextPauseMs()
-{
-    const int pause = _pauseMs;
-    _pauseMs = std::min(_pauseMs * 2, kLongestMs);
-    return pause;
 }
 
 } // namespace siteshell::platform

@@ -1,30 +1,25 @@
-#include "platform/downloads/downloads.h"
+#include "platform/downloads/download_keeper.h"
 
+#include "platform/downloads/download_names.h"
+#include "platform/downloads/downloads_panel.h"
 #include "platform/folders/platform_folders.h"
 #include "platform/plugins/active_implementation.h"
-#include "platform/ui/material_icons.h"
 #include "platform/ui/host_text.h"
-#include "platform/ui/overlays.h"
+#include "platform/ui/message_bar.h"
 #include "platform/ui/question_bar.h"
-#include "platform/ui/text_label.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QEvent>
+#include <QFile>
 #include <QFileInfo>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLocale>
-#include <QPainter>
+#include <QHash>
+#include <QPointer>
 #include <QProcess>
-#include <QProgressBar>
-#include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QUrl>
-#include <QVBoxLayout>
 #include <QWebEngineDownloadRequest>
-#include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -34,56 +29,7 @@
 namespace siteshell::platform {
 namespace {
 
-constexpr int kPanelWidth = 360;
-constexpr int kRowHeight = 56;
-/// Above the place where messages appear, so that both can be read.
-constexpr int kPanelBottomMargin = 64;
 constexpr int kDoneMessageTimeMs = 10'000;
-
-bool isWindowsDeviceName(const QString &baseName)
-{
-    static const QRegularExpression devices(QStringLiteral("^(CON|PRN|AUX|NUL|COM[0-9]|LPT[0-9])$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    return devices.match(baseName).hasMatch();
-}
-
-/// "archive.tar.gz" keeps ".tar.gz" together when a number is put into the name.
-std::pair<QString, QString> splitExtension(const QString &fileName)
-{
-    static const QRegularExpression extension(QStringLiteral("((\\.tar)?\\.[^.\\s]{1,10})$"),
-                                              QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = extension.match(fileName);
-    if (!match.hasMatch() || match.capturedStart() == 0) {
-        return {fileName, QString()};
-    }
-    return {fileName.left(match.capturedStart()), match.captured()};
-}
-
-/// `name` cut, at the end of its stem, so that it and `reservedBytes` more fit into the 255 bytes
-/// that file systems allow for a name.
-QString fitToFileSystem(const QString &name, qsizetype reservedBytes)
-{
-    constexpr qsizetype kMaxNameBytes = 255;
-    if (name.toUtf8().size() + reservedBytes <= kMaxNameBytes) {
-        return name;
-    }
-    auto [stem, extension] = splitExtension(name);
-    const qsizetype stemBytes = kMaxNameBytes - reservedBytes - extension.toUtf8().size();
-    while (!stem.isEmpty() && stem.toUtf8().size() > stemBytes) {
-        stem.chop(stem.size() >= 2 && stem.back().isLowSurrogate() ? 2 : 1);
-    }
-    return stem + extension;
-}
-
-QString sizeText(qint64 bytes)
-{
-    return QLocale(QLocale::English, QLocale::UnitedStates).formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
-}
-
-bool hasEnded(QWebEngineDownloadRequest::DownloadState state)
-{
-    return state != QWebEngineDownloadRequest::DownloadRequested && state != QWebEngineDownloadRequest::DownloadInProgress;
-}
 
 /// The window a download's progress shows in: the page's own, unless that is a new window that
 /// was opened only for this download and never showed a page, which is closed instead.
@@ -160,7 +106,7 @@ void logLine(const QString &line)
 void cancelWhenTheProgramEnds(QWebEngineDownloadRequest *download)
 {
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, download, [download] {
-        if (hasEnded(download->state())) {
+        if (downloadHasEnded(download->state())) {
             return;
         }
         const QString path = QDir(download->downloadDirectory()).filePath(download->downloadFileName());
@@ -355,7 +301,7 @@ private:
             _running.insert(download->id(), Running{path, window, staged});
             DownloadsPanel::of(window)->add(download, QFileInfo(path).fileName());
             watchUntilEnd(download);
-            if (hasEnded(download->state())) {
+            if (downloadHasEnded(download->state())) {
                 finish(download, download->state());
             } else {
                 download->resume();
@@ -367,13 +313,13 @@ private:
     /// or arrive while the cancel is on its way.
     void discard(QWebEngineDownloadRequest *download, const QString &staged)
     {
-        if (hasEnded(download->state())) {
+        if (downloadHasEnded(download->state())) {
             QFile::remove(staged);
             return;
         }
         connect(download, &QWebEngineDownloadRequest::stateChanged, this,
                 [staged](QWebEngineDownloadRequest::DownloadState state) {
-                    if (hasEnded(state)) {
+                    if (downloadHasEnded(state)) {
                         QFile::remove(staged);
                     }
                 });
@@ -388,7 +334,7 @@ private:
 
     void finish(QWebEngineDownloadRequest *download, QWebEngineDownloadRequest::DownloadState state)
     {
-        if (!hasEnded(state) || !_running.contains(download->id())) {
+        if (!downloadHasEnded(state) || !_running.contains(download->id())) {
             return;
         }
         Running ended = _running.take(download->id());
@@ -476,99 +422,7 @@ private:
     QSet<QString> _held;
 };
 
-class DownloadRow final : public QWidget {
-public:
-    DownloadRow(QWebEngineDownloadRequest *download, const QString &fileName, QWidget *parent)
-        : QWidget(parent), _download(download), _name(fileName)
-    {
-        setFixedHeight(kRowHeight);
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(16, 6, 4, 6);
-        auto *column = new QVBoxLayout;
-        column->setSpacing(4);
-        _label = makeLabel(fileName, 13, QColor(Qt::white));
-        _progress = new QProgressBar;
-        _progress->setObjectName(QStringLiteral("downloadProgress"));
-        _progress->setTextVisible(false);
-        _progress->setFixedHeight(6);
-        column->addWidget(_label);
-        column->addWidget(_progress);
-        row->addLayout(column, 1);
-        auto *cancel = new IconButton(MaterialIcon::close, QColor(0xB3FFFFFF));
-        cancel->setObjectName(QStringLiteral("downloadCancel"));
-        cancel->setToolTip(QStringLiteral("Cancel download"));
-        cancel->setAccessibleName(QStringLiteral("Cancel download"));
-        row->addWidget(cancel);
-
-        connect(cancel, &IconButton::clicked, download, &QWebEngineDownloadRequest::cancel);
-        connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, this, &DownloadRow::showProgress);
-        connect(download, &QWebEngineDownloadRequest::totalBytesChanged, this, &DownloadRow::showProgress);
-        showProgress();
-    }
-
-private:
-    void showProgress()
-    {
-        const qint64 total = _download->totalBytes();
-        const qint64 received = _download->receivedBytes();
-        if (total > 0) {
-            _progress->setRange(0, 1000);
-            _progress->setValue(int(received * 1000 / total));
-            _label->setText(_name + u"  ·  " + sizeText(received) + u" of " + sizeText(total));
-        } else {
-            _progress->setRange(0, 0); // size unknown: a running bar
-            _label->setText(_name + u"  ·  " + sizeText(received));
-        }
-    }
-
-    QPointer<QWebEngineDownloadRequest> _download;
-    QString _name;
-    QLabel *_label;
-    QProgressBar *_progress;
-};
-
 } // namespace
-
-QString safeDownloadFileName(const QString &suggested)
-{
-    QString name = suggested;
-    // Only the last part of anything that looks like a path.
-    name = name.mid(qMax(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')) + 1);
-    static const QRegularExpression refused(QStringLiteral("[<>:\"|?*\\x00-\\x1F\\x7F]"));
-    name.replace(refused, QStringLiteral("_"));
-    // Windows drops trailing dots and spaces; a leading dot would hide the file elsewhere.
-    while (!name.isEmpty() && (name.endsWith(u'.') || name.endsWith(u' '))) {
-        name.chop(1);
-    }
-    while (!name.isEmpty() && (name.startsWith(u'.') || name.startsWith(u' '))) {
-        name.remove(0, 1);
-    }
-    if (name.isEmpty()) {
-        return QStringLiteral("download");
-    }
-    const QString baseName = name.section(u'.', 0, 0);
-    if (isWindowsDeviceName(baseName.trimmed())) {
-        name.prepend(u'_');
-    }
-    return fitToFileSystem(name, 0);
-}
-
-QString uniqueDownloadPath(const QString &folder, const QString &fileName, const QSet<QString> &taken)
-{
-    // Names that differ only in case are one file on Windows and macOS.
-    QSet<QString> takenIgnoringCase;
-    for (const QString &path : taken) {
-        takenIgnoringCase.insert(path.toLower());
-    }
-    const QDir dir(folder);
-    QString path = dir.filePath(fileName);
-    for (int number = 1; QFileInfo::exists(path) || takenIgnoringCase.contains(path.toLower()); ++number) {
-        const QString suffix = u" (" + QString::number(number) + u')';
-        const auto [stem, extension] = splitExtension(fitToFileSystem(fileName, suffix.toUtf8().size()));
-        path = dir.filePath(stem + suffix + extension);
-    }
-    return path;
-}
 
 QString downloadFolder()
 {
@@ -590,70 +444,6 @@ void showInFolder(const QString &path)
 void handleDownloads(QWebEngineProfile *profile)
 {
     new DownloadKeeper(profile);
-}
-
-DownloadsPanel *DownloadsPanel::of(QWidget *window)
-{
-    if (auto *panel = window->findChild<DownloadsPanel *>(QString(), Qt::FindDirectChildrenOnly)) {
-        return panel;
-    }
-    return new DownloadsPanel(window);
-}
-
-DownloadsPanel::DownloadsPanel(QWidget *window) : QWidget(window)
-{
-    setObjectName(QStringLiteral("downloadsPanel"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#downloadsPanel { background: #323232; border-radius: 4px; }"));
-    auto *rows = new QVBoxLayout(this);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
-    window->installEventFilter(this);
-    hide();
-}
-
-void DownloadsPanel::add(QWebEngineDownloadRequest *download, const QString &fileName)
-{
-    const QString rowName = u"download-" + QString::number(download->id());
-    if (QWidget *old = findChild<QWidget *>(rowName, Qt::FindDirectChildrenOnly)) {
-        layout()->removeWidget(old);
-        delete old;
-    }
-    auto *row = new DownloadRow(download, fileName, this);
-    row->setObjectName(rowName);
-    layout()->addWidget(row);
-    connect(download, &QWebEngineDownloadRequest::stateChanged, row, [this, row](QWebEngineDownloadRequest::DownloadState state) {
-        if (!hasEnded(state)) {
-            return;
-        }
-        row->deleteLater();
-        layout()->removeWidget(row);
-        place();
-    });
-    place();
-}
-
-void DownloadsPanel::place()
-{
-    const int count = layout()->count();
-    if (count == 0) {
-        hide();
-        return;
-    }
-    QWidget *window = parentWidget();
-    const int width = qMin(kPanelWidth, window->width() - 16);
-    const int height = count * kRowHeight;
-    setGeometry((window->width() - width) / 2, window->height() - kPanelBottomMargin - height, width, height);
-    show();
-    raise();
-}
-
-bool DownloadsPanel::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) {
-        place();
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace siteshell::platform

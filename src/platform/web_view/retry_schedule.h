@@ -1,17 +1,7 @@
 #pragma once
-// When the site cannot be reached: what the user is told, and when the page is tried again.
-
-#include "platform/web_view/web_uri.h"
-
-#include <QString>
-
-#include <optional>
+// When a page that could not be reached is tried again.
 
 namespace siteshell::platform {
-
-/// The sentence the offline view says for a failed load of the page, or nothing when the failure
-/// is not for want of a connection (the server's own error page, a load given up on purpose).
-std::optional<QString> unreachableSentence(const WebResourceError &error);
 
 /// The pauses between attempts to load the page again: 2, 4, 8 ... seconds, at most 60.
 class RetrySchedule {

@@ -1,4 +1,4 @@
-#include "platform/ui/accessible_control.h"
+#include "platform/ui/tappable_control.h"
 
 #include "platform/ui/theme.h"
 

@@ -3,15 +3,9 @@
 // replaces an existing file, their progress shown in the window they came from, and a message
 // when each one ends. A downloaded file is never opened by the program.
 
-#include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QUrl>
-#include <QWidget>
 
-class QLabel;
-class QProgressBar;
-class QWebEngineDownloadRequest;
 class QWebEngineProfile;
 
 namespace siteshell::platform {
@@ -34,15 +28,6 @@ public:
     virtual bool showedAPage() const = 0;
 };
 
-/// `suggested` (a name the page or server chose) as one plain file name that is valid on every
-/// file system: no folder parts, no characters Windows refuses, no trailing dots or spaces, no
-/// device names; "download" when nothing is left.
-QString safeDownloadFileName(const QString &suggested);
-
-/// A path in `folder` for `fileName` that names neither an existing file nor one of `taken`:
-/// "report.pdf", then "report (1).pdf", "report (2).pdf", and so on.
-QString uniqueDownloadPath(const QString &folder, const QString &fileName, const QSet<QString> &taken);
-
 /// The user's download folder (the home folder where the system names none).
 QString downloadFolder();
 
@@ -51,23 +36,5 @@ void showInFolder(const QString &path);
 
 /// Saves the downloads of `profile` as described above.
 void handleDownloads(QWebEngineProfile *profile);
-
-/// The running downloads of one window: a row with name, progress bar and cancel button for
-/// each, at the bottom of the window.
-class DownloadsPanel final : public QWidget {
-    Q_OBJECT
-public:
-    /// The panel of `window`, made on first use.
-    static DownloadsPanel *of(QWidget *window);
-
-    void add(QWebEngineDownloadRequest *download, const QString &fileName);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    explicit DownloadsPanel(QWidget *window);
-    void place();
-};
 
 } // namespace siteshell::platform

@@ -1,4 +1,5 @@
-// The screen's answers to its page: which navigations stay in the view and which go to the
+// WebviewWidget's methods that answer its page (the class is declared in webview_widget.h, the
+// rest of it is in webview_widget.cpp): which navigations stay in the view and which go to the
 // operating system, and which devices a page may use.
 
 #include "features/webview/presentation/webview_widget.h"
