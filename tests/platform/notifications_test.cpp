@@ -353,7 +353,7 @@ private Q_SLOTS:
         {
             testing::ScreenWindow s(site.url(QStringLiteral("/mail.html")));
             QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Inbox")));
-            QTest::qWait(200);
+            QTest::qWait(200); // a fixed pause: nothing must be sent meanwhile
             QVERIFY(dock.updates.isEmpty()); // nothing to say: nothing sent
 
             s.page()->runJavaScript(QStringLiteral("navigator.setAppBadge(3)"));
@@ -389,13 +389,13 @@ private Q_SLOTS:
         site.addPage(QStringLiteral("/mail.html"), "<html><head><title>Inbox</title></head><body>mail</body></html>");
         testing::ScreenWindow s(site.url(QStringLiteral("/mail.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Inbox")));
-        QTest::qWait(300); // past the interval of anything sent before
+        QTest::qWait(300); // a fixed pause: past the interval of anything sent before, which no signal marks
         s.page()->runJavaScript(QStringLiteral(
             "let i = 0; const t = setInterval(() => { i++; document.title = '(' + i + ') Inbox';"
             " navigator.setAppBadge(i); if (i === 200) { clearInterval(t); document.title = 'done'; } }, 1);"));
         QTRY_COMPARE_WITH_TIMEOUT(s.page()->title(), QStringLiteral("done"), 10'000);
         QTRY_VERIFY(!dock.updates.isEmpty() && dock.updates.last().value(QStringLiteral("count")).toLongLong() == 200);
-        QTest::qWait(400);
+        QTest::qWait(400); // a fixed pause: no later update must undo the last count
         QCOMPARE(dock.updates.last().value(QStringLiteral("count")).toLongLong(), 200);
         // 200 changes over about a second: a handful of updates, not one for each change.
         QVERIFY2(dock.updates.size() <= 10, qPrintable(QString::number(dock.updates.size())));

@@ -85,7 +85,7 @@ private Q_SLOTS:
         bloc.add(Set{3});
         siteshell::testing::CapturedOutput stderrOutput(stderr);
         bloc.add(Fail{});
-        QTest::qWait(20);
+        QTRY_VERIFY(stderrOutput.peek().endsWith('\n'));
         const QByteArray reported = stderrOutput.text();
         QCOMPARE(reported, QByteArray("Unhandled asynchronous error: handler broke\n"));
         QCOMPARE(bloc.state().value, 3);
@@ -101,7 +101,8 @@ private Q_SLOTS:
         bloc.add(SetLater{9});
         bloc.close();
         bloc.add(Set{5});
-        QTest::qWait(20); // lets the pending handler finish: its emit is dropped
+        // A fixed pause: the pending handler finishes meanwhile, and its emit must not arrive.
+        QTest::qWait(20);
         QCOMPARE(states.count(), 0);
         QCOMPARE(closed.count(), 1);
         QCOMPARE(bloc.state().value, 0);

@@ -171,7 +171,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&app));
         app.close();
         QTRY_VERIFY(!app.isVisible());
-        QTest::qWait(300);
+        QTest::qWait(300); // a fixed pause: the tray icon must not go away meanwhile
         QVERIFY(app.tray()->isVisible()); // still running, in the tray
 
         trayAction(app.tray(), QStringLiteral("trayShow"))->trigger();

@@ -90,7 +90,7 @@ private Q_SLOTS:
         QSignalSpy answered(question, &QuestionBar::answered);
         auto *allow = question->findChild<QAbstractButton *>(QStringLiteral("allow"));
         QTest::mouseClick(allow, Qt::LeftButton, {}, allow->rect().center());
-        QTest::qWait(100);
+        QTest::qWait(100); // a fixed pause: the early click must not answer meanwhile
         QCOMPARE(answered.count(), 0);
         QTRY_VERIFY(allow->isEnabled());
         QTest::mouseClick(allow, Qt::LeftButton, {}, allow->rect().center());
@@ -169,7 +169,7 @@ private Q_SLOTS:
         auto *dropped = new NetworkImage(server.url(QStringLiteral("/dropped.png")), 24, std::nullopt, MaterialIcon::apps);
         QVERIFY(kept.hasImage());
         QVERIFY(!fresh.hasImage() && !fresh.hasFailed());
-        QTest::qWait(200);
+        QTest::qWait(200); // a fixed pause: no fetch must start meanwhile
         QCOMPARE(server.requests().size(), requestsBefore);
 
         delete dropped; // gone before start-up ends: its fetch never runs
@@ -177,7 +177,7 @@ private Q_SLOTS:
         releaseStartUpWork();
         QVERIFY(settled.wait());
         QVERIFY(fresh.hasImage());
-        QTest::qWait(100);
+        QTest::qWait(100); // a fixed pause: the dropped image must not be fetched meanwhile
         QVERIFY(!server.requests().contains(QStringLiteral("/dropped.png")));
     }
 

@@ -14,12 +14,14 @@
 #include "platform/ui/theme.h"
 #include "support/await.h"
 
+#include <QAbstractAnimation>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -44,6 +46,26 @@ inline void waitForAFrameOf(QWebEnginePage *page)
                             [drawn](const QVariant &result) { *drawn = result.toBool(); });
         QTest::qWait(20);
     }
+}
+
+/// Whether `object` is there and the animations that it owns itself (a drawer's slide, a sheet's
+/// rise) are over.
+inline bool animationsOver(const QObject *object)
+{
+    if (object == nullptr) {
+        return false;
+    }
+    const QList<QAbstractAnimation *> animations = object->findChildren<QAbstractAnimation *>(Qt::FindDirectChildrenOnly);
+    return std::none_of(animations.begin(), animations.end(),
+                        [](const QAbstractAnimation *animation) { return animation->state() == QAbstractAnimation::Running; });
+}
+
+/// Whether the drawer of `frame` is open and has come to rest at its place along the end edge.
+inline bool drawerHasSlidIn(const platform::PageFrame *frame)
+{
+    const QWidget *drawer = frame->endDrawer();
+    return frame->isEndDrawerOpen() && drawer != nullptr && drawer->isVisible() && animationsOver(frame) &&
+           drawer->geometry().right() == frame->width() - 1;
 }
 
 class ScreenWindow {

@@ -254,15 +254,15 @@ private Q_SLOTS:
         QStringList unreadable = unreadableTexts(s.window, s.window);
         // Over the drawer and the sheet only their own texts count: the rest lies under a scrim.
         s.clickWidget(QStringLiteral("headerMenu"));
-        QTRY_VERIFY(s.window.findChild<platform::PageFrame *>()->isEndDrawerOpen());
-        QTest::qWait(600); // the drawer has slid in
+        QTRY_VERIFY(testing::drawerHasSlidIn(s.window.findChild<platform::PageFrame *>()));
         unreadable += unreadableTexts(s.window, *s.window.findChild<PopupMenuDrawer *>());
         s.clickWidget(QStringLiteral("drawerClose"));
         QTRY_VERIFY(!s.window.findChild<platform::PageFrame *>()->isEndDrawerOpen());
         s.clickWidget(QStringLiteral("barDestination4"));
         QTRY_VERIFY(accessibleOf(s, QStringLiteral("barDestination4"))->state().expanded);
-        QTest::qWait(600); // the sheet has risen
-        unreadable += unreadableTexts(s.window, *s.window.findChild<platform::DraggableSheet *>());
+        auto *sheet = s.window.findChild<platform::DraggableSheet *>();
+        QTRY_VERIFY(sheet->maximumSize() > 0 && sheet->size() == sheet->maximumSize()); // the sheet has risen
+        unreadable += unreadableTexts(s.window, *sheet);
         unreadable.removeDuplicates();
         QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(u"\n")));
     }

@@ -155,7 +155,7 @@ private Q_SLOTS:
         QTRY_VERIFY(s.screen->hasDrawer());
         s.clickWidget(QStringLiteral("headerMenu"));
         QVERIFY(frame->isEndDrawerOpen());
-        QTest::qWait(300); // let it slide in
+        QTRY_VERIFY(testing::drawerHasSlidIn(frame));
         s.clickWidget(QStringLiteral("drawerRow"));
         QTRY_COMPARE(_launcher->launched, QList<QUrl>{QUrl(QStringLiteral("mailto:a@example.com"))});
         QCOMPARE(_launcher->drawerOpenAtLaunch, QList<bool>{false});
@@ -170,7 +170,7 @@ private Q_SLOTS:
         QTRY_VERIFY(s.window.findChild<QWidget *>(QStringLiteral("headerKebab")) != nullptr);
         s.clickWidget(QStringLiteral("headerKebab"));
         QTRY_VERIFY(s.window.findChild<QWidget *>(QStringLiteral("Copy")) != nullptr);
-        QTest::qWait(300); // let the sheet rise
+        QTRY_VERIFY(testing::animationsOver(s.window.findChild<platform::ModalBottomSheet *>())); // the sheet has risen
         s.clickWidget(QStringLiteral("Copy"));
         QCOMPARE(QGuiApplication::clipboard()->text(), a.toString());
         const QList<platform::MessageBar *> messages = s.window.findChildren<platform::MessageBar *>();
@@ -186,13 +186,15 @@ private Q_SLOTS:
         ScreenWindow s(QByteArray("{\"nav_bottom_bar\": {\"enable_bottom_bar\": true, \"menu\": [{\"is_default\": true, \"link\": \"") +
                        _server->url(QStringLiteral("/a.html")).toString().toUtf8() + "\"}]}, \"design\": {\"show_app_header\": true, \"show_website_title\": true}}");
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page A")));
-        QTest::qWait(300); // the first paints are over
+        // The first paints are over once the window is shown and the page has drawn in it.
+        QVERIFY(QTest::qWaitForWindowExposed(&s.window));
+        s.waitForAFrameOfThePage();
         PaintCounter bar(s.window.findChild<QWidget *>(QStringLiteral("bottomBar")));
         PaintCounter header(s.window.findChild<QWidget *>(QStringLiteral("headerTitle")));
         s.page()->runJavaScript(QStringLiteral("document.title = 'Page A, read'"));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page A, read")));
         QTRY_VERIFY(header.paints > 0);
-        QTest::qWait(100);
+        QTest::qWait(100); // a fixed pause: the bar must not be repainted meanwhile
         QCOMPARE(bar.paints, 0);
     }
 

@@ -181,13 +181,14 @@ private Q_SLOTS:
         }
         const auto openQuestions = [&] { return testing::openQuestions(s.window); };
         QTRY_COMPARE(openQuestions().size(), 3);
-        QTest::qWait(200);
+        QTest::qWait(200); // a fixed pause: no further question must appear meanwhile
         QCOMPARE(openQuestions().size(), 3);
         QCOMPARE(answers.count(), 0);
         QVERIFY(openQuestions().at(2)->text().startsWith(otherPort.adjusted(QUrl::RemovePath).toString() + u" wants"));
         while (!openQuestions().isEmpty()) {
+            const qsizetype open = openQuestions().size();
             s.clickWidget(QStringLiteral("permissionBlock"));
-            QTest::qWait(20);
+            QTRY_VERIFY(openQuestions().size() < open); // that question is answered
         }
         QTRY_COMPARE(answers.count(), 300);
         for (const QList<QVariant> &answer : std::as_const(answers)) {

@@ -170,7 +170,7 @@ private Q_SLOTS:
             QTRY_VERIFY(std::holds_alternative<PrivacyPolicyCubitNotAccepted>(cubit.state()));
             QSignalSpy states(&cubit, &platform::StateHolderBase::stateChanged);
             auto accepting = cubit.acceptPrivacyPolicy();
-            QTest::qWait(20);
+            QTest::qWait(20); // a fixed pause: no state must arrive while the write is held
             QCOMPARE(states.count(), 0); // the write is still pending
             store->release();
             if (fail) {
@@ -223,7 +223,7 @@ private Q_SLOTS:
             QProcess writer;
             writer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--write-loop"), path});
             QTRY_VERIFY_WITH_TIMEOUT(writer.bytesAvailable() > 0, 30000); // it has written at least once
-            QTest::qWait(5 + round * 7);
+            QTest::qWait(5 + round * 7); // a fixed pause: each round kills the writer at another moment of its loop
             ::kill(static_cast<pid_t>(writer.processId()), SIGKILL);
             writer.waitForFinished();
             const QSettings settings(path, QSettings::IniFormat);

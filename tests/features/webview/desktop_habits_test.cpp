@@ -248,7 +248,7 @@ private Q_SLOTS:
             Qt::QueuedConnection);
         QTRY_VERIFY(window.isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTest::qWait(200);
+        QTest::qWait(200); // a fixed pause: no second paint must come meanwhile
         QCOMPARE(counter.paints, 1);
     }
 

@@ -213,7 +213,7 @@ private Q_SLOTS:
                      qPrintable(question->text()));
         // Fourteen were started: the engine hands over the last ones a moment later.
         QTRY_VERIFY_WITH_TIMEOUT(floodErrors.peek().contains("Downloads cancelled: 127.0.0.1:"), 10'000);
-        QTest::qWait(500);
+        QTest::qWait(500); // a fixed pause: no second line must come meanwhile
         QCOMPARE(floodErrors.text().count("Downloads cancelled: "), 1);
         QVERIFY2(question->text().contains(u" wants to download 10 files: "), qPrintable(question->text()));
         QVERIFY(QDir(heldFolder()).entryList(QDir::Files).size() <= 10);
@@ -225,7 +225,7 @@ private Q_SLOTS:
                                                " document.body.appendChild(a); a.click()"));
         QTRY_VERIFY_WITH_TIMEOUT(errors.peek().contains("Downloads cancelled: 127.0.0.1:"), 10'000);
         QTRY_VERIFY(QDir(heldFolder()).entryList(QDir::Files).isEmpty());
-        QTest::qWait(300);
+        QTest::qWait(300); // a fixed pause: no question must appear meanwhile
         QVERIFY(s.window.findChild<platform::QuestionBar *>() == nullptr || !s.window.findChild<platform::QuestionBar *>()->isVisible());
         QCOMPARE(errors.text().count("Downloads cancelled: "), 1);
     }
@@ -260,7 +260,7 @@ private Q_SLOTS:
         const QString host = u"127.0.0.1:" + QString::number(_server->url(QString()).port());
         QTRY_VERIFY(question->text() == host + u" wants to download 2 files: notes.txt, report.bin" ||
                     question->text() == host + u" wants to download 2 files: report.bin, notes.txt");
-        QTest::qWait(500);
+        QTest::qWait(500); // a fixed pause: nothing must be saved meanwhile
         QVERIFY(QDir(downloadFolder()).isEmpty()); // nothing saved before the answer
         QCOMPARE(s.window.findChildren<platform::QuestionBar *>().size(), 1);
 
@@ -272,7 +272,7 @@ private Q_SLOTS:
         s.page()->runJavaScript(QStringLiteral("saveData()"));
         QTRY_VERIFY(s.window.findChild<platform::QuestionBar *>() != nullptr);
         s.clickWidget(QStringLiteral("downloadDiscard"));
-        QTest::qWait(500);
+        QTest::qWait(500); // a fixed pause: the discarded file must not be saved meanwhile
         QVERIFY(!QFile::exists(QDir(downloadFolder()).filePath(QStringLiteral("data.txt"))));
         const QString unconfirmed = heldFolder();
         QTRY_VERIFY2(QDir(unconfirmed).isEmpty(), qPrintable(QDir(unconfirmed).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).join(u' ')));

@@ -41,8 +41,15 @@ private Q_SLOTS:
         QVERIFY(header->isVisible());
         QVERIFY(bar->isBarShown());
 
+        // The page is back in the window: out of full screen, with the view's size as its viewport.
+        QWebEngineView *view = s.screen->findChild<QWebEngineView *>();
+        QTRY_COMPARE(s.evaluate(QStringLiteral("document.fullscreenElement === null ? window.innerWidth + 'x' + window.innerHeight"
+                                               " : 'full screen'")),
+                     QStringLiteral("%1x%2")
+                         .arg(qRound(view->width() / s.page()->zoomFactor()))
+                         .arg(qRound(view->height() / s.page()->zoomFactor())));
+
         // The page's own exit request does the same.
-        QTest::qWait(500); // let the page settle back into the window before the next click
         QVERIFY(s.clickUntil(QPoint(50, 50), [&] { return s.screen->isFullScreen(); }));
         s.page()->runJavaScript(QStringLiteral("document.exitFullscreen()"));
         QTRY_VERIFY(!s.screen->isFullScreen());

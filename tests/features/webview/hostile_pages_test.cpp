@@ -17,6 +17,8 @@
 #include <QDesktopServices>
 #include <QSignalSpy>
 
+#include <utility>
+
 using namespace siteshell;
 using testing::openQuestions;
 using testing::webWindows;
@@ -90,7 +92,7 @@ private Q_SLOTS:
             "console.info('\\u2063siteshell:popup-blocked myapp:orders');"
             "console.info('\\u2063siteshell:popup-blocked data:text/html,x'); document.title = 'forged'"));
         QTRY_COMPARE(s.page()->title(), QStringLiteral("forged"));
-        QTest::qWait(300);
+        QTest::qWait(300); // a fixed pause: no message must appear meanwhile
         QCOMPARE(s.message(), QString());
 
         const QUrl popup = _server->url(QStringLiteral("/popup.html"));
@@ -123,7 +125,7 @@ private Q_SLOTS:
         QSignalSpy reported(qobject_cast<platform::InterceptingPage *>(s.page()),
                             &platform::InterceptingPage::appBadgeReported);
         QTRY_COMPARE(s.page()->title(), QStringLiteral("frame done"));
-        QTest::qWait(200);
+        QTest::qWait(200); // a fixed pause: no report must arrive meanwhile
         QCOMPARE(reported.size(), 0);
 
         s.page()->runJavaScript(QStringLiteral("navigator.setAppBadge(3)"));
@@ -165,11 +167,14 @@ private Q_SLOTS:
         // a local file, and any launch of another application without a click, before it asks).
         testing::CapturedOutput output(stdout);
         page->runJavaScript(QStringLiteral("location.href = 'myapp:orders'"));
-        for (const QString &address : {QStringLiteral("file:///etc/hostname"), QStringLiteral("data:text/html,<title>made</title>")}) {
+        // Each load in turn, once the one before has reached the decision and been refused.
+        const QList<std::pair<QString, QByteArray>> loads = {
+            {QStringLiteral("file:///etc/hostname"), "blocked local file: file:///etc/hostname\n"},
+            {QStringLiteral("data:text/html,<title>made</title>"), "blocked page-made address: data:"}};
+        for (const auto &[address, refusal] : loads) {
             page->load(QUrl(address));
-            QTest::qWait(100);
+            QTRY_VERIFY2(output.peek().contains(refusal), output.peek().constData());
         }
-        QTRY_VERIFY2(output.peek().contains("blocked page-made address: data:"), output.peek().constData());
         const QString lines = QString::fromUtf8(output.text());
         QVERIFY2(lines.contains(u"blocked local file: file:///etc/hostname\n"), qPrintable(lines));
         QCOMPARE(page->url(), popup);
@@ -198,7 +203,7 @@ private Q_SLOTS:
         QTRY_COMPARE(window->windowTitle(), QStringLiteral("Popup"));
         window->view()->page()->runJavaScript(
             QStringLiteral("setTimeout(function(){ location.href = '/files/late.bin'; }, 7000)"));
-        QTest::qWait(6500);
+        QTest::qWait(6500); // a fixed pause: the user's click comes shortly before the pop-up's late download
         s.touch(); // the user works in the main window meanwhile
         QTRY_COMPARE_WITH_TIMEOUT(openQuestions(*window).size(), 1, 5000);
         QVERIFY2(openQuestions(*window).first()->text().endsWith(u"wants to download a file: late.bin"),
@@ -246,7 +251,7 @@ private Q_SLOTS:
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Opener")));
         testing::CapturedOutput output(stdout);
         QVERIFY(s.clickUntil(QPoint(50, 250), [&] { return !_system.opened.isEmpty(); }));
-        QTest::qWait(2500); // the page's second launch comes 1.5 s after the click
+        QTest::qWait(2500); // a fixed pause: the page's second launch comes 1.5 s after the click, and must not go through
         QCOMPARE(_system.opened, QList<QUrl>{QUrl(QStringLiteral("mailto:first@example.com"))});
         QVERIFY(!output.text().contains("uri: mailto:second"));
     }

@@ -174,7 +174,7 @@ private Q_SLOTS:
             testing::DialogAnswerer stay(QStringLiteral("leaveQuestion"), QStringLiteral("pageDialogCancel"));
             s.window.close();
             QTRY_COMPARE(stay.asked, 1);
-            QTest::qWait(platform::LeaveGuard::kNoAnswerMs + 500); // staying is not mistaken for no answer
+            QTest::qWait(platform::LeaveGuard::kNoAnswerMs + 500); // a fixed pause: staying is not mistaken for no answer
             QVERIFY(s.window.isVisible());
         }
         testing::DialogAnswerer leave(QStringLiteral("leaveQuestion"), QStringLiteral("pageDialogAccept"));
@@ -214,8 +214,9 @@ private Q_SLOTS:
         testing::ScreenWindow s(_server->url(QStringLiteral("/guarded.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Editor")));
         touchPage(s);
-        s.page()->runJavaScript(QStringLiteral("setTimeout(function(){for(;;){}}, 0)"));
-        QTest::qWait(200);
+        // The page says when it hangs: its last title comes before the endless loop.
+        s.page()->runJavaScript(QStringLiteral("setTimeout(function(){document.title = 'hung'; for(;;){}}, 0)"));
+        QTRY_COMPARE(s.page()->title(), QStringLiteral("hung"));
         s.window.close();
         QTRY_VERIFY_WITH_TIMEOUT(!s.window.isVisible(), platform::LeaveGuard::kNoAnswerMs + 3000);
     }
@@ -250,7 +251,7 @@ private Q_SLOTS:
         testing::ScreenWindow s(_server->url(QStringLiteral("/plain.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Plain")));
         s.page()->runJavaScript(QStringLiteral("window.close()"));
-        QTest::qWait(500);
+        QTest::qWait(500); // a fixed pause: the window must not close meanwhile
         QVERIFY(s.window.isVisible());
     }
 

@@ -86,7 +86,7 @@ private Q_SLOTS:
         s.page()->runJavaScript(QStringLiteral("document.title = String(window.open('/popup.html?quiet') === null)"));
         QTRY_COMPARE(s.page()->title(), QStringLiteral("true"));
         QTRY_COMPARE(s.message(), u"Pop-up blocked: 127.0.0.1:" + QString::number(_server->url(QString()).port()));
-        QTest::qWait(300);
+        QTest::qWait(300); // a fixed pause: no window must open meanwhile
         QCOMPARE(webWindows().size(), 0);
 
         s.clickWidget(QStringLiteral("messageBarAction")); // "Allow"
@@ -138,7 +138,7 @@ private Q_SLOTS:
         testing::CapturedOutput output(stdout);
         s.clickAt(QPoint(50, 200)); // on the mail link with a new-window target
         QTRY_COMPARE(_system.opened, QList<QUrl>{QUrl(QStringLiteral("mailto:someone@example.com"))});
-        QTest::qWait(300);
+        QTest::qWait(300); // a fixed pause: no window must be shown meanwhile
         for (platform::WebWindow *window : webWindows()) {
             QVERIFY(!window->isVisible());
         }

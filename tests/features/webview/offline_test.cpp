@@ -68,7 +68,7 @@ private Q_SLOTS:
         QCOMPARE(view->sentence(), QStringLiteral("The site is not answering."));
         QVERIFY(view->findChild<QWidget *>(QStringLiteral("offlineTryAgain"))->isVisible());
         QCOMPARE(s.screen->currentUrl(), page.toString()); // the header shows the address that failed
-        QTest::qWait(300);
+        QTest::qWait(300); // a fixed pause: no history line must come meanwhile
         QCOMPARE(output.peek(), QByteArray()); // no page: no history line
         QVERIFY(s.screen->pageHistory().entries().isEmpty());
 
@@ -102,13 +102,13 @@ private Q_SLOTS:
         });
         testing::ScreenWindow s(pageAt(resetting.serverPort()));
         QTRY_VERIFY_WITH_TIMEOUT(shownOfflineView(s) != nullptr, 15'000);
-        QTest::qWait(500);
+        QTest::qWait(500); // a fixed pause: the engine's own retries of the first attempt, which nothing marks, are over
         const int perAttempt = connections; // the engine may try a reset connection more than once
         QVERIFY(perAttempt >= 1);
 
         s.clickWidget(QStringLiteral("offlineTryAgain"));
         QTRY_COMPARE(connections, 2 * perAttempt);
-        QTest::qWait(1'500); // shorter than the first pause: nothing more
+        QTest::qWait(1'500); // a fixed pause: shorter than the first pause, nothing more must come
         QCOMPARE(connections, 2 * perAttempt);
         // Then the first pause of two seconds: one attempt more.
         QTRY_COMPARE_WITH_TIMEOUT(connections, 3 * perAttempt, 3'000);
@@ -123,7 +123,7 @@ private Q_SLOTS:
         QTRY_VERIFY(shownOfflineView(s) != nullptr);
         QCOMPARE(shownOfflineView(s)->sentence(),
                  QStringLiteral("The site's certificate is not trusted, so the connection to it is not safe."));
-        QTest::qWait(2'500); // not tried again by itself
+        QTest::qWait(2'500); // a fixed pause: not tried again by itself
         QVERIFY(secure.requests().isEmpty());
         QVERIFY(s.page()->title() != u"Back again");
     }
@@ -173,7 +173,7 @@ private Q_SLOTS:
         QVERIFY(s.clickUntil(QPoint(50, 250), [&] { return shownInAWindow(refused) != nullptr; }));
         QCOMPARE(shownInAWindow(refused)->sentence(),
                  QStringLiteral("The site's certificate is not trusted, so the connection to it is not safe."));
-        QTest::qWait(2'500); // not tried again by itself
+        QTest::qWait(2'500); // a fixed pause: not tried again by itself
         QVERIFY(secure.requests().isEmpty());
         qDeleteAll(testing::webWindows());
     }

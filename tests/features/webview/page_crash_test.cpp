@@ -55,7 +55,7 @@ private Q_SLOTS:
         const qint64 requestsAfterReload = pageLoads(server);
         killRenderer(s.page());
         QTRY_VERIFY(s.window.findChild<QWidget *>(QStringLiteral("messageBarAction")) != nullptr);
-        QTest::qWait(500);
+        QTest::qWait(500); // a fixed pause: no second reload must come meanwhile
         QCOMPARE(pageLoads(server), requestsAfterReload); // no second reload by itself
 
         s.clickWidget(QStringLiteral("messageBarAction")); // the user's "Reload"

@@ -231,7 +231,7 @@ private Q_SLOTS:
         s.touch();
         s.page()->runJavaScript(QStringLiteral("window.print(); window.print()"));
         QTRY_COMPARE(asked.size(), 1);
-        QTest::qWait(200);
+        QTest::qWait(200); // a fixed pause: no second dialog must be asked for meanwhile
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.first(), s.screen->findChild<QWebEngineView *>());
         s.window.activateWindow();
@@ -265,7 +265,7 @@ private Q_SLOTS:
         s.page()->runJavaScript(QStringLiteral(
             "let n = 0; const t = setInterval(() => { window.print(); if (++n === 20) { clearInterval(t); document.title = 'done'; } }, 50);"));
         QTRY_COMPARE_WITH_TIMEOUT(s.page()->title(), QStringLiteral("done"), 10'000);
-        QTest::qWait(300);
+        QTest::qWait(300); // a fixed pause: no second dialog must open meanwhile
         const QList<QPrintPreviewDialog *> dialogs = s.window.findChildren<QPrintPreviewDialog *>();
         QCOMPARE(dialogs.size(), 1);
         dialogs.first()->reject();
@@ -300,7 +300,10 @@ private:
         for (QMenu *old : s.screen->findChildren<QMenu *>(QStringLiteral("pageContextMenu"))) {
             old->close();
         }
-        QTest::qWait(50);
+        // A closed menu deletes itself a turn later; until then it would be found instead of the new one.
+        if (!QTest::qWaitFor([&] { return s.screen->findChildren<QMenu *>(QStringLiteral("pageContextMenu")).isEmpty(); })) {
+            return nullptr;
+        }
         QWidget *renderer = s.screen->findChild<QWebEngineView *>()->focusProxy();
         for (int attempt = 0; attempt < 10; ++attempt) {
             QTest::mouseClick(renderer, Qt::RightButton, {}, position);

@@ -133,7 +133,7 @@ private Q_SLOTS:
         testing::DialogAnswerer answerer = signInAnswers(passwords, &messages, &shownUsers);
         testing::ScreenWindow s(server.url());
         QTRY_COMPARE_WITH_TIMEOUT(s.page()->title(), title, 15'000);
-        QTest::qWait(300);
+        QTest::qWait(300); // a fixed pause: no further question must come meanwhile
         QCOMPARE(answerer.asked, asked);
         QVERIFY2(messages.first().contains(u"127.0.0.1:" + QString::number(server.port()) + u" asks you to sign in") &&
                      messages.first().contains(u"Staging"),
@@ -157,7 +157,7 @@ private Q_SLOTS:
         });
         testing::ScreenWindow s(server.url());
         QTRY_COMPARE_WITH_TIMEOUT(answerer.asked, 2, 15'000);
-        QTest::qWait(1500); // the page goes on asking every 300 ms
+        QTest::qWait(1500); // a fixed pause: the page goes on asking every 300 ms, and must not be heard
         QCOMPARE(answerer.asked, 2);
         QCOMPARE(offeredStop, (QList<bool>{false, true}));
         // The user reloads the page: it may ask again.
@@ -187,7 +187,7 @@ private Q_SLOTS:
         });
         QTRY_VERIFY_WITH_TIMEOUT(closeWhenAsked.asked > 0, 15'000);
         QTRY_VERIFY(!s.window.isVisible());
-        QTest::qWait(800);
+        QTest::qWait(800); // a fixed pause: nothing more must be asked meanwhile
         QCOMPARE(closeWhenAsked.asked, 1); // nothing more asked of the closing window
     }
 
@@ -264,7 +264,7 @@ private Q_SLOTS:
 
         // The choice holds for the host: a reload asks nothing.
         s.page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
-        QTest::qWait(1500);
+        QTest::qWait(1500); // a fixed pause: the reload must ask nothing meanwhile
         QCOMPARE(answerer.asked, 1);
         QCOMPARE(server.requests().count(QStringLiteral("/intranet.html")), choose ? 2 : 0);
     }

@@ -130,7 +130,7 @@ private Q_SLOTS:
         QVERIFY(!initial->design && !initial->navBottomBar && !initial->permissions);
 
         QSignalSpy states(&header, &platform::StateHolderBase::stateChanged);
-        QTest::qWait(10);
+        QTest::qWait(10); // a fixed pause: nothing must arrive meanwhile
         QCOMPARE(states.count(), 0); // nothing happens without an event
 
         header.add(WebviewHeaderInit{});

@@ -169,7 +169,7 @@ private Q_SLOTS:
         QCOMPARE(_server->requests().count(QStringLiteral("/b.html")), 1);
 
         s.bloc->add(SetUrl{b}); // the address already shown: redrawn, not reloaded
-        QTest::qWait(500);
+        QTest::qWait(500); // a fixed pause: no second request must come meanwhile
         QCOMPARE(_server->requests().count(QStringLiteral("/b.html")), 1);
         QCOMPARE(s.screen->pageHistory().entries().size(), 2);
     }
@@ -184,7 +184,7 @@ private Q_SLOTS:
         QTRY_COMPARE(_system.opened, QList<QUrl>{mail});
         QTRY_COMPARE(QString::fromUtf8(output.peek()),
                      QStringLiteral("uri: mailto:someone@example.com\nlaunchUrl: mailto:someone@example.com\n"));
-        QTest::qWait(200);
+        QTest::qWait(200); // a fixed pause: the page must not navigate meanwhile
         QCOMPARE(s.page()->url(), _server->url(QStringLiteral("/a.html")));
         // A refused navigation is no page load: history and address stay as they were.
         QCOMPARE(s.screen->pageHistory().entries().size(), 1);
@@ -202,11 +202,11 @@ private Q_SLOTS:
         QVERIFY(s.clickUntil(QPoint(50, 320), [&] { return question() != nullptr; }));
         QCOMPARE(question()->text(),
                  QStringLiteral("Open this link with another application? The page wants to open a \"myapp:\" link."));
-        QTest::qWait(200);
+        QTest::qWait(200); // a fixed pause: nothing must be launched meanwhile
         QVERIFY(_system.opened.isEmpty()); // not before the answer
         s.clickWidget(QStringLiteral("externalApplicationCancel"));
         QTRY_VERIFY(question() == nullptr);
-        QTest::qWait(200);
+        QTest::qWait(200); // a fixed pause: nothing must be launched meanwhile
         QVERIFY(_system.opened.isEmpty());
 
         // Opened, always for this site: the next link goes without a question.
@@ -258,7 +258,7 @@ private Q_SLOTS:
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page A")));
         s.page()->runJavaScript(QStringLiteral("location.href = 'mailto:someone@example.com'"));
         s.page()->runJavaScript(QStringLiteral("setTimeout(function(){location.href = 'myapp://open'}, 100)"));
-        QTest::qWait(800);
+        QTest::qWait(800); // a fixed pause: nothing must be launched or asked meanwhile
         QVERIFY(_system.opened.isEmpty());
         QVERIFY(s.window.findChild<platform::QuestionBar *>() == nullptr);
         QCOMPARE(s.page()->url(), _server->url(QStringLiteral("/a.html")));
@@ -289,7 +289,7 @@ private Q_SLOTS:
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page A")));
         testing::CapturedOutput output(stdout);
         startDetachedBack(s.screen);
-        QTest::qWait(300);
+        QTest::qWait(300); // a fixed pause: no line must come meanwhile
         QCOMPARE(output.text(), QByteArray());
         QVERIFY(s.screen->pageHistory().isNavigatedBack());
     }
@@ -302,7 +302,7 @@ private Q_SLOTS:
         ScreenWindow s(_server->url(QStringLiteral("/a.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page A")));
         s.click(QStringLiteral("file"));
-        QTest::qWait(500);
+        QTest::qWait(500); // a fixed pause: nothing must be launched meanwhile
         QVERIFY(_system.opened.isEmpty());
         QCOMPARE(s.page()->url(), _server->url(QStringLiteral("/a.html")));
     }
@@ -311,7 +311,7 @@ private Q_SLOTS:
     {
         ScreenWindow s(_server->url(QStringLiteral("/frame.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Frame")));
-        QTest::qWait(500);
+        QTest::qWait(500); // a fixed pause: nothing must be launched meanwhile
         QVERIFY(_system.opened.isEmpty());
     }
 
