@@ -11,6 +11,7 @@
 #include "features/webview_header/domain/webview_header_bloc.h"
 #include "platform/state/state_holder_scope.h"
 #include "platform/ui/message_bar.h"
+#include "platform/ui/page_frame.h"
 #include "platform/ui/theme.h"
 #include "support/await.h"
 
