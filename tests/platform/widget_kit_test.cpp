@@ -193,7 +193,7 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(dark > 40, "the menu icon draws its three bars"); // a missing font would draw a small box or nothing
-        QVERIFY(QFontInfo(materialIconFont(24)).family().contains(QStringLiteral("Material Icons")));
+        QVERIFY(materialIconFont(24).familyName().contains(QStringLiteral("Material Icons")));
     }
 
     // The outlined and round styles draw their own glyphs (the filled one stands in only when
@@ -205,7 +205,7 @@ private Q_SLOTS:
         }
         QVERIFY(hasMaterialIconStyle(MaterialIconStyle::outlined));
         QVERIFY(hasMaterialIconStyle(MaterialIconStyle::round));
-        QVERIFY(QFontInfo(materialIconFont(24, MaterialIconStyle::outlined)).family().contains(u"Outlined"));
+        QVERIFY(materialIconFont(24, MaterialIconStyle::outlined).familyName().contains(u"Outlined"));
         const auto pixels = [](MaterialIcon icon) {
             IconLabel label(icon, 48, Qt::black);
             label.setAttribute(Qt::WA_TranslucentBackground);
@@ -224,7 +224,7 @@ private Q_SLOTS:
         };
         QVERIFY(inked(outlined) > 40);                   // a glyph, not an empty box
         QVERIFY(inked(outlined) < inked(filled) * 3 / 4); // an envelope outline has less ink than a filled one
-        QVERIFY(QFontInfo(materialIconFont(24, MaterialIconStyle::round)).family().contains(u"Round"));
+        QVERIFY(materialIconFont(24, MaterialIconStyle::round).familyName().contains(u"Round"));
         QVERIFY(inked(pixels(MaterialIcon::apps_rounded)) > 40);
     }
 };

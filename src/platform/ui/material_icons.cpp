@@ -1,62 +1,97 @@
 #include "platform/ui/material_icons.h"
 
-#include <QFontDatabase>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPainter>
+#include <QRawFont>
+#include <QResource>
+
+#include <array>
+#include <optional>
 
 namespace siteshell::platform {
 
 namespace {
 
-/// The family of the font in `resource`, loaded once; empty when it is not there or does not load.
-QString loadedFamily(const QString &resource)
+/// The font in `resource` at `pixelSize`; invalid when it is not compiled in or does not load.
+/// The font is read where it lies in the program's image, not copied, and not registered with the
+/// system's font database: that would read every glyph of it to learn what it covers, while an
+/// icon needs its character map and one glyph.
+QRawFont rawFontFrom(const QString &resource, int pixelSize)
 {
-    const int id = QFontDatabase::addApplicationFont(resource);
-    const QStringList families = QFontDatabase::applicationFontFamilies(id);
-    return families.isEmpty() ? QString() : families.first();
+    const QResource font(resource);
+    if (!font.isValid()) {
+        return {};
+    }
+    const QByteArray data = font.compressionAlgorithm() == QResource::NoCompression
+                                ? QByteArray::fromRawData(reinterpret_cast<const char *>(font.data()), font.size())
+                                : font.uncompressedData();
+    return QRawFont(data, pixelSize);
 }
 
-/// Each font is loaded on first use rather than at start-up.
-const QString &familyOf(MaterialIconStyle style)
+QString resourceOf(MaterialIconStyle style)
 {
-    static const QString filled = [] {
-        const QString family = loadedFamily(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
-        return family.isEmpty() ? QStringLiteral("Material Icons") : family;
-    }();
     switch (style) {
-    case MaterialIconStyle::outlined: {
-        static const QString outlined = loadedFamily(QStringLiteral(":/fonts/MaterialIcons-Outlined.ttf"));
-        return outlined.isEmpty() ? filled : outlined;
-    }
-    case MaterialIconStyle::round: {
-        static const QString round = loadedFamily(QStringLiteral(":/fonts/MaterialIcons-Round.ttf"));
-        return round.isEmpty() ? filled : round;
-    }
+    case MaterialIconStyle::outlined: return QStringLiteral(":/fonts/MaterialIcons-Outlined.ttf");
+    case MaterialIconStyle::round: return QStringLiteral(":/fonts/MaterialIcons-Round.ttf");
     case MaterialIconStyle::filled: break;
     }
-    return filled;
+    return QStringLiteral(":/fonts/MaterialIcons-Regular.ttf");
+}
+
+/// Each font is loaded at its first use, once; its other sizes share the loaded font.
+const QRawFont &loadedFont(MaterialIconStyle style)
+{
+    static std::array<std::optional<QRawFont>, 3> fonts;
+    std::optional<QRawFont> &font = fonts.at(std::size_t(style));
+    if (!font) {
+        font = rawFontFrom(resourceOf(style), 24);
+    }
+    return *font;
 }
 
 } // namespace
 
 bool hasMaterialIconStyle(MaterialIconStyle style)
 {
-    return style == MaterialIconStyle::filled || familyOf(style) != familyOf(MaterialIconStyle::filled);
+    return loadedFont(style).isValid();
 }
 
-QFont materialIconFont(int pixelSize, MaterialIconStyle style)
+QRawFont materialIconFont(int pixelSize, MaterialIconStyle style)
 {
-    QFont font(familyOf(style));
-    font.setPixelSize(pixelSize);
-    font.setStyleStrategy(QFont::NoFontMerging);
-    return font;
+    if (!hasMaterialIconStyle(style)) {
+        style = MaterialIconStyle::filled;
+    }
+    static QHash<std::pair<int, int>, QRawFont> sized;
+    const std::pair key(int(style), pixelSize);
+    auto found = sized.find(key);
+    if (found == sized.end()) {
+        QRawFont font = loadedFont(style);
+        font.setPixelSize(pixelSize);
+        found = sized.insert(key, font);
+    }
+    return *found;
 }
 
 void drawMaterialIcon(QPainter &painter, const QRectF &area, MaterialIcon icon, int pixelSize, const QColor &color)
 {
+    const QRawFont font = materialIconFont(pixelSize, styleOf(icon));
+    const QList<quint32> glyphs = font.glyphIndexesForString(QString(QChar(codePoint(icon))));
+    if (glyphs.isEmpty()) {
+        return;
+    }
+    const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs);
+    QGlyphRun run;
+    run.setRawFont(font);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions({QPointF(0, 0)});
+    // Centred as a line of text is: the advance across, ascent and descent down.
+    const qreal width = advances.isEmpty() ? 0 : advances.first().x();
+    const QPointF baseline(area.center().x() - width / 2,
+                           area.center().y() - (font.ascent() + font.descent()) / 2 + font.ascent());
     painter.save();
-    painter.setFont(materialIconFont(pixelSize, styleOf(icon)));
     painter.setPen(color);
-    painter.drawText(area, Qt::AlignCenter, QString(QChar(codePoint(icon))));
+    painter.drawGlyphRun(baseline, run);
     painter.restore();
 }
 

@@ -3,7 +3,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
-#include <QFont>
+#include <QRawFont>
 
 class QPainter;
 
@@ -50,7 +50,7 @@ constexpr MaterialIconStyle styleOf(MaterialIcon icon)
 }
 
 /// The icon font of `style` at a pixel size; the filled font when that style is not compiled in.
-QFont materialIconFont(int pixelSize, MaterialIconStyle style = MaterialIconStyle::filled);
+QRawFont materialIconFont(int pixelSize, MaterialIconStyle style = MaterialIconStyle::filled);
 
 /// Whether the font of `style` is compiled in and loads.
 bool hasMaterialIconStyle(MaterialIconStyle style);
