@@ -79,7 +79,9 @@ void showWhenReady(QWidget *root)
     };
     auto *screen = root->findChild<WebviewWidget *>();
     if (!screen || screen->isReadyToShow()) {
-        show();
+        // At the next turn, after the page has started loading: making the native window takes a
+        // while, and the page's start need not wait for it.
+        QTimer::singleShot(0, root, show);
         return;
     }
     QObject::connect(screen, &WebviewWidget::readyToShow, root, show);

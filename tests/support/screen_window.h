@@ -103,6 +103,8 @@ public:
         if (showNow) {
             window.show();
         }
+        // As in the program, the page starts loading before anyone can act on the window.
+        QTRY_VERIFY(!page()->requestedUrl().isEmpty());
     }
 
     QWebEnginePage *page() const { return screen->findChild<QWebEngineView *>()->page(); }

@@ -81,7 +81,18 @@ QtWebView::QtWebView(std::optional<QUrl> initialUrl, WebViewCallbacks callbacks,
         _callbacks.onWebViewCreated(this);
     }
     if (initialUrl && !initialUrl->isEmpty()) {
-        _page->load(*initialUrl);
+        // Loaded at the next turn, once the window around this view is built: the engine's first
+        // tasks for the page then run at once instead of waiting behind the rest of the window's
+        // construction. An address asked for meanwhile replaces it.
+        _pendingFirstLoad = *initialUrl;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (const std::optional<QUrl> url = std::exchange(_pendingFirstLoad, std::nullopt); url && !_disposed) {
+                    _page->load(*url);
+                }
+            },
+            Qt::QueuedConnection);
     }
 }
 
@@ -281,6 +292,7 @@ QCoro::Task<> QtWebView::answerPermission(QPointer<QtWebView> self, QUrl origin,
 
 QCoro::Task<> QtWebView::loadUrl(QUrl url)
 {
+    _pendingFirstLoad.reset();
     if (!_disposed) {
         _page->load(url);
     }

@@ -81,6 +81,8 @@ private:
     bool _pageIsFullScreen = false;
     /// The engine reports a load start before it asks whether the navigation may happen; the
     /// start is reported only once the navigation is allowed, and a refused one is not reported.
+    /// The first address, loaded once the window around the view is built.
+    std::optional<QUrl> _pendingFirstLoad;
     std::optional<QUrl> _undecidedStart;
     std::optional<QUrl> _refusedLoad;
     std::optional<QUrl> _uncommittedStart;

@@ -113,7 +113,10 @@ private Q_SLOTS:
         QTRY_VERIFY((message = s.window.findChild<QWidget *>(QStringLiteral("privacyConsentMessage"))) && message->isVisible());
         QVERIFY(message->focusPolicy() & Qt::TabFocus);
         QApplication::setActiveWindow(&s.window);
-        message->setFocus(Qt::TabFocusReason); // reached with Tab: its link is ready for Enter
+        // Reached with Tab (the window may have given it the focus on activation already): its
+        // link is ready for Enter.
+        message->clearFocus();
+        message->setFocus(Qt::TabFocusReason);
         QTest::keyClick(message, Qt::Key_Return);
         QTRY_COMPARE(_launcher->launched, QList<QUrl>{QUrl(QStringLiteral("http://127.0.0.1:9/privacy"))});
     }
