@@ -2,6 +2,7 @@
 #include "features/config/data/config_document.h"
 #include "features/config/presentation/p_config_json.h"
 #include "support/config_documents.h"
+#include "support/single_quotes.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,12 +10,9 @@
 
 using namespace siteshell;
 
-namespace {
+using siteshell::testing::q;
 
-QString q(const char *text)
-{
-    return QString::fromUtf8(text).replace(u'\'', u'"');
-}
+namespace {
 
 std::shared_ptr<const Config> read(const QString &document)
 {

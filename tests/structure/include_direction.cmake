@@ -1,6 +1,8 @@
 # Checks the direction of the includes between the source rooms: app -> features -> core -> platform,
-# never back, and no two folders of one room that include each other.
-# cmake -DSOURCE_DIR=/absolute/path/to/src -P include_direction.cmake
+# never back, and no two folders of one room that include each other. With TESTS_DIR, also the
+# tests': a test includes the program's headers and the shared helpers of tests/support, never
+# another test's file, and tests/support includes no test's file.
+# cmake -DSOURCE_DIR=/absolute/path/to/src [-DTESTS_DIR=/absolute/path/to/tests] -P include_direction.cmake
 cmake_minimum_required(VERSION 3.20)
 
 # The folder that holds a source ("platform/web_view", "features/webview/domain").
@@ -58,3 +60,40 @@ if(_faults)
 endif()
 list(LENGTH _sources _count)
 message(STATUS "${_count} source files, every include in the direction app -> features -> core -> platform")
+
+if(NOT DEFINED TESTS_DIR)
+  return()
+endif()
+
+# The tests' files: every .h and .cpp below tests/, the shared helpers (support/) among them. An
+# include names a test's file when it is found below tests/ (from the tests' root, as "support/..."
+# is, or beside the including file) outside support/; the program's headers and the generated .moc
+# files are not found there.
+file(GLOB_RECURSE _test_sources RELATIVE "${TESTS_DIR}" "${TESTS_DIR}/*.h" "${TESTS_DIR}/*.cpp")
+set(_test_faults "")
+foreach(_source IN LISTS _test_sources)
+  folder_of("${_source}" _folder)
+  file(STRINGS "${TESTS_DIR}/${_source}" _lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(_line IN LISTS _lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" _included "${_line}")
+    set(_found "")
+    if(EXISTS "${TESTS_DIR}/${_included}" AND NOT IS_DIRECTORY "${TESTS_DIR}/${_included}")
+      set(_found "${_included}")
+    elseif(_folder AND EXISTS "${TESTS_DIR}/${_folder}/${_included}" AND NOT IS_DIRECTORY "${TESTS_DIR}/${_folder}/${_included}")
+      set(_found "${_folder}/${_included}")
+    endif()
+    if(_found)
+      get_filename_component(_found "${TESTS_DIR}/${_found}" REALPATH)
+      file(RELATIVE_PATH _found "${TESTS_DIR}" "${_found}")
+      if(NOT _found MATCHES "^support/")
+        string(APPEND _test_faults "  ${_source} includes ${_found}\n")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+
+if(_test_faults)
+  message(FATAL_ERROR "Tests that include another test's file (share it through tests/support instead):\n${_test_faults}")
+endif()
+list(LENGTH _test_sources _test_count)
+message(STATUS "${_test_count} test files, each including only the program's headers and tests/support")

@@ -4,6 +4,8 @@
 // configuration's schema, so that the program and the schema judge the same documents.
 // A test that includes this defines SITESHELL_CONFIG_DOCUMENTS, the table's path.
 
+#include "support/single_quotes.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,10 +25,10 @@ inline QJsonArray configDocumentRows(const QString &table)
     return QJsonDocument::fromJson(file.readAll()).object().value(table).toArray();
 }
 
-/// The table writes documents and outcomes with ' standing for a double quote, for readability.
+/// The table writes documents and outcomes with ' standing for a double quote, as the tests do.
 inline QString withDoubleQuotes(const QJsonValue &text)
 {
-    return text.toString().replace(u'\'', u'"');
+    return q(text.toString());
 }
 
 } // namespace siteshell::testing

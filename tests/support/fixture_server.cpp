@@ -1,6 +1,8 @@
 #include "support/fixture_server.h"
 
-#include <QFile>
+#include "support/file_contents.h"
+#include "support/loopback.h"
+
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -11,12 +13,6 @@
 
 namespace siteshell::testing {
 namespace {
-
-QByteArray readFixture(const char *name)
-{
-    QFile file(QStringLiteral(SITESHELL_TEST_FIXTURES) + u'/' + QString::fromUtf8(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QByteArray contentType(const QString &path)
 {
@@ -45,8 +41,8 @@ FixtureServer::FixtureServer(Scheme scheme, QObject *parent, quint16 port) : QOb
     if (scheme == Scheme::https) {
         auto server = std::make_unique<QSslServer>();
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.setLocalCertificate(QSslCertificate(readFixture("loopback-cert.pem")));
-        configuration.setPrivateKey(QSslKey(readFixture("loopback-key.pem"), QSsl::Rsa));
+        configuration.setLocalCertificate(QSslCertificate(fixtureContents(QStringLiteral("loopback-cert.pem"))));
+        configuration.setPrivateKey(QSslKey(fixtureContents(QStringLiteral("loopback-key.pem")), QSsl::Rsa));
         configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
         server->setSslConfiguration(configuration);
         _server = std::move(server);
@@ -64,7 +60,7 @@ void FixtureServer::requireClientCertificate()
     auto *server = static_cast<QSslServer *>(_server.get());
     QSslConfiguration configuration = server->sslConfiguration();
     // Only the test authority is named to the client, so the engine offers the test's certificate.
-    configuration.setCaCertificates({QSslCertificate(readFixture("client-ca-cert.pem"))});
+    configuration.setCaCertificates({QSslCertificate(fixtureContents(QStringLiteral("client-ca-cert.pem")))});
     configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
     server->setSslConfiguration(configuration);
 }
@@ -89,10 +85,8 @@ void FixtureServer::addDownload(const QString &path, const QByteArray &body, con
 
 QUrl FixtureServer::url(const QString &path) const
 {
-    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3")
-                    .arg(_scheme == Scheme::https ? QStringLiteral("https") : QStringLiteral("http"))
-                    .arg(_server->serverPort())
-                    .arg(path));
+    return loopbackUrl(_server->serverPort(), path,
+                       _scheme == Scheme::https ? QStringLiteral("https") : QStringLiteral("http"));
 }
 
 void FixtureServer::onConnection()

@@ -14,6 +14,8 @@
 #include "platform/ui/page_frame.h"
 #include "platform/ui/theme.h"
 #include "support/await.h"
+#include "support/page_value.h"
+#include "support/preference_store.h"
 
 #include <QAbstractAnimation>
 #include <QTemporaryDir>
@@ -92,8 +94,7 @@ public:
         layout->addWidget(headerScope);
         auto *webviewScope = new platform::StateHolderScope<WebviewBloc>([this] { return bloc; });
         headerScope->setChild(webviewScope);
-        preferences = await(platform::SharedPreferences::load(std::make_shared<platform::IniPreferenceStore>(
-            [path = settings.filePath(QStringLiteral("preferences.ini"))] { return path; })));
+        preferences = await(platform::SharedPreferences::load(preferenceStoreAt(settings.filePath(QStringLiteral("preferences.ini")))));
         consent = std::make_shared<PrivacyPolicyCubitCubit>(std::make_shared<PrivacyPolicyRepository>(preferences), config);
         auto *consentScope = new platform::StateHolderScope<PrivacyPolicyCubitCubit>([this] { return consent; });
         webviewScope->setChild(consentScope);
@@ -109,6 +110,9 @@ public:
 
     QWebEnginePage *page() const { return screen->findChild<QWebEngineView *>()->page(); }
 
+    /// The widget of the web view that takes the user's mouse and keys for the page.
+    QWidget *renderer() const { return screen->findChild<QWebEngineView *>()->focusProxy(); }
+
     void click(const QString &id) const
     {
         page()->runJavaScript(QStringLiteral("document.getElementById('%1').click()").arg(id));
@@ -120,21 +124,11 @@ public:
     void clickAt(QPoint position) const
     {
         waitForAFrameOfThePage();
-        QWidget *renderer = screen->findChild<QWebEngineView *>()->focusProxy();
-        QTest::mouseClick(renderer, Qt::LeftButton, {}, position);
+        QTest::mouseClick(renderer(), Qt::LeftButton, {}, position);
     }
 
     /// The result of `script` in the page as text, waited for a short while (empty when none came).
-    QString evaluate(const QString &script) const
-    {
-        // Shared with the callback, which may come after this function has given up.
-        auto result = std::make_shared<std::optional<QString>>();
-        page()->runJavaScript(script, [result](const QVariant &value) { *result = value.toString(); });
-        for (int waited = 0; waited < 1'000 && !result->has_value(); waited += 20) {
-            QTest::qWait(20);
-        }
-        return result->value_or(QString());
-    }
+    QString evaluate(const QString &script) const { return pageValue(page(), script); }
 
     /// Waits until the page has drawn a frame, or five seconds at most.
     void waitForAFrameOfThePage() const { waitForAFrameOf(page()); }

@@ -4,6 +4,7 @@
 #include "features/config/domain/json_reading.h"
 
 #include "support/config_documents.h"
+#include "support/single_quotes.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,13 +12,9 @@
 
 using namespace siteshell;
 
-namespace {
+using siteshell::testing::q;
 
-/// Documents and messages are written with single quotes for readability.
-QString q(const char *text)
-{
-    return QString::fromUtf8(text).replace(u'\'', u'"');
-}
+namespace {
 
 /// What reading gave: the records as compact JSON, or the error's message.
 QString readingOutcome(const QString &document)

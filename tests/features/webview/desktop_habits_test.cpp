@@ -29,15 +29,10 @@ const QByteArray kFruitPage = "<html><head><title>Fruit</title></head><body>"
                               "width:300px;height:100px'>second</a></body></html>";
 const QByteArray kSecondPage = "<html><head><title>Second</title></head><body>second</body></html>";
 
-QWidget *renderer(const testing::ScreenWindow &s)
-{
-    return s.screen->findChild<QWebEngineView *>()->focusProxy();
-}
-
 /// Sends keys as the user types them into the page (the page has the keyboard focus).
 void press(const testing::ScreenWindow &s, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
 {
-    QWidget *target = renderer(s);
+    QWidget *target = s.renderer();
     QApplication::setActiveWindow(target->window());
     target->setFocus();
     QTest::keyClick(target, key, modifiers);
@@ -105,9 +100,9 @@ private Q_SLOTS:
             QCOMPARE(s.page()->zoomFactor(), 0.9);
             press(s, Qt::Key_0, Qt::ControlModifier);
             QCOMPARE(s.page()->zoomFactor(), 1.0);
-            QWheelEvent wheel(QPointF(100, 100), renderer(s)->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, 120),
+            QWheelEvent wheel(QPointF(100, 100), s.renderer()->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, 120),
                               Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(renderer(s), &wheel);
+            QApplication::sendEvent(s.renderer(), &wheel);
             QCOMPARE(s.page()->zoomFactor(), 1.1);
             press(s, Qt::Key_Equal, Qt::ControlModifier);
             QCOMPARE(s.page()->zoomFactor(), 1.25);

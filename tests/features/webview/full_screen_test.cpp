@@ -35,7 +35,7 @@ private Q_SLOTS:
         QVERIFY(!bar->isBarShown());
 
         s.window.activateWindow();
-        QTest::keyClick(s.screen->findChild<QWebEngineView *>()->focusProxy(), Qt::Key_Escape);
+        QTest::keyClick(s.renderer(), Qt::Key_Escape);
         QTRY_VERIFY(!s.screen->isFullScreen());
         QVERIFY(!s.window.windowState().testFlag(Qt::WindowFullScreen));
         QVERIFY(header->isVisible());
@@ -74,7 +74,7 @@ private Q_SLOTS:
                                 page.toString().toUtf8() + "\"}]}}");
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Editor")));
         s.window.activateWindow();
-        QWidget *renderer = s.screen->findChild<QWebEngineView *>()->focusProxy();
+        QWidget *renderer = s.renderer();
         QVERIFY(s.clickUntil(QPoint(200, 200), [&] { return renderer->hasFocus(); }));
 
         QTest::keyClick(renderer, Qt::Key_Escape);

@@ -3,6 +3,7 @@
 // the program (and go to no browser). Skipped where the application is not installed.
 
 #include "platform/web_window/origin_line.h"
+#include "support/loopback.h"
 #include "support/operating_system_handler.h"
 #include "support/program_windows.h"
 #include "support/screen_window.h"
@@ -12,20 +13,12 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
 using namespace siteshell;
 
 namespace {
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    return probe.serverPort();
-}
 
 /// The notebook server on `port`, with its settings, kernels and notebooks in `home` only.
 class NotebookServer {
@@ -69,12 +62,7 @@ public:
         return false;
     }
 
-    QUrl url(const QString &path) const
-    {
-        QUrl url(QStringLiteral("http://127.0.0.1") + path);
-        url.setPort(_port);
-        return url;
-    }
+    QUrl url(const QString &path) const { return testing::loopbackUrl(_port, path); }
 
 private:
     quint16 _port;
@@ -124,7 +112,7 @@ private Q_SLOTS:
             QSKIP("Jupyter Notebook is not installed (Debian package jupyter-notebook)");
         }
         QTemporaryDir home;
-        NotebookServer server(program, home.path(), freePort());
+        NotebookServer server(program, home.path(), testing::freePort());
         QVERIFY(server.waitUntilListening(30'000));
         testing::OperatingSystemHandler browser;
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "openUrl");

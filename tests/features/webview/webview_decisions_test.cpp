@@ -7,18 +7,17 @@
 #include "features/webview/domain/address_parsing.h"
 #include "platform/web_view/user_activation.h"
 
+#include "support/single_quotes.h"
+
 #include <QTest>
 
 using namespace siteshell;
 using platform::NavigationAction;
 using platform::WebUri;
 
-namespace {
+using siteshell::testing::q;
 
-QString q(const char *text)
-{
-    return QString::fromUtf8(text).replace(u'\'', u'"');
-}
+namespace {
 
 const QString kHome = QStringLiteral("https://home.test/");
 

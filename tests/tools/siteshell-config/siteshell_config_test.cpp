@@ -1,30 +1,21 @@
+#include "support/program_run.h"
+#include "support/single_quotes.h"
+
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+using siteshell::testing::q;
+
 namespace {
 
-struct Run {
-    int status;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = siteshell::testing::ProgramRun;
 
 Run runTool(const QStringList &arguments)
 {
-    QProcess tool;
-    tool.start(QStringLiteral(SITESHELL_CONFIG_TOOL), arguments);
-    if (!tool.waitForFinished(30000)) {
-        return {-1, {}, "did not finish"};
-    }
-    return {tool.exitCode(), tool.readAllStandardOutput(), tool.readAllStandardError()};
-}
-
-QString q(const char *text)
-{
-    return QString::fromUtf8(text).replace(u'\'', u'"');
+    return siteshell::testing::runProgram(QStringLiteral(SITESHELL_CONFIG_TOOL), arguments);
 }
 
 /// Runs the tool with `command` on a file holding `document`.

@@ -4,18 +4,17 @@
 #include "features/popup_menu/domain/popup_menu_model.h"
 #include "features/webview_header/presentation/header_layout.h"
 
+#include "support/single_quotes.h"
+
 #include <QJsonDocument>
 #include <QTest>
 
 using namespace siteshell;
 using enum HeaderItem;
 
-namespace {
+using siteshell::testing::q;
 
-QString q(const char *text)
-{
-    return QString::fromUtf8(text).replace(u'\'', u'"');
-}
+namespace {
 
 SharedList<MenuItem> entries(int count)
 {

@@ -7,6 +7,7 @@
 #include "platform/ui/page_frame.h"
 #include "platform/ui/scrim.h"
 #include "platform/ui/question_bar.h"
+#include "support/file_contents.h"
 #include "support/fixture_server.h"
 #include "support/test_platform.h"
 
@@ -126,9 +127,9 @@ private Q_SLOTS:
     void networkImageIsTintedOrFallsBack()
     {
         siteshell::testing::FixtureServer server;
-        QFile png(QStringLiteral(SITESHELL_TEST_FIXTURES "/black.png"));
-        QVERIFY(png.open(QIODevice::ReadOnly));
-        server.addPage(QStringLiteral("/black.png"), png.readAll());
+        const QByteArray png = siteshell::testing::fixtureContents(QStringLiteral("black.png"));
+        QVERIFY(!png.isEmpty());
+        server.addPage(QStringLiteral("/black.png"), png);
 
         NetworkImage tinted(server.url(QStringLiteral("/black.png")), 24, QColor(Qt::red), MaterialIcon::apps);
         QSignalSpy loaded(&tinted, &NetworkImage::settled);
@@ -150,9 +151,8 @@ private Q_SLOTS:
     void imagesWaitUntilTheProgramHasStarted()
     {
         siteshell::testing::FixtureServer server;
-        QFile png(QStringLiteral(SITESHELL_TEST_FIXTURES "/black.png"));
-        QVERIFY(png.open(QIODevice::ReadOnly));
-        const QByteArray black = png.readAll();
+        const QByteArray black = siteshell::testing::fixtureContents(QStringLiteral("black.png"));
+        QVERIFY(!black.isEmpty());
         for (const char *path : {"/kept.png", "/new.png", "/dropped.png"}) {
             server.addCacheablePage(QString::fromLatin1(path), black);
         }

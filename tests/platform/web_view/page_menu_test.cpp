@@ -4,6 +4,7 @@
 #include "platform/web_view/page_context_menu.h"
 #include "platform/web_view/page_printing.h"
 #include "support/captured_output.h"
+#include "support/file_contents.h"
 #include "support/fixture_server.h"
 #include "support/operating_system_handler.h"
 #include "support/screen_window.h"
@@ -55,9 +56,9 @@ private Q_SLOTS:
         _server = std::make_unique<testing::FixtureServer>();
         _server->addPage(QStringLiteral("/catalogue.html"), kPage);
         _server->addPage(QStringLiteral("/target.html"), "<html><head><title>Target</title></head><body>t</body></html>");
-        QFile png(QStringLiteral(SITESHELL_TEST_FIXTURES "/black.png"));
-        QVERIFY(png.open(QIODevice::ReadOnly));
-        _server->addPage(QStringLiteral("/black.png"), png.readAll());
+        const QByteArray png = testing::fixtureContents(QStringLiteral("black.png"));
+        QVERIFY(!png.isEmpty());
+        _server->addPage(QStringLiteral("/black.png"), png);
     }
 
     void cleanup() { platform::setPrintPresenter({}); }
@@ -235,7 +236,7 @@ private Q_SLOTS:
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.first(), s.screen->findChild<QWebEngineView *>());
         s.window.activateWindow();
-        QTest::keyClick(s.screen->findChild<QWebEngineView *>()->focusProxy(), Qt::Key_P, Qt::ControlModifier);
+        QTest::keyClick(s.renderer(), Qt::Key_P, Qt::ControlModifier);
         QTRY_COMPARE(asked.size(), 2);
     }
 
@@ -304,9 +305,8 @@ private:
         if (!QTest::qWaitFor([&] { return s.screen->findChildren<QMenu *>(QStringLiteral("pageContextMenu")).isEmpty(); })) {
             return nullptr;
         }
-        QWidget *renderer = s.screen->findChild<QWebEngineView *>()->focusProxy();
         for (int attempt = 0; attempt < 10; ++attempt) {
-            QTest::mouseClick(renderer, Qt::RightButton, {}, position);
+            QTest::mouseClick(s.renderer(), Qt::RightButton, {}, position);
             for (int waited = 0; waited < 500; waited += 50) {
                 if (QMenu *menu = s.screen->findChild<QMenu *>(QStringLiteral("pageContextMenu")); menu && menu->isVisible()) {
                     return menu;

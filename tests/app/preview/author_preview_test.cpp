@@ -8,6 +8,7 @@
 #include "platform/plugins/plugin_registration.h"
 #include "platform/preferences/shared_preferences.h"
 #include "support/await.h"
+#include "support/page_value.h"
 #include "support/fixture_server.h"
 #include "support/test_platform.h"
 
@@ -144,9 +145,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(shownBarEntries(*root), (QStringList{QStringLiteral("Home"), QStringLiteral("Basket")}),
                                   1000);
 
-        auto mark = std::make_shared<QString>();
-        page->runJavaScript(QStringLiteral("window.stillTheSamePage"), [mark](const QVariant &value) { *mark = value.toString(); });
-        QTRY_COMPARE(*mark, QStringLiteral("yes"));
+        QTRY_COMPARE(testing::pageValue(page, QStringLiteral("window.stillTheSamePage")), QStringLiteral("yes"));
         QCOMPARE(site.requests().count(QStringLiteral("/home")), 1);
     }
 };

@@ -4,6 +4,7 @@
 #include "platform/web_view/offline_view.h"
 #include "support/captured_output.h"
 #include "support/fixture_server.h"
+#include "support/loopback.h"
 #include "support/program_windows.h"
 #include "support/screen_window.h"
 #include "support/test_platform.h"
@@ -31,19 +32,9 @@ void resetConnection(QTcpSocket *socket)
     socket->abort();
 }
 
-/// A loopback port where nothing listens (yet).
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    return probe.serverPort();
-}
-
 QUrl pageAt(quint16 port)
 {
-    QUrl url(QStringLiteral("http://127.0.0.1/shop.html"));
-    url.setPort(port);
-    return url;
+    return testing::loopbackUrl(port, QStringLiteral("/shop.html"));
 }
 
 platform::OfflineView *shownOfflineView(const testing::ScreenWindow &s)
@@ -59,7 +50,7 @@ class OfflineTest : public QObject {
 private Q_SLOTS:
     void unreachableSiteShowsOurViewAndLoadsOnceItAnswers()
     {
-        const quint16 port = freePort();
+        const quint16 port = testing::freePort();
         const QUrl page = pageAt(port);
         testing::CapturedOutput output(stdout);
         testing::ScreenWindow s(page);
@@ -132,7 +123,7 @@ private Q_SLOTS:
     // is tried again by itself, a refused certificate is explained and stays refused.
     void popupWindowThatCannotReachItsPageShowsOurView()
     {
-        const quint16 port = freePort();
+        const quint16 port = testing::freePort();
         testing::FixtureServer secure(testing::FixtureServer::Scheme::https);
         secure.addPage(QStringLiteral("/shop.html"), kPage);
         testing::FixtureServer site;

@@ -38,12 +38,7 @@ void touchPage(const testing::ScreenWindow &s)
     bool touched = false;
     for (int attempt = 0; attempt < 20 && !touched; ++attempt) {
         s.clickAt(QPoint(100, 100));
-        // Shared with the callback, which may outlive this function when the page never answers.
-        auto answer = std::make_shared<std::optional<bool>>();
-        s.page()->runJavaScript(QStringLiteral("navigator.userActivation.hasBeenActive"),
-                                [answer](const QVariant &result) { *answer = result.toBool(); });
-        QTRY_VERIFY(answer->has_value());
-        touched = **answer;
+        touched = s.evaluate(QStringLiteral("navigator.userActivation.hasBeenActive")) == u"true";
         if (!touched) {
             QTest::qWait(100);
         }

@@ -5,7 +5,10 @@
 #include "page_scan.h"
 #include "site_config.h"
 #include "site_icons.h"
+#include "support/file_contents.h"
 #include "support/fixture_server.h"
+#include "support/loopback.h"
+#include "support/program_run.h"
 
 #include "features/config/data/config_document.h"
 #include "features/config/presentation/contrast.h"
@@ -25,35 +28,18 @@
 
 using namespace siteshell;
 using namespace siteshell::tool;
+using siteshell::testing::fileContents;
 using siteshell::testing::FixtureServer;
+using siteshell::testing::loopbackUrl;
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = siteshell::testing::ProgramRun;
 
 /// Runs siteshell-config while this process's event loop keeps serving the fixture sites.
 Run runTool(const QStringList &arguments, const QString &folder)
 {
-    QProcess tool;
-    tool.setWorkingDirectory(folder);
-    QSignalSpy finished(&tool, &QProcess::finished);
-    tool.start(QStringLiteral(SITESHELL_CONFIG_TOOL), arguments);
-    if (!finished.wait(60000)) {
-        tool.kill();
-        tool.waitForFinished();
-        return {-1, {}, "did not finish"};
-    }
-    return {tool.exitCode(), tool.readAllStandardOutput(), tool.readAllStandardError()};
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return siteshell::testing::runProgram(QStringLiteral(SITESHELL_CONFIG_TOOL), arguments, folder);
 }
 
 /// The arguments the printed cmake commands pass, as a POSIX shell reads them (cmake itself
@@ -111,7 +97,7 @@ public:
             });
         });
     }
-    QUrl url() const { return QUrl(u"http://127.0.0.1:" + QString::number(_server.serverPort()) + u"/"); }
+    QUrl url() const { return loopbackUrl(_server.serverPort(), QStringLiteral("/")); }
 
 private:
     Mode _mode;
@@ -378,7 +364,7 @@ private Q_SLOTS:
                                 folder.path());
         QVERIFY2(run.status == 0, run.err);
 
-        const Config config = readConfigDocument(readFile(folder.filePath(QStringLiteral("kim.json"))));
+        const Config config = readConfigDocument(fileContents(folder.filePath(QStringLiteral("kim.json"))));
         QVERIFY(config.navBottomBar && config.navBottomBar->menu && config.navPopupMenus && config.navPopupMenus->primary_menu);
         const QList<MenuItem> &bar = *config.navBottomBar->menu;
         QCOMPARE(bar.size(), 7); // the bar's own model puts what does not fit under "More"
@@ -397,7 +383,7 @@ private Q_SLOTS:
         QCOMPARE(config.navPopupMenus->text_color, std::optional(QStringLiteral("#FFFFFF")));
         QCOMPARE(config.privacyPolicyUrl, std::optional(site.url(QStringLiteral("/legal/privacy")).toString()));
 
-        QCOMPARE(readFile(folder.filePath(QStringLiteral("kim-icon.svg"))), kSvgIcon); // SVG before a larger PNG
+        QCOMPARE(fileContents(folder.filePath(QStringLiteral("kim-icon.svg"))), kSvgIcon); // SVG before a larger PNG
         QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("kim-icon.png"))));
 
         const QStringList arguments = shellArguments(printedCommands(run.out), folder.path());
@@ -431,14 +417,14 @@ private Q_SLOTS:
         QVERIFY2(run.err.contains("no privacy policy"), run.err);
         QVERIFY2(run.err.contains("/missing.png answered HTTP 404"), run.err); // the larger icon was tried first
 
-        const Config config = readConfigDocument(readFile(folder.filePath(QStringLiteral("site.json"))));
+        const Config config = readConfigDocument(fileContents(folder.filePath(QStringLiteral("site.json"))));
         QCOMPARE(config.design->background_color, std::optional(QStringLiteral("#22AA66")));
         QCOMPARE(config.design->text_color, std::optional(QStringLiteral("#000000")));
         QCOMPARE(config.navBottomBar->enable_bottom_bar, std::optional(false));
         QCOMPARE(config.navBottomBar->menu->size(), 0);
         QCOMPARE(config.privacyPolicyUrl, std::nullopt);
-        QCOMPARE(readFile(folder.filePath(QStringLiteral("site-icon.png"))), png);
-        const QByteArray wrapper = readFile(folder.filePath(QStringLiteral("site-icon.svg")));
+        QCOMPARE(fileContents(folder.filePath(QStringLiteral("site-icon.png"))), png);
+        const QByteArray wrapper = fileContents(folder.filePath(QStringLiteral("site-icon.svg")));
         QVERIFY2(wrapper.contains(QByteArray("data:image/png;base64," + png.toBase64())), wrapper);
         QVERIFY2(shellArguments(printedCommands(run.out), folder.path()).contains(u"-DSITESHELL_APP_NAME=Corner Bakery"), run.out);
     }
@@ -473,9 +459,7 @@ private Q_SLOTS:
             raw = std::make_unique<RawServer>(start == u"raw:stall" ? RawServer::Mode::stall : RawServer::Mode::endless);
             url = raw->url();
         } else if (start == u"closed") {
-            QTcpServer taken;
-            taken.listen(QHostAddress::LocalHost);
-            url = QUrl(u"http://127.0.0.1:" + QString::number(taken.serverPort()) + u"/");
+            url = loopbackUrl(testing::freePort(), QStringLiteral("/"));
         }
 
         QTemporaryDir folder;
@@ -517,14 +501,14 @@ private Q_SLOTS:
         const Run refused = runTool({QStringLiteral("init"), site.url(QStringLiteral("/")).toString()}, folder.path());
         QCOMPARE(refused.status, 2);
         QVERIFY2(refused.err.contains("site-icon.svg exists already; pass --force to replace it"), refused.err);
-        QCOMPARE(readFile(earlier.fileName()), QByteArray("mine"));
+        QCOMPARE(fileContents(earlier.fileName()), QByteArray("mine"));
         QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("site.json"))));
         QVERIFY(site.requests().isEmpty()); // refused before asking the site
 
         const Run forced = runTool({QStringLiteral("init"), site.url(QStringLiteral("/")).toString(), QStringLiteral("--force")},
                                    folder.path());
         QVERIFY2(forced.status == 0, forced.err);
-        QCOMPARE(readFile(earlier.fileName()), kSvgIcon);
+        QCOMPARE(fileContents(earlier.fileName()), kSvgIcon);
     }
 
     void badArguments_data()
@@ -555,12 +539,12 @@ private Q_SLOTS:
         siteshell::demo::DemoSiteServer server(QStringLiteral(SITESHELL_DEMO_SITE));
         const quint16 port = server.listen(0);
         QVERIFY(port != 0);
-        const QString home = u"http://127.0.0.1:" + QString::number(port) + u'/';
+        const QString home = loopbackUrl(port, QStringLiteral("/")).toString();
         QTemporaryDir folder;
         const Run run = runTool({QStringLiteral("init"), home, QStringLiteral("--out"), QStringLiteral("velmora.json")}, folder.path());
         QVERIFY2(run.status == 0, run.err);
 
-        const Config config = readConfigDocument(readFile(folder.filePath(QStringLiteral("velmora.json"))));
+        const Config config = readConfigDocument(fileContents(folder.filePath(QStringLiteral("velmora.json"))));
         QStringList links;
         for (const MenuItem &item : *config.navBottomBar->menu) {
             QVERIFY2(item.icon && item.icon->startsWith(home + u"icons/"), qPrintable(item.icon.value_or(QString())));
@@ -570,8 +554,8 @@ private Q_SLOTS:
         QCOMPARE(config.design->background_color, std::optional(QStringLiteral("#0B7D5D")));
         QCOMPARE(config.privacyPolicyUrl, std::optional(home + u"privacy"));
         QCOMPARE(config.navPopupMenus->popup_title, std::optional(QStringLiteral("Velmora")));
-        QCOMPARE(readFile(folder.filePath(QStringLiteral("velmora-icon.png"))),
-                 readFile(QStringLiteral(SITESHELL_DEMO_SITE "/icons/shop.png")));
+        QCOMPARE(fileContents(folder.filePath(QStringLiteral("velmora-icon.png"))),
+                 fileContents(QStringLiteral(SITESHELL_DEMO_SITE "/icons/shop.png")));
         QVERIFY(shellArguments(printedCommands(run.out), folder.path()).contains(u"-DSITESHELL_HOME_URL=" + home));
     }
 };

@@ -9,6 +9,7 @@
 #include "platform/ui/message_bar.h"
 #include "platform/web_window/web_window.h"
 #include "support/captured_output.h"
+#include "support/file_contents.h"
 #include "support/fixture_server.h"
 #include "support/operating_system_handler.h"
 #include "support/screen_window.h"
@@ -23,6 +24,7 @@
 
 using namespace siteshell;
 using platform::downloadFolder;
+using testing::fileContents;
 
 namespace {
 
@@ -56,12 +58,6 @@ QString heldFolder()
 {
     return platform::ActiveImplementation<platform::PlatformFolders>::get().applicationDataFolder() +
            u"/web/unconfirmed-downloads";
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -167,7 +163,7 @@ private Q_SLOTS:
         s.touch();
         s.click(QStringLiteral("report"));
         QTRY_COMPARE(s.message(), QStringLiteral("Downloaded report.bin"));
-        QCOMPARE(fileBytes(first), reportBytes());
+        QCOMPARE(fileContents(first), reportBytes());
         // The download is not a page: the screen still shows the page it came from, and its
         // address never became a page's (no load start, no history entry).
         QCOMPARE(s.page()->url(), pageUrl);
@@ -177,8 +173,8 @@ private Q_SLOTS:
         s.touch();
         s.click(QStringLiteral("report"));
         QTRY_COMPARE(s.message(), QStringLiteral("Downloaded report (1).bin"));
-        QCOMPARE(fileBytes(second), reportBytes());
-        QCOMPARE(fileBytes(first), reportBytes());
+        QCOMPARE(fileContents(second), reportBytes());
+        QCOMPARE(fileContents(first), reportBytes());
 
         // The message's action shows the folder, and never opens the file itself.
         testing::OperatingSystemHandler system;
@@ -193,7 +189,7 @@ private Q_SLOTS:
         testing::ScreenWindow s(_server->url(QStringLiteral("/files.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Files")));
         QVERIFY(s.clickUntil(QPoint(50, 50), [&] { return s.message() == u"Downloaded report.bin"; }));
-        QCOMPARE(fileBytes(QDir(downloadFolder()).filePath(QStringLiteral("report.bin"))), reportBytes());
+        QCOMPARE(fileContents(QDir(downloadFolder()).filePath(QStringLiteral("report.bin"))), reportBytes());
         QVERIFY(s.window.findChild<platform::QuestionBar *>() == nullptr);
     }
 
@@ -244,8 +240,8 @@ private Q_SLOTS:
         mine.write("the user's own notes");
         mine.close();
         s.clickWidget(QStringLiteral("downloadSave"));
-        QTRY_COMPARE(fileBytes(QDir(downloadFolder()).filePath(QStringLiteral("notes (1).txt"))), QByteArray("made in the page"));
-        QCOMPARE(fileBytes(mine.fileName()), QByteArray("the user's own notes"));
+        QTRY_COMPARE(fileContents(QDir(downloadFolder()).filePath(QStringLiteral("notes (1).txt"))), QByteArray("made in the page"));
+        QCOMPARE(fileContents(mine.fileName()), QByteArray("the user's own notes"));
     }
 
     void downloadsThePageStartsAloneWaitForTheUser()
@@ -265,8 +261,8 @@ private Q_SLOTS:
         QCOMPARE(s.window.findChildren<platform::QuestionBar *>().size(), 1);
 
         s.clickWidget(QStringLiteral("downloadSave"));
-        QTRY_COMPARE(fileBytes(QDir(downloadFolder()).filePath(QStringLiteral("report.bin"))), reportBytes());
-        QTRY_COMPARE(fileBytes(QDir(downloadFolder()).filePath(QStringLiteral("notes.txt"))), QByteArray("made in the page"));
+        QTRY_COMPARE(fileContents(QDir(downloadFolder()).filePath(QStringLiteral("report.bin"))), reportBytes());
+        QTRY_COMPARE(fileContents(QDir(downloadFolder()).filePath(QStringLiteral("notes.txt"))), QByteArray("made in the page"));
 
         // Discarded: nothing in the download folder, nothing left in the program's own.
         s.page()->runJavaScript(QStringLiteral("saveData()"));
@@ -300,11 +296,11 @@ private Q_SLOTS:
         s.touch();
         s.page()->runJavaScript(QStringLiteral("saveBlob()"));
         QTRY_COMPARE(s.message(), QStringLiteral("Downloaded notes.txt"));
-        QCOMPARE(fileBytes(QDir(downloadFolder()).filePath(QStringLiteral("notes.txt"))), QByteArray("made in the page"));
+        QCOMPARE(fileContents(QDir(downloadFolder()).filePath(QStringLiteral("notes.txt"))), QByteArray("made in the page"));
         s.touch();
         s.page()->runJavaScript(QStringLiteral("saveData()"));
         QTRY_COMPARE(s.message(), QStringLiteral("Downloaded data.txt"));
-        QCOMPARE(fileBytes(QDir(downloadFolder()).filePath(QStringLiteral("data.txt"))), QByteArray("data bytes"));
+        QCOMPARE(fileContents(QDir(downloadFolder()).filePath(QStringLiteral("data.txt"))), QByteArray("data bytes"));
     }
 
     void runningDownloadShowsItsProgressAndCanBeCancelled()

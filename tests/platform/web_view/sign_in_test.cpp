@@ -3,12 +3,13 @@
 // the user picks one of the offered certificates, once per host for the run.
 
 #include "support/dialog_answerer.h"
+#include "support/file_contents.h"
 #include "support/fixture_server.h"
+#include "support/loopback.h"
 #include "support/screen_window.h"
 #include "support/test_platform.h"
 #include "support/window_manager.h"
 
-#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -44,7 +45,7 @@ public:
         });
     }
 
-    QUrl url() const { return QUrl(u"http://127.0.0.1:" + QString::number(_server.serverPort()) + u"/staging.html"); }
+    QUrl url() const { return testing::loopbackUrl(_server.serverPort(), QStringLiteral("/staging.html")); }
     quint16 port() const { return _server.serverPort(); }
 
 private:
@@ -98,12 +99,6 @@ testing::DialogAnswerer signInAnswers(QStringList passwords, QStringList *messag
         dialog->findChild<QLineEdit *>(QStringLiteral("signInPassword"))->setText(password);
         dialog->findChild<QPushButton *>(QStringLiteral("signInAccept"))->click();
     });
-}
-
-QByteArray readFixture(const QString &name)
-{
-    QFile file(QStringLiteral(SITESHELL_TEST_FIXTURES "/") + name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -223,8 +218,8 @@ private Q_SLOTS:
         QFETCH(bool, choose);
         static const bool stored = [] {
             platform::persistentProfile()->clientCertificateStore()->add(
-                QSslCertificate(readFixture(QStringLiteral("client-cert.pem"))),
-                QSslKey(readFixture(QStringLiteral("client-key.pem")), QSsl::Rsa));
+                QSslCertificate(testing::fixtureContents(QStringLiteral("client-cert.pem"))),
+                QSslKey(testing::fixtureContents(QStringLiteral("client-key.pem")), QSsl::Rsa));
             return true;
         }();
         QVERIFY(stored);

@@ -3,6 +3,7 @@
 #include "platform/preferences/shared_preferences.h"
 #include "support/await.h"
 #include "support/captured_output.h"
+#include "support/preference_store.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -26,13 +27,9 @@
 using namespace siteshell::platform;
 using siteshell::testing::await;
 using siteshell::testing::CapturedOutput;
+using siteshell::testing::preferenceStoreAt;
 
 namespace {
-
-std::shared_ptr<PreferenceStorePlatform> storeAt(const QString &path)
-{
-    return std::make_shared<IniPreferenceStore>([path] { return path; });
-}
 
 QByteArray contentsOf(const QString &path)
 {
@@ -138,7 +135,7 @@ private Q_SLOTS:
     void missingFileGivesNoEntries()
     {
         QTemporaryDir dir;
-        const auto preferences = await(SharedPreferences::load(storeAt(dir.filePath("none/preferences.ini"))));
+        const auto preferences = await(SharedPreferences::load(preferenceStoreAt(dir.filePath("none/preferences.ini"))));
         QCOMPARE(preferences->getBool("privacyPolicyAccepted"), std::nullopt);
     }
 
@@ -146,15 +143,15 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("app/preferences.ini");
-        const auto first = await(SharedPreferences::load(storeAt(path)));
+        const auto first = await(SharedPreferences::load(preferenceStoreAt(path)));
         await(first->setBool("privacyPolicyAccepted", true));
         QCOMPARE(first->getBool("privacyPolicyAccepted"), std::optional(true));
         QVERIFY(QFile::exists(path)); // on disk once the write has completed
 
-        const auto nextRun = await(SharedPreferences::load(storeAt(path)));
+        const auto nextRun = await(SharedPreferences::load(preferenceStoreAt(path)));
         QCOMPARE(nextRun->getBool("privacyPolicyAccepted"), std::optional(true));
         await(nextRun->setBool("privacyPolicyAccepted", false));
-        QCOMPARE(await(SharedPreferences::load(storeAt(path)))->getBool("privacyPolicyAccepted"), std::optional(false));
+        QCOMPARE(await(SharedPreferences::load(preferenceStoreAt(path)))->getBool("privacyPolicyAccepted"), std::optional(false));
     }
 
     void failedWriteThrowsAndKeepsTheOldValue()
@@ -163,7 +160,7 @@ private Q_SLOTS:
         QFile blocker(dir.filePath("blocker"));
         QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
         blocker.close();
-        const auto preferences = await(SharedPreferences::load(storeAt(dir.filePath("blocker/preferences.ini"))));
+        const auto preferences = await(SharedPreferences::load(preferenceStoreAt(dir.filePath("blocker/preferences.ini"))));
         QVERIFY_THROWS_EXCEPTION(PreferenceWriteError, await(preferences->setBool("privacyPolicyAccepted", true)));
         QCOMPARE(preferences->getBool("privacyPolicyAccepted"), std::nullopt);
     }
@@ -171,7 +168,7 @@ private Q_SLOTS:
     void writeCompletesInALaterTurn()
     {
         QTemporaryDir dir;
-        const auto preferences = await(SharedPreferences::load(storeAt(dir.filePath("preferences.ini"))));
+        const auto preferences = await(SharedPreferences::load(preferenceStoreAt(dir.filePath("preferences.ini"))));
         auto write = preferences->setBool("privacyPolicyAccepted", true);
         QVERIFY(!write.isReady());
         await(std::move(write));
@@ -197,7 +194,7 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(content);
         }
-        const auto preferences = await(SharedPreferences::load(storeAt(path)));
+        const auto preferences = await(SharedPreferences::load(preferenceStoreAt(path)));
         await(preferences->setDouble("page_zoom", 1.25));
 
         const QStringList aside = QDir(dir.path()).entryList({"preferences.ini.unreadable-*"}, QDir::Files | QDir::Dirs);
@@ -207,7 +204,7 @@ private Q_SLOTS:
             QVERIFY(kept.open(QIODevice::ReadOnly));
             QCOMPARE(kept.readAll(), content); // the old file, byte for byte
         }
-        const auto nextRun = await(SharedPreferences::load(storeAt(path)));
+        const auto nextRun = await(SharedPreferences::load(preferenceStoreAt(path)));
         QCOMPARE(nextRun->getDouble("page_zoom"), std::optional(1.25));
     }
 
@@ -226,7 +223,7 @@ private Q_SLOTS:
         QFETCH(Fault, fault);
         QTemporaryDir dir;
         const QString path = dir.filePath("preferences.ini");
-        const auto preferences = await(SharedPreferences::load(storeAt(path)));
+        const auto preferences = await(SharedPreferences::load(preferenceStoreAt(path)));
         await(preferences->setBool("privacyPolicyAccepted", true));
         await(preferences->setDouble("page_zoom", 1.5));
         const QByteArray stored = contentsOf(path);
@@ -236,7 +233,7 @@ private Q_SLOTS:
         std::exception_ptr refusal;
         std::shared_ptr<SharedPreferences> startedMeanwhile;
         std::shared_ptr<SharedPreferences> sharedMeanwhile;
-        ActiveImplementation<PreferenceStorePlatform>::install(storeAt(path));
+        ActiveImplementation<PreferenceStorePlatform>::install(preferenceStoreAt(path));
         {
             PassingFault passing(fault, path);
 #ifndef Q_OS_LINUX
@@ -256,7 +253,7 @@ private Q_SLOTS:
             QCOMPARE(preferences->getDouble("page_zoom"), std::optional(1.5));
 
             // A store loaded now starts without the answers and cannot write over them either.
-            startedMeanwhile = await(SharedPreferences::load(storeAt(path)));
+            startedMeanwhile = await(SharedPreferences::load(preferenceStoreAt(path)));
             QCOMPARE(startedMeanwhile->getBool("privacyPolicyAccepted"), std::nullopt);
             QVERIFY_THROWS_EXCEPTION(PreferenceWriteError, await(startedMeanwhile->setDouble("page_zoom", 3.0)));
             sharedMeanwhile = await(SharedPreferences::getInstance());
@@ -287,7 +284,7 @@ private Q_SLOTS:
         await(startedMeanwhile->setBool("seen", true));
         QCOMPARE(startedMeanwhile->getDouble("page_zoom"), std::optional(1.5));
         await(preferences->setDouble("page_zoom", 2.0));
-        const auto nextRun = await(SharedPreferences::load(storeAt(path)));
+        const auto nextRun = await(SharedPreferences::load(preferenceStoreAt(path)));
         QCOMPARE(nextRun->getBool("privacyPolicyAccepted"), std::optional(true));
         QCOMPARE(nextRun->getBool("seen"), std::optional(true));
         QCOMPARE(nextRun->getDouble("page_zoom"), std::optional(2.0));
@@ -301,9 +298,9 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("preferences.ini");
-        const auto preferences = await(SharedPreferences::load(storeAt(path)));
+        const auto preferences = await(SharedPreferences::load(preferenceStoreAt(path)));
         await(preferences->setDouble("page_zoom", 1.5));
-        QCOMPARE(await(SharedPreferences::load(storeAt(path)))->getDouble("page_zoom"), std::optional(1.5));
+        QCOMPARE(await(SharedPreferences::load(preferenceStoreAt(path)))->getDouble("page_zoom"), std::optional(1.5));
         const QDateTime written = QFileInfo(path).lastModified();
         const qint64 size = QFileInfo(path).size();
 
@@ -315,7 +312,7 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(path).size(), size);
         QCOMPARE(QFileInfo(path).lastModified(), written);
 
-        QCOMPARE(await(SharedPreferences::load(storeAt(path)))->getDouble("page_zoom"), std::optional(2.5));
+        QCOMPARE(await(SharedPreferences::load(preferenceStoreAt(path)))->getDouble("page_zoom"), std::optional(2.5));
     }
 
     void byteOrderMarkIsReadAsText_data()
@@ -337,12 +334,12 @@ private Q_SLOTS:
         file.write(content);
         file.close();
 
-        const auto preferences = await(SharedPreferences::load(storeAt(path)));
+        const auto preferences = await(SharedPreferences::load(preferenceStoreAt(path)));
         QCOMPARE(preferences->getBool("privacyPolicyAccepted"), std::optional(true));
         QCOMPARE(preferences->getDouble("page_zoom"), std::optional(1.25));
         await(preferences->setBool("seen", true));
         QCOMPARE(QDir(dir.path()).entryList({"preferences.ini.unreadable-*"}, QDir::AllEntries).size(), 0);
-        const auto nextRun = await(SharedPreferences::load(storeAt(path)));
+        const auto nextRun = await(SharedPreferences::load(preferenceStoreAt(path)));
         QCOMPARE(nextRun->getBool("privacyPolicyAccepted"), std::optional(true));
         QCOMPARE(nextRun->getDouble("page_zoom"), std::optional(1.25));
         QCOMPARE(nextRun->getBool("seen"), std::optional(true));
@@ -352,18 +349,18 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("preferences.ini");
-        const auto first = await(SharedPreferences::load(storeAt(path)));
+        const auto first = await(SharedPreferences::load(preferenceStoreAt(path)));
         await(first->setBool("privacyPolicyAccepted", true));
         await(first->setDouble("page_zoom", 1.5));
         QCOMPARE(QDir(dir.path()).entryList({"preferences.ini.unreadable-*"}, QDir::Files).size(), 0);
-        const auto nextRun = await(SharedPreferences::load(storeAt(path)));
+        const auto nextRun = await(SharedPreferences::load(preferenceStoreAt(path)));
         QCOMPARE(nextRun->getBool("privacyPolicyAccepted"), std::optional(true));
     }
 
     void sharedInstanceIsOneInstanceOverTheActiveStore()
     {
         QTemporaryDir dir;
-        ActiveImplementation<PreferenceStorePlatform>::install(storeAt(dir.filePath("preferences.ini")));
+        ActiveImplementation<PreferenceStorePlatform>::install(preferenceStoreAt(dir.filePath("preferences.ini")));
         const auto first = await(SharedPreferences::getInstance());
         QCOMPARE(await(SharedPreferences::getInstance()), first);
 

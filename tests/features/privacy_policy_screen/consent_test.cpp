@@ -3,6 +3,7 @@
 #include "features/privacy_policy_screen/domain/cubit/privacy_policy_cubit_cubit.h"
 #include "platform/plugins/active_implementation.h"
 #include "support/await.h"
+#include "support/preference_store.h"
 #include "support/test_platform.h"
 
 #include <QCoro/QCoroSignal>
@@ -16,20 +17,14 @@
 #include <csignal>
 
 using namespace siteshell;
-using platform::IniPreferenceStore;
 using platform::SharedPreferences;
 
 namespace {
 
-std::shared_ptr<IniPreferenceStore> storeAt(const QString &path)
-{
-    return std::make_shared<IniPreferenceStore>([path] { return path; });
-}
-
 /// One run of the program's consent check over the settings file at `path`.
 struct Run {
     Run(const QString &path, const QByteArray &document)
-        : preferences(testing::await(SharedPreferences::load(storeAt(path)))),
+        : preferences(testing::await(SharedPreferences::load(testing::preferenceStoreAt(path)))),
           cubit(std::make_shared<PrivacyPolicyRepository>(preferences), std::make_shared<ConfigRepository>(document))
     {
         QTRY_VERIFY(!std::holds_alternative<PrivacyPolicyCubitInitial>(cubit.state()));
@@ -145,7 +140,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         platform::ActiveImplementation<platform::PreferenceStorePlatform>::install(
-            storeAt(dir.filePath(QStringLiteral("preferences.ini"))));
+            testing::preferenceStoreAt(dir.filePath(QStringLiteral("preferences.ini"))));
         {
             QSettings settings(dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat);
             settings.setValue(QStringLiteral("privacyPolicyAccepted"), true);
@@ -240,7 +235,7 @@ private Q_SLOTS:
 /// The writer of the kill test: writes the answer again and again until it is killed.
 static int writeLoop(const QString &path)
 {
-    auto preferences = testing::await(SharedPreferences::load(storeAt(path)));
+    auto preferences = testing::await(SharedPreferences::load(testing::preferenceStoreAt(path)));
     bool announced = false;
     for (int i = 0;; ++i) {
         testing::await(preferences->setBool(QStringLiteral("privacyPolicyAccepted"), i % 2 == 0));

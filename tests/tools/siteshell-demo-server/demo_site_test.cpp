@@ -2,6 +2,7 @@
 // at it is served, and the server reads nothing outside its folder.
 
 #include "demo_site_server.h"
+#include "support/loopback.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -15,6 +16,7 @@
 
 using siteshell::demo::DemoSiteServer;
 using siteshell::demo::fileForPath;
+using siteshell::testing::loopbackUrl;
 
 namespace {
 
@@ -106,7 +108,7 @@ private Q_SLOTS:
         DemoSiteServer server(kSite);
         const quint16 port = server.listen(0);
         QVERIFY(port != 0);
-        const QUrl manifestUrl(u"http://127.0.0.1:" + QString::number(port) + u"/manifest.webmanifest");
+        const QUrl manifestUrl = loopbackUrl(port, QStringLiteral("/manifest.webmanifest"));
         QNetworkAccessManager network;
         QNetworkReply *reply = network.get(QNetworkRequest(manifestUrl));
         QTRY_VERIFY(reply->isFinished());
@@ -133,8 +135,8 @@ private Q_SLOTS:
         DemoSiteServer server(kSite);
         const quint16 port = server.listen(0);
         QNetworkAccessManager network;
-        QNetworkReply *reply = network.get(QNetworkRequest(
-            QUrl(u"http://127.0.0.1:" + QString::number(port) + u"/downloads/price-list.csv")));
+        QNetworkReply *reply =
+            network.get(QNetworkRequest(loopbackUrl(port, QStringLiteral("/downloads/price-list.csv"))));
         QTRY_VERIFY(reply->isFinished());
         QCOMPARE(reply->rawHeader("Content-Disposition"), QByteArray("attachment; filename=\"price-list.csv\""));
         QVERIFY(reply->readAll().startsWith("item,price"));

@@ -317,12 +317,7 @@ private Q_SLOTS:
             " document.title = 'tray done'; })()"));
         QTRY_COMPARE(s.page()->title(), QStringLiteral("tray done"));
         QCOMPARE(presenter->shownCount(), 1);
-        int closed = -1;
-        const auto closedInThePage = [&] {
-            s.page()->runJavaScript(QStringLiteral("window.closedInTray"), [&closed](const QVariant &v) { closed = v.toInt(); });
-            return closed;
-        };
-        QTRY_COMPARE(closedInThePage(), 4); // the four earlier ones
+        QTRY_COMPARE(s.evaluate(QStringLiteral("window.closedInTray")), QStringLiteral("4")); // the four earlier ones
         QCOMPARE(presenter->shownCount(), 1);
         platform::DesktopNotifications::setTrayIcon(nullptr);
     }
