@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # The desktop entry made for a site with its own URL scheme and web entries: valid, with the
 # scheme handler and the first five web entries as quick actions.
+# The quick actions are written at build time by siteshell-config: the one already built (CONFIG_TOOL)
+# stands in for the fresh build's own, so that only the entry is built.
+# Usage: desktop_entry_test.sh SOURCE_DIR CONFIG_TOOL
 set -euo pipefail
-source_dir=$1
+source_dir=$1 config_tool=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake -S "$source_dir" -B "$work" -G Ninja -DBUILD_TESTING=OFF -DSITESHELL_URL_SCHEME=velmora \
-  -DSITESHELL_CONFIG_FILE="$source_dir/examples/full-site.json" -DSITESHELL_HOME_URL=http://127.0.0.1:47312/ >/dev/null
+  -DSITESHELL_CONFIG_FILE="$source_dir/examples/full-site.json" -DSITESHELL_HOME_URL=http://127.0.0.1:47312/ \
+  -DSITESHELL_HOST_CONFIG_TOOL="$config_tool" >/dev/null
+cmake --build "$work" --target siteshell_desktop_entry >/dev/null || fail "the desktop entry was not built"
 entry=$(ls "$work"/packaging/*.desktop)
 cat "$entry"
 grep -qx 'Exec=siteshell %u' "$entry" || fail "the program does not take the address"

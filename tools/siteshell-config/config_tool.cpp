@@ -1,4 +1,5 @@
 #include "config_tool.h"
+#include "desktop_actions.h"
 #include "site_init.h"
 
 #include "core/mappr.h"
@@ -9,6 +10,7 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace siteshell::tool {
@@ -17,6 +19,8 @@ namespace {
 constexpr char kUsage[] =
     "usage: siteshell-config check FILE   check that a configuration document reads and maps\n"
     "       siteshell-config dump FILE    print the document as the program reads it, as JSON\n"
+    "       siteshell-config desktop-actions FILE --executable NAME\n"
+    "                                     print the desktop entry's quick actions for the program NAME\n"
     "       siteshell-config preview FILE [--home URL]\n"
     "                                     show the program's window with FILE's configuration, rebuilt\n"
     "                                     at each saved change\n";
@@ -27,6 +31,13 @@ CommandResult failure(int status, const QString &message)
 }
 
 QString messageOf(const std::exception &error) { return QString::fromUtf8(error.what()); }
+
+/// The program's file name as the desktop entry's Exec lines write it: bare, so nothing to quote.
+bool isExecutableName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9+._-]*$"));
+    return pattern.match(name).hasMatch();
+}
 
 } // namespace
 
@@ -66,12 +77,26 @@ CommandResult dumpDocument(const QByteArray &document)
     return {kOk, QJsonDocument(dump).toJson(QJsonDocument::Indented), {}};
 }
 
+CommandResult desktopActionsOfDocument(const QByteArray &document, const QString &executable)
+{
+    try {
+        const auto config = std::make_shared<const Config>(readConfigDocument(document));
+        return {kOk, desktopActions(*Mappr().convert<Config, PConfig>(config), executable), {}};
+    } catch (const std::exception &error) {
+        return failure(kDocumentError, messageOf(error));
+    }
+}
+
 CommandResult runTool(const QStringList &arguments)
 {
     if (!arguments.isEmpty() && arguments.at(0) == u"init") {
         return runInit(arguments.mid(1));
     }
-    if (arguments.size() != 2 || (arguments.at(0) != u"check" && arguments.at(0) != u"dump")) {
+    const QString command = arguments.value(0);
+    const bool wellFormed = (arguments.size() == 2 && (command == u"check" || command == u"dump")) ||
+                            (arguments.size() == 4 && command == u"desktop-actions" && arguments.at(2) == u"--executable" &&
+                             isExecutableName(arguments.at(3)));
+    if (!wellFormed) {
         return {kUsageOrFileError, {}, kUsage + QByteArray(kInitUsage)};
     }
     QFile file(arguments.at(1));
@@ -84,7 +109,10 @@ CommandResult runTool(const QStringList &arguments)
         return failure(kUsageOrFileError,
                        QStringLiteral("cannot read %1: %2").arg(arguments.at(1), file.errorString()));
     }
-    return arguments.at(0) == u"check" ? checkDocument(document) : dumpDocument(document);
+    if (command == u"desktop-actions") {
+        return desktopActionsOfDocument(document, arguments.at(3));
+    }
+    return command == u"check" ? checkDocument(document) : dumpDocument(document);
 }
 
 } // namespace siteshell::tool

@@ -20,6 +20,9 @@ CommandResult checkDocument(const QByteArray &document);
 /// The records as read, their text form, and the presentation colours (or the mapping error).
 CommandResult dumpDocument(const QByteArray &document);
 
+/// The desktop entry's quick actions for the program `executable`, or the reading or mapping error.
+CommandResult desktopActionsOfDocument(const QByteArray &document, const QString &executable);
+
 /// Runs the tool with its arguments (without the program's name).
 CommandResult runTool(const QStringList &arguments);
 

@@ -1,4 +1,5 @@
 #include "page_scan.h"
+#include "web_address.h"
 
 #include <QRegularExpression>
 
@@ -218,19 +219,6 @@ QStringList relWords(const HtmlToken &tag)
 {
     return tag.attribute(u"rel").value_or(QString()).toLower().split(QRegularExpression(QStringLiteral("[ \\t\\n\\r\\f]+")),
                                                                      Qt::SkipEmptyParts);
-}
-
-std::optional<QUrl> webAddress(const QUrl &base, const QString &href)
-{
-    const QString trimmed = href.trimmed();
-    if (trimmed.isEmpty()) {
-        return std::nullopt;
-    }
-    const QUrl resolved = base.resolved(QUrl(trimmed));
-    if (!resolved.isValid() || (resolved.scheme() != u"http" && resolved.scheme() != u"https") || resolved.host().isEmpty()) {
-        return std::nullopt;
-    }
-    return resolved;
 }
 
 /// A link tag's address, kept raw until the page's base address is known.

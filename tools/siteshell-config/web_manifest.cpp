@@ -1,4 +1,5 @@
 #include "web_manifest.h"
+#include "web_address.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,15 +15,7 @@ QString textMember(const QJsonObject &object, const char *key)
 
 std::optional<QUrl> addressMember(const QJsonObject &object, const char *key, const QUrl &base)
 {
-    const QString text = textMember(object, key);
-    if (text.isEmpty()) {
-        return std::nullopt;
-    }
-    const QUrl resolved = base.resolved(QUrl(text));
-    if (!resolved.isValid() || (resolved.scheme() != u"http" && resolved.scheme() != u"https") || resolved.host().isEmpty()) {
-        return std::nullopt;
-    }
-    return resolved;
+    return webAddress(base, textMember(object, key));
 }
 
 QList<IconCandidate> readIcons(const QJsonValue &value, const QUrl &base)

@@ -2,23 +2,20 @@
 // configuration read from FILE and rebuilt at each saved change. Started by
 // `siteshell-config preview`; the built program keeps its configuration compiled in.
 
+#include "app/entry_point.h"
 #include "app/locator.h"
-#include "app/main_app.h"
-#include "app/plugin_registrant.h"
 #include "app/preview/author_preview.h"
+#include "app/start_up.h"
 #include "features/webview/domain/home_address.h"
-#include "platform/async/after_start_up.h"
-#include "platform/quit_signals/quit_signals.h"
-#include "platform/web_view/software_rendering.h"
-#include "platform/web_view/spell_check.h"
-#include "platform/web_view/web_view.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QUrl>
+#include <QWidget>
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -54,53 +51,55 @@ bool isWebAddress(const QString &text)
     return url.isValid() && (url.scheme() == u"https" || url.scheme() == u"http") && !url.host().isEmpty();
 }
 
+/// The preview's own steps: its arguments, and the configuration read from the file.
+class PreviewSteps final : public siteshell::StartUpSteps {
+public:
+    std::optional<int> beforeWebEngine(const QStringList &arguments) override
+    {
+        _arguments = parseArguments(arguments);
+        if (!_arguments) {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+        if (!_arguments->home.isEmpty() && !isWebAddress(_arguments->home)) {
+            std::fprintf(stderr, "error: --home must be an http or https address, not '%s'\n",
+                         qPrintable(_arguments->home));
+            return 2;
+        }
+        return std::nullopt;
+    }
+
+    void afterWebEngine() override
+    {
+        _start = siteshell::preview::readPreviewStart(_arguments->path);
+        if (_start.problem) {
+            std::fprintf(stderr, "%s\n", qPrintable(*_start.problem));
+        }
+        const QString home = siteshell::preview::previewHomeAddress(_arguments->home, _start.config);
+        siteshell::setHomeAddressOfThisRun(home);
+        std::printf("Previewing %s at %s; save the file to see each change.\n", qPrintable(_arguments->path),
+                    qPrintable(home));
+        std::fflush(stdout);
+    }
+
+    void start(const QStringList &, std::unique_ptr<QWidget> &root) override
+    {
+        auto source = std::make_shared<siteshell::preview::PreviewConfigSource>(
+            _start.config ? _start.config : std::make_shared<const siteshell::Config>());
+        siteshell::startEntryPoint({}, siteshell::preview::previewEntryPointSteps(&siteshell::locator(), &root, source,
+                                                                                 _arguments->path, _start));
+    }
+
+private:
+    std::optional<PreviewArguments> _arguments;
+    siteshell::preview::PreviewStart _start;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     // Its own name: its settings, storage and window place are apart from the program's.
     QCoreApplication::setApplicationName(QStringLiteral("siteshell-preview"));
-    siteshell::registerPlatformPlugins();
-    siteshell::platform::drawInSoftwareWithoutGraphicsDevice();
-
-    QApplication app(argc, argv);
-    const std::optional<PreviewArguments> arguments = parseArguments(app.arguments().mid(1));
-    if (!arguments) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
-    if (!arguments->home.isEmpty() && !isWebAddress(arguments->home)) {
-        std::fprintf(stderr, "error: --home must be an http or https address, not '%s'\n", qPrintable(arguments->home));
-        return 2;
-    }
-    siteshell::platform::useProgramDictionaries();
-    siteshell::platform::drawInSoftwareWithoutGraphicsCard();
-
-    const siteshell::preview::PreviewStart start = siteshell::preview::readPreviewStart(arguments->path);
-    if (start.problem) {
-        std::fprintf(stderr, "%s\n", qPrintable(*start.problem));
-    }
-    const QString home = siteshell::preview::previewHomeAddress(arguments->home, start.config);
-    siteshell::setHomeAddressOfThisRun(home);
-    std::printf("Previewing %s at %s; save the file to see each change.\n", qPrintable(arguments->path),
-                qPrintable(home));
-    std::fflush(stdout);
-
-    std::unique_ptr<QWidget> root;
-    siteshell::platform::callOnQuitSignals(&app, [&root](int) {
-        if (auto *mainApp = qobject_cast<siteshell::MainApp *>(root.get())) {
-            mainApp->closeWithoutAsking();
-        }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    });
-    siteshell::platform::holdWorkUntilStarted(std::chrono::seconds(3));
-    auto source = std::make_shared<siteshell::preview::PreviewConfigSource>(
-        start.config ? start.config : std::make_shared<const siteshell::Config>());
-    siteshell::startEntryPoint({}, siteshell::preview::previewEntryPointSteps(&siteshell::locator(), &root, source,
-                                                                             arguments->path, start));
-    const int status = QApplication::exec();
-    root.reset();
-    siteshell::platform::releaseWebEngine();
-    return status;
+    return siteshell::runProgram(argc, argv, [] { return std::make_unique<PreviewSteps>(); });
 }

@@ -131,11 +131,7 @@ InterceptingPage::InterceptingPage(QWebEngineProfile *profile, Decide decide, QO
             onDocumentCommitted();
             _signInAttempts.clear();
         }
-        // The dictionaries are read once the first page is there, not on the way to it.
-        static bool spellCheckingSetUp = false;
-        if (!std::exchange(spellCheckingSetUp, true)) {
-            setUpSpellChecking(QWebEnginePage::profile());
-        }
+        setUpSpellCheckingOnce(QWebEnginePage::profile());
     });
     connect(this, &QWebEnginePage::selectClientCertificate, this, &InterceptingPage::onClientCertificateWanted);
 }

@@ -44,8 +44,13 @@ QStringList spellCheckLanguages(const QStringList &available, const QLocale &sys
     return languages;
 }
 
-void setUpSpellChecking(QWebEngineProfile *profile)
+void setUpSpellCheckingOnce(QWebEngineProfile *profile)
 {
+    static constexpr char kSetUp[] = "siteshell_spellCheckingSetUp";
+    if (profile->property(kSetUp).toBool()) {
+        return;
+    }
+    profile->setProperty(kSetUp, true);
     QStringList available;
     for (const QFileInfo &file : QDir(dictionaryFolder()).entryInfoList({QStringLiteral("*.bdic")}, QDir::Files)) {
         available.append(file.completeBaseName());

@@ -20,7 +20,9 @@ void useProgramDictionaries();
 /// the system's language, and English (United States) always.
 QStringList spellCheckLanguages(const QStringList &available, const QLocale &system);
 
-/// Switches spell checking on for `profile` with the languages above.
-void setUpSpellChecking(QWebEngineProfile *profile);
+/// Switches spell checking on for `profile` with the languages above, at the first call for it:
+/// called when a page of the profile has loaded, so that the dictionaries are read once the first
+/// page is there, not on the way to it (nor by a program that shows none).
+void setUpSpellCheckingOnce(QWebEngineProfile *profile);
 
 } // namespace siteshell::platform

@@ -18,8 +18,8 @@ Run runTool(const QStringList &arguments)
     return siteshell::testing::runProgram(QStringLiteral(SITESHELL_CONFIG_TOOL), arguments);
 }
 
-/// Runs the tool with `command` on a file holding `document`.
-Run runOnDocument(const QString &command, const QString &document)
+/// Runs the tool with `command` on a file holding `document`, then `options`.
+Run runOnDocument(const QString &command, const QString &document, const QStringList &options = {})
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("site.json"));
@@ -29,7 +29,7 @@ Run runOnDocument(const QString &command, const QString &document)
     }
     file.write(document.toUtf8());
     file.close();
-    return runTool({command, path});
+    return runTool(QStringList{command, path} + options);
 }
 
 } // namespace
@@ -77,6 +77,10 @@ private Q_SLOTS:
         QVERIFY2(missing.err.startsWith("error: cannot read /nonexistent/site.json"), missing.err);
         QCOMPARE(runTool({QStringLiteral("verify"), QStringLiteral("x")}).status, 2);
         QCOMPARE(runTool({}).status, 2);
+        QCOMPARE(runTool({QStringLiteral("desktop-actions"), QStringLiteral("x")}).status, 2);
+        // The program's name stands bare on the Exec lines: one that would need quoting is refused.
+        QCOMPARE(runTool({QStringLiteral("desktop-actions"), QStringLiteral("x"), QStringLiteral("--executable"),
+                          QStringLiteral("my shop")}).status, 2);
     }
 
     void dump_data()
@@ -118,6 +122,56 @@ private Q_SLOTS:
         } else {
             QCOMPARE(QString::fromUtf8(run.err).trimmed(), expected);
         }
+    }
+
+    void desktopActions_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<QByteArray>("err");
+        QTest::newRow("the first five web entries, bar then drawer")
+            << q("{'nav_bottom_bar': {'menu': [{'name': 'Home', 'link': 'https://127.0.0.1/'},"
+                 " {'name': 'Mail', 'link_type': 'email', 'link': 'https://127.0.0.1/m'}, {'link': 'https://127.0.0.1/no-name'}]},"
+                 " 'nav_popup_menus': {'primary_menu': [{'name': 'Shop', 'link_type': 'custom', 'link': 'http://127.0.0.1/s'},"
+                 " {'name': 'Other', 'link_type': 'custom', 'link': 'ftp://127.0.0.1/f'}, {'name': 'Named only'}],"
+                 " 'secondary_menu': [{'name': 'A', 'link': 'https://127.0.0.1/a'}, {'name': 'B', 'link': 'https://127.0.0.1/b'},"
+                 " {'name': 'C', 'link': 'https://127.0.0.1/c'}, {'name': 'D', 'link': 'https://127.0.0.1/d'}]}}")
+            << 0
+            << QByteArray("Actions=entry1;entry2;entry3;entry4;entry5;\n"
+                          "\n[Desktop Action entry1]\nName=Home\nExec=shop \"https://127.0.0.1/\"\n"
+                          "\n[Desktop Action entry2]\nName=Shop\nExec=shop \"http://127.0.0.1/s\"\n"
+                          "\n[Desktop Action entry3]\nName=A\nExec=shop \"https://127.0.0.1/a\"\n"
+                          "\n[Desktop Action entry4]\nName=B\nExec=shop \"https://127.0.0.1/b\"\n"
+                          "\n[Desktop Action entry5]\nName=C\nExec=shop \"https://127.0.0.1/c\"\n")
+            << QByteArray();
+        // A line break would start a key of its own; the Exec argument is quoted, then written
+        // as a string value (a backslash in the address is four), and a % is not a field code.
+        QTest::newRow("hostile name and address")
+            << q("{'nav_bottom_bar': {'menu': [{'name': 'Say \\'hi\\' 100%\\nExec=evil \\\\ end\\t',"
+                 " 'link': 'https://127.0.0.1/q?a=\\'1\\'&b=`$(id)`&c=\\\\%41\\nExec=evil'}]}}")
+            << 0
+            << QByteArray("Actions=entry1;\n"
+                          "\n[Desktop Action entry1]\nName=Say \"hi\" 100%\\nExec=evil \\\\ end\\t\n"
+                          "Exec=shop \"https://127.0.0.1/q?a=\\\\\"1\\\\\"&b=\\\\`\\\\$(id)\\\\`&c=\\\\\\\\%%41\\nExec=evil\"\n")
+            << QByteArray();
+        QTest::newRow("no web entry: nothing") << q("{'nav_bottom_bar': {'menu': [{'name': 'Call', 'link_type': 'call', 'link': '1'}]}}")
+                                               << 0 << QByteArray() << QByteArray();
+        QTest::newRow("mapping error") << q("{'nav_bottom_bar': {'text_color': '#F00'}}") << 1 << QByteArray()
+            << QByteArray("error: Invalid HEX color format: #F00\n");
+    }
+
+    void desktopActions()
+    {
+        QFETCH(QString, document);
+        QFETCH(int, status);
+        QFETCH(QByteArray, out);
+        QFETCH(QByteArray, err);
+        const Run run = runOnDocument(QStringLiteral("desktop-actions"), document,
+                                      {QStringLiteral("--executable"), QStringLiteral("shop")});
+        QCOMPARE(run.err, err);
+        QCOMPARE(run.status, status);
+        QCOMPARE(run.out, out);
     }
 };
 

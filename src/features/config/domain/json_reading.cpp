@@ -81,38 +81,39 @@ QString JsonFields::keyPath(const QString &key) const
     return _path.isEmpty() ? key : _path + u'.' + key;
 }
 
-std::optional<QString> JsonFields::text(const QString &key) const
+QJsonValue JsonFields::valueOfType(const QString &key, bool (QJsonValue::*hasType)() const,
+                                   const QString &expected) const
 {
     const QJsonValue found = value(key);
+    if (!found.isUndefined() && !(found.*hasType)()) {
+        throw ConfigTypeError(keyPath(key), found, expected);
+    }
+    return found;
+}
+
+std::optional<QString> JsonFields::text(const QString &key) const
+{
+    const QJsonValue found = valueOfType(key, &QJsonValue::isString, QStringLiteral("a string"));
     if (found.isUndefined()) {
         return std::nullopt;
-    }
-    if (!found.isString()) {
-        throw ConfigTypeError(keyPath(key), found, QStringLiteral("a string"));
     }
     return found.toString();
 }
 
 std::optional<bool> JsonFields::boolean(const QString &key) const
 {
-    const QJsonValue found = value(key);
+    const QJsonValue found = valueOfType(key, &QJsonValue::isBool, QStringLiteral("a boolean"));
     if (found.isUndefined()) {
         return std::nullopt;
-    }
-    if (!found.isBool()) {
-        throw ConfigTypeError(keyPath(key), found, QStringLiteral("a boolean"));
     }
     return found.toBool();
 }
 
 std::optional<qint64> JsonFields::integer(const QString &key) const
 {
-    const QJsonValue found = value(key);
+    const QJsonValue found = valueOfType(key, &QJsonValue::isDouble, QStringLiteral("a number"));
     if (found.isUndefined()) {
         return std::nullopt;
-    }
-    if (!found.isDouble()) {
-        throw ConfigTypeError(keyPath(key), found, QStringLiteral("a number"));
     }
     const QVariant number = found.toVariant();
     if (number.typeId() == QMetaType::LongLong) {
@@ -132,12 +133,9 @@ std::optional<qint64> JsonFields::integer(const QString &key) const
 
 std::optional<QJsonObject> JsonFields::object(const QString &key) const
 {
-    const QJsonValue found = value(key);
+    const QJsonValue found = valueOfType(key, &QJsonValue::isObject, QStringLiteral("an object"));
     if (found.isUndefined()) {
         return std::nullopt;
-    }
-    if (!found.isObject()) {
-        throw ConfigTypeError(keyPath(key), found, QStringLiteral("an object"));
     }
     return found.toObject();
 }

@@ -42,6 +42,9 @@ public:
     QJsonValue value(const QString &key) const;
     /// The full name of `key` for messages.
     QString keyPath(const QString &key) const;
+    /// The value when `hasType` holds for it, or an undefined value when the key is absent; a type
+    /// error that names `expected` ("a string") for any other value.
+    QJsonValue valueOfType(const QString &key, bool (QJsonValue::*hasType)() const, const QString &expected) const;
 
     std::optional<QString> text(const QString &key) const;
     std::optional<bool> boolean(const QString &key) const;
@@ -65,12 +68,9 @@ public:
     template <typename Record>
     SharedList<Record> list(const QString &key) const
     {
-        const QJsonValue found = value(key);
+        const QJsonValue found = valueOfType(key, &QJsonValue::isArray, QStringLiteral("an array"));
         if (found.isUndefined()) {
             return nullptr;
-        }
-        if (!found.isArray()) {
-            throw ConfigTypeError(keyPath(key), found, QStringLiteral("an array"));
         }
         const QJsonArray array = found.toArray();
         QList<Record> records;
