@@ -13,7 +13,6 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 
 #include <variant>
 

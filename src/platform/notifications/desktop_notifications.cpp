@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPointer>
 #include <QWebEngineNotification>
 #include <QWebEngineProfile>
 

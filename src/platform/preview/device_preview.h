@@ -12,7 +12,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 class QPainter;
@@ -105,8 +104,10 @@ enum class PreviewStorage { none };
 
 struct DevicePreviewSettings {
     bool enabled = false;
+    /// Read by nothing: this preview has no toolbar; kept because the root component sets it.
     bool toolbarVisible = false;
     QList<DeviceInfo> devices;
+    /// Read by nothing: the preview stores none of its settings; kept because the root component sets it.
     PreviewStorage storage = PreviewStorage::none;
     QColor backgroundColor = Qt::white;
 };

@@ -10,9 +10,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QMouseEvent>
 #include <QUrlQuery>
 #include <QVBoxLayout>
 

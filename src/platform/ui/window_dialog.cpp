@@ -6,7 +6,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QKeyEvent>

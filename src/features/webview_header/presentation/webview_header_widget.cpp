@@ -15,8 +15,6 @@
 #include <QGuiApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
