@@ -5,6 +5,7 @@
 #include "platform/preview/device_preview.h"
 #include "platform/registry/service_registry.h"
 #include "platform/tray/program_tray.h"
+#include "platform/ui/theme.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -19,7 +20,7 @@ class MainApp : public QWidget {
     Q_OBJECT
 public:
     /// The shell's colours for text buttons that set none of their own.
-    static constexpr QRgb kTextButtonBackground = 0xFF0D8E6A;
+    static constexpr QRgb kTextButtonBackground = platform::colors::accent;
 
     explicit MainApp(platform::ServiceRegistry *registry, QWidget *parent = nullptr);
 

@@ -2,7 +2,6 @@
 // The commands of siteshell-config, over a document's bytes.
 
 #include <QByteArray>
-#include <QJsonObject>
 
 namespace siteshell::tool {
 

@@ -3,7 +3,6 @@
 #include "config_tool.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 

@@ -8,11 +8,11 @@
 #include "features/webview_header/domain/webview_header_bloc.h"
 #include "platform/async/later_turn.h"
 #include "platform/state/state_holder_scope.h"
+#include "platform/ui/theme.h"
 
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 
 #include <variant>
 
@@ -152,7 +152,7 @@ PreviewProblemBar::PreviewProblemBar(QWidget *window) : QLabel(window)
     setMargin(12);
     setAutoFillBackground(true);
     QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor(0xFFB00020));
+    colours.setColor(QPalette::Window, QColor::fromRgba(platform::colors::error));
     colours.setColor(QPalette::WindowText, Qt::white);
     setPalette(colours);
     hide();

@@ -3,6 +3,7 @@
 #include "platform/downloads/download_names.h"
 #include "platform/downloads/downloads_panel.h"
 #include "platform/folders/platform_folders.h"
+#include "platform/logging.h"
 #include "platform/plugins/active_implementation.h"
 #include "platform/ui/host_text.h"
 #include "platform/ui/message_bar.h"
@@ -23,8 +24,6 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
-
-#include <cstdio>
 
 namespace siteshell::platform {
 namespace {
@@ -92,13 +91,6 @@ QString questionText(const QString &host, const QStringList &names)
 qint64 heldBytes(const QWebEngineDownloadRequest *download)
 {
     return qMax(download->receivedBytes(), download->totalBytes());
-}
-
-void logLine(const QString &line)
-{
-    const QByteArray text = line.toUtf8() + '\n';
-    std::fputs(text.constData(), stderr);
-    std::fflush(stderr);
 }
 
 /// The program does not end with a download half written: one still running is cancelled and its
@@ -236,9 +228,10 @@ private:
     {
         download->cancel();
         if (!std::exchange(group.limitLogged, true)) {
-            logLine(u"Downloads cancelled: " + (group.host.isEmpty() ? QStringLiteral("a page") : group.host) +
-                    u" started more than " + QString::number(kMostHeldFiles) + u" files or " +
-                    QString::number(kMostHeldBytes / (1024 * 1024)) + u" MiB without the user");
+            qCInfo(lcDownloads).noquote()
+                << u"Downloads cancelled: " + (group.host.isEmpty() ? QStringLiteral("a page") : group.host) +
+                       u" started more than " + QString::number(kMostHeldFiles) + u" files or " +
+                       QString::number(kMostHeldBytes / (1024 * 1024)) + u" MiB without the user";
         }
     }
 

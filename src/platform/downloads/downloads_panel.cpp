@@ -2,6 +2,7 @@
 
 #include "platform/ui/label_style.h"
 #include "platform/ui/material_icons.h"
+#include "platform/ui/theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -42,7 +43,7 @@ public:
         column->addWidget(_label);
         column->addWidget(_progress);
         row->addLayout(column, 1);
-        auto *cancel = new IconButton(MaterialIcon::close, QColor(0xB3FFFFFF));
+        auto *cancel = new IconButton(MaterialIcon::close, QColor(Qt::white));
         cancel->setObjectName(QStringLiteral("downloadCancel"));
         cancel->setToolTip(QStringLiteral("Cancel download"));
         cancel->setAccessibleName(QStringLiteral("Cancel download"));
@@ -94,7 +95,8 @@ DownloadsPanel::DownloadsPanel(QWidget *window) : QWidget(window)
 {
     setObjectName(QStringLiteral("downloadsPanel"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#downloadsPanel { background: #323232; border-radius: 4px; }"));
+    setStyleSheet(u"#downloadsPanel { background: " + colors::styleSheetColor(colors::darkBar) +
+                  u"; border-radius: 4px; }");
     auto *rows = new QVBoxLayout(this);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);

@@ -1,6 +1,7 @@
 #include "platform/notifications/desktop_notifications.h"
 
 #include "platform/folders/platform_folders.h"
+#include "platform/logging.h"
 #include "platform/plugins/active_implementation.h"
 
 #include <QCryptographicHash>
@@ -8,10 +9,9 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPointer>
 #include <QWebEngineNotification>
 #include <QWebEngineProfile>
-
-#include <cstdio>
 
 #ifdef SITESHELL_HAS_DBUS
 #include <QDBusConnection>
@@ -56,8 +56,7 @@ void logOnce(const char *line)
 {
     static bool logged = false;
     if (!std::exchange(logged, true)) {
-        std::fprintf(stderr, "%s\n", line);
-        std::fflush(stderr);
+        qCWarning(lcDesktop, "%s", line);
     }
 }
 

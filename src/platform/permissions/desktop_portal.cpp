@@ -6,7 +6,6 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QDBusPendingReply>
 
 #include <memory>
 #include <optional>
@@ -24,6 +23,7 @@ public:
     std::optional<uint> response;
 
 public Q_SLOTS:
+    /// Takes the results too, unread, so that D-Bus matches the slot to the Response signal.
     void onResponse(uint code, const QVariantMap &)
     {
         response = code;

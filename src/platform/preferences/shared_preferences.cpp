@@ -2,6 +2,7 @@
 
 #include "platform/async/later_turn.h"
 #include "platform/folders/platform_folders.h"
+#include "platform/logging.h"
 #include "platform/plugins/active_implementation.h"
 
 #include <QDateTime>
@@ -12,7 +13,6 @@
 #include <QSettings>
 #include <QTemporaryFile>
 
-#include <cstdio>
 #include <utility>
 
 namespace siteshell::platform {
@@ -109,10 +109,8 @@ void moveAside(const QString &path)
     if (!QFile::rename(path, aside) && !QDir().rename(path, aside)) {
         throw PreferenceWriteError("Cannot move the unreadable preferences file " + path.toStdString() + " aside");
     }
-    const QByteArray line = "The preferences file " + QDir::toNativeSeparators(path).toUtf8() +
-                            " could not be read; it was kept as " + QDir::toNativeSeparators(aside).toUtf8() + '\n';
-    std::fputs(line.constData(), stderr);
-    std::fflush(stderr);
+    qCWarning(lcPreferences).noquote() << u"The preferences file " + QDir::toNativeSeparators(path) +
+                                              u" could not be read; it was kept as " + QDir::toNativeSeparators(aside);
 }
 
 } // namespace
@@ -231,9 +229,8 @@ QCoro::Task<std::shared_ptr<SharedPreferences>> SharedPreferences::load(std::sha
         entries = co_await platform->loadAll();
     } catch (const PreferenceReadError &error) {
         // The program goes on without the stored answers (it asks again) and never writes over them.
-        const QByteArray line = QByteArray(error.what()) + "; the stored preferences are not used until it can be read\n";
-        std::fputs(line.constData(), stderr);
-        std::fflush(stderr);
+        qCWarning(lcPreferences).noquote()
+            << QString::fromUtf8(error.what()) + u"; the stored preferences are not used until it can be read";
         complete = false;
     }
     co_return std::shared_ptr<SharedPreferences>(

@@ -2,6 +2,8 @@
 // A device-preview tool: a catalogue of devices, a desktop-monitor frame, and a wrapper that can
 // show its content inside a device's frame. Switched off, the wrapper passes its content through.
 
+#include "platform/ui/theme.h"
+
 #include <QColor>
 #include <QList>
 #include <QMarginsF>
@@ -10,7 +12,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 class QPainter;
@@ -52,9 +53,9 @@ struct DesktopMonitorFrameSettings {
     TargetPlatform platform = TargetPlatform::Windows;
     QSizeF monitorScreenSize = QSizeF(1920, 1080);
     QRectF windowPosition = QRectF(0, 0, 1920, 1080);
-    QColor outerBodyColor = QColor(0xFF3A4245);
+    QColor outerBodyColor = QColor::fromRgba(colors::monitorBody);
     double outerBodyRadius = 20;
-    QColor innerBodyColor = QColor(0xFF121515);
+    QColor innerBodyColor = QColor::fromRgba(colors::monitorBezel);
     double innerBodyRadius = 10;
     QMarginsF innerBodyInsets = QMarginsF(20, 20, 20, 20);
     QMarginsF screenInsets = QMarginsF(20, 20, 20, 20);
@@ -103,8 +104,10 @@ enum class PreviewStorage { none };
 
 struct DevicePreviewSettings {
     bool enabled = false;
+    /// Read by nothing: this preview has no toolbar; kept because the root component sets it.
     bool toolbarVisible = false;
     QList<DeviceInfo> devices;
+    /// Read by nothing: the preview stores none of its settings; kept because the root component sets it.
     PreviewStorage storage = PreviewStorage::none;
     QColor backgroundColor = Qt::white;
 };

@@ -5,13 +5,11 @@
 #include "platform/ui/list_row.h"
 #include "platform/ui/material_icons.h"
 #include "platform/ui/modal_bottom_sheet.h"
+#include "platform/ui/theme.h"
 #include "platform/url_launcher/url_launcher.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QMouseEvent>
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
@@ -21,7 +19,7 @@ namespace {
 /// One row of the sheet: runs its action after closing the sheet.
 ListRow *shareRow(MaterialIcon icon, const QString &title, std::function<void()> action)
 {
-    return new ListRow(new IconLabel(icon, 24, QColor(0x8A000000)), title, Qt::black,
+    return new ListRow(new IconLabel(icon, 24, QColor::fromRgba(colors::icon)), title, Qt::black,
                        [action = std::move(action)](QWidget *row) {
                            if (ModalBottomSheet *sheet = ModalBottomSheet::of(row)) {
                                sheet->dismiss();

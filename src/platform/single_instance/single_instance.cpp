@@ -1,5 +1,6 @@
 #include "platform/single_instance/single_instance.h"
 
+#include "platform/logging.h"
 #include "platform/single_instance/private_folder.h"
 
 #include <QCryptographicHash>
@@ -10,8 +11,6 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QWidget>
-
-#include <cstdio>
 
 #ifdef Q_OS_UNIX
 #include <sys/un.h>
@@ -31,10 +30,9 @@ constexpr int kAnswerTimeoutMs = 2000;
 /// Between two attempts to reach an instance that has the lock but is not listening yet.
 constexpr int kRetryPauseMs = 100;
 
-void sayOnStandardError(const QString &line)
+void logProblem(const QString &line)
 {
-    std::fprintf(stderr, "%s\n", qPrintable(line));
-    std::fflush(stderr);
+    qCWarning(lcDesktop).noquote() << line;
 }
 
 } // namespace
@@ -52,19 +50,19 @@ std::optional<InstanceChannel> instanceChannel(const QString &applicationName)
     } else {
         const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
         if (cache.isEmpty()) {
-            sayOnStandardError(QStringLiteral("Starting without the single-instance channel: no cache folder"));
+            logProblem(QStringLiteral("Starting without the single-instance channel: no cache folder"));
             return std::nullopt;
         }
         const QString folder = cache + u'/' + name;
         if (const std::optional<QString> problem = makePrivateFolder(folder)) {
-            sayOnStandardError(u"Starting without the single-instance channel: " + *problem);
+            logProblem(u"Starting without the single-instance channel: " + *problem);
             return std::nullopt;
         }
         socket = folder + u"/instance";
     }
     // A local socket's path has a fixed room in the system's address structure.
     if (QFile::encodeName(socket).size() >= qsizetype(sizeof(sockaddr_un::sun_path))) {
-        sayOnStandardError(u"Starting without the single-instance channel: its path is too long: " + socket);
+        logProblem(u"Starting without the single-instance channel: its path is too long: " + socket);
         return std::nullopt;
     }
     return InstanceChannel{socket, socket + u".lock"};
@@ -138,17 +136,17 @@ SingleInstance::Start SingleInstance::start(const InstanceChannel &channel, cons
                                                                                 std::move(activate)))};
         }
         if (lock->error() != QLockFile::LockFailedError) {
-            sayOnStandardError(u"Starting without the single-instance channel: cannot lock " +
-                               QDir::toNativeSeparators(channel.lockFile));
+            logProblem(u"Starting without the single-instance channel: cannot lock " +
+                       QDir::toNativeSeparators(channel.lockFile));
             return {false, nullptr};
         }
         // A live process holds the channel: it is starting or busy, and its socket stays.
         if (deadline.hasExpired()) {
-            sayOnStandardError(QStringLiteral("The running instance does not answer; starting without it"));
+            logProblem(QStringLiteral("The running instance does not answer; starting without it"));
             return {false, nullptr};
         }
         if (!std::exchange(waiting, true)) {
-            sayOnStandardError(QStringLiteral("Another instance is running but does not answer yet; waiting for it"));
+            logProblem(QStringLiteral("Another instance is running but does not answer yet; waiting for it"));
         }
         QThread::msleep(kRetryPauseMs);
         if (handOverToRunningInstance(channel.serverName, address)) {
@@ -162,8 +160,8 @@ SingleInstance::SingleInstance(const QString &name, std::unique_ptr<QLockFile> l
 {
     _server.setSocketOptions(QLocalServer::UserAccessOption);
     if (!_server.listen(name)) {
-        sayOnStandardError(u"Cannot listen for later starts on " + QDir::toNativeSeparators(name) + u": " +
-                           _server.errorString());
+        logProblem(u"Cannot listen for later starts on " + QDir::toNativeSeparators(name) + u": " +
+                   _server.errorString());
     }
     connect(&_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = _server.nextPendingConnection()) {

@@ -74,7 +74,6 @@ public:
     ~SingleInstance() override;
 
     bool isListening() const { return _server.isListening(); }
-    QString fullServerName() const { return _server.fullServerName(); }
 
 private:
     SingleInstance(const QString &name, std::unique_ptr<QLockFile> lock, Activate activate);

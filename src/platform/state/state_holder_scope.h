@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
-#include <string>
 #include <typeinfo>
 #include <utility>
 
@@ -40,8 +39,6 @@ public:
     }
 
     void setChild(QWidget *child) { layout()->addWidget(child); }
-
-    bool hasObtained() const { return _holder != nullptr; }
 
     const std::shared_ptr<Holder> &holder()
     {

@@ -30,7 +30,7 @@ QLocale resolveLocale(const QLocale &requested, const QList<QLocale> &supported)
 void useLightTheme(QWidget *window)
 {
     // The palette the toolkit derives from its light grey: black text on white and light grey.
-    window->setPalette(QPalette(QColor(0xEF, 0xEF, 0xEF)));
+    window->setPalette(QPalette(QColor::fromRgba(colors::lightWindow)));
 }
 
 const Theme &Theme::of(const QWidget *widget)

@@ -22,7 +22,6 @@ public:
     /// The current size as a fraction of the area (0 when no sheet is attached).
     double size() const;
     void animateTo(double size, int durationMs, QEasingCurve curve);
-    bool isAttached() const { return _sheet != nullptr; }
 
 private:
     friend class DraggableSheet;
@@ -39,7 +38,6 @@ public:
 
     void setContent(QWidget *content);
     void setSizeLimits(double minimum, double maximum);
-    double minimumSize() const { return _minimum; }
     double maximumSize() const { return _maximum; }
     double size() const { return _size; }
     /// Sets the size at once, kept within the limits.

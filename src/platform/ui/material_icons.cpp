@@ -105,12 +105,6 @@ IconButton::IconButton(MaterialIcon icon, QColor color, QWidget *parent)
     setAttribute(Qt::WA_Hover);
 }
 
-void IconButton::setIconColor(QColor color)
-{
-    _color = color;
-    update();
-}
-
 void IconButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

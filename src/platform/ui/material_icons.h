@@ -64,10 +64,6 @@ class IconButton : public QAbstractButton {
 public:
     IconButton(MaterialIcon icon, QColor color, QWidget *parent = nullptr);
 
-    MaterialIcon materialIcon() const { return _icon; }
-    QColor iconColor() const { return _color; }
-    void setIconColor(QColor color);
-
     QSize sizeHint() const override { return {48, 48}; }
 
 protected:
@@ -83,7 +79,6 @@ class IconLabel : public QWidget {
     Q_OBJECT
 public:
     IconLabel(MaterialIcon icon, int pixelSize, QColor color, QWidget *parent = nullptr);
-    MaterialIcon materialIcon() const { return _icon; }
     QSize sizeHint() const override { return {_pixelSize, _pixelSize}; }
 
 protected:

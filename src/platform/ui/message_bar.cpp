@@ -2,6 +2,7 @@
 
 #include "platform/ui/answer_delay.h"
 #include "platform/ui/text_button.h"
+#include "platform/ui/theme.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -40,7 +41,7 @@ MessageBar *MessageBar::showWithAction(QWidget *anchor, const QString &text, con
     bar->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     auto *button = new TextButton(actionText, bar);
     button->setObjectName(QStringLiteral("messageBarAction"));
-    button->setColors(QColor(0xFF80CBC4), Qt::transparent);
+    button->setColors(QColor::fromRgba(colors::actionOnDark), Qt::transparent);
     const QSize size = button->sizeHint();
     button->setGeometry(bar->width() - size.width() - 8, (bar->height() - size.height()) / 2, size.width(), size.height());
     QObject::connect(button, &QPushButton::clicked, bar, [bar, action = std::move(action)] {
@@ -75,7 +76,7 @@ void MessageBar::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 4, 4);
-    painter.fillPath(shape, QColor(0xFF323232));
+    painter.fillPath(shape, QColor::fromRgba(colors::darkBar));
     painter.setPen(Qt::white);
     painter.drawText(rect().adjusted(16, 0, -16, 0), Qt::AlignVCenter | Qt::AlignLeft, _text);
 }

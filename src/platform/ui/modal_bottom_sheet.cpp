@@ -86,8 +86,6 @@ bool ModalBottomSheet::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void ModalBottomSheet::paintEvent(QPaintEvent *) {}
-
 void ModalBottomSheet::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/theme.h"
+
 #include <QColor>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -30,7 +32,7 @@ private:
     QTimer _grace;
     QTimer _frames;
     QElapsedTimer _spinning;
-    QColor _color = QColor(0xFF0D8E6A);
+    QColor _color = QColor::fromRgba(colors::accent);
 };
 
 } // namespace siteshell::platform

@@ -2,6 +2,7 @@
 
 #include "platform/ui/answer_delay.h"
 #include "platform/ui/text_button.h"
+#include "platform/ui/theme.h"
 
 #include <QCheckBox>
 #include <QCoro/QCoroSignal>
@@ -11,6 +12,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace siteshell::platform {
 namespace {
@@ -77,7 +80,7 @@ QuestionBar::QuestionBar(QWidget *window, const QString &text, const QList<Butto
     for (const Button &button : buttons) {
         auto *widget = new TextButton(button.text);
         widget->setObjectName(button.id);
-        widget->setColors(QColor(0xFF80CBC4), Qt::transparent);
+        widget->setColors(QColor::fromRgba(colors::actionOnDark), Qt::transparent);
         connect(widget, &QPushButton::clicked, this, [this, id = button.id] { answer(id); });
         takeAnswersAfterADelay(widget);
         row->addWidget(widget);
@@ -149,7 +152,7 @@ void QuestionBar::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 4, 4);
-    painter.fillPath(shape, QColor(0xFF323232));
+    painter.fillPath(shape, QColor::fromRgba(colors::darkBar));
 }
 
 } // namespace siteshell::platform

@@ -8,8 +8,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <optional>
-
 class QCheckBox;
 class QLabel;
 

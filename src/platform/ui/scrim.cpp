@@ -1,5 +1,7 @@
 #include "platform/ui/scrim.h"
 
+#include "platform/ui/theme.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -12,7 +14,7 @@ Scrim::Scrim(QWidget *parent) : QWidget(parent)
 
 void Scrim::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), QColor(0, 0, 0, 138)); // black at 54 %
+    QPainter(this).fillRect(rect(), QColor::fromRgba(colors::scrim));
 }
 
 void Scrim::mousePressEvent(QMouseEvent *event)

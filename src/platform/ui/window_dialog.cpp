@@ -2,10 +2,10 @@
 
 #include "platform/ui/answer_delay.h"
 #include "platform/ui/overlay_slide.h"
+#include "platform/ui/theme.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -167,7 +167,7 @@ bool WindowDialog::eventFilter(QObject *watched, QEvent *event)
 
 void WindowDialog::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), QColor(0, 0, 0, 0x66)); // the page beneath, dimmed
+    QPainter(this).fillRect(rect(), QColor::fromRgba(colors::dialogScrim));
 }
 
 void WindowDialog::resizeEvent(QResizeEvent *event)

@@ -1,6 +1,7 @@
 #include "platform/web_view/find_bar.h"
 
 #include "platform/ui/material_icons.h"
+#include "platform/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -29,8 +30,8 @@ FindBar::FindBar(QWebEnginePage *page, QWidget *parent) : QWidget(parent), _page
     _input->installEventFilter(this);
     _matches = new QLabel;
     _matches->setObjectName(QStringLiteral("findMatches"));
-    _matches->setStyleSheet(QStringLiteral("color: #8A000000; padding: 0 8px;"));
-    const QColor iconColor(0x8A000000);
+    _matches->setStyleSheet(u"color: " + colors::styleSheetColor(colors::secondaryText) + u"; padding: 0 8px;");
+    const QColor iconColor = QColor::fromRgba(colors::icon);
     auto *previous = new IconButton(MaterialIcon::keyboard_arrow_up, iconColor);
     auto *next = new IconButton(MaterialIcon::keyboard_arrow_down, iconColor);
     auto *closeButton = new IconButton(MaterialIcon::close, iconColor);
@@ -125,7 +126,7 @@ void FindBar::paintEvent(QPaintEvent *)
     QPainterPath card;
     card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     painter.fillPath(card, Qt::white);
-    painter.setPen(QColor(0x33000000));
+    painter.setPen(Qt::black);
     painter.drawPath(card);
 }
 

@@ -2,8 +2,6 @@
 
 #include "platform/web_view/intercepting_page.h"
 
-#include <QCloseEvent>
-
 namespace siteshell::platform {
 namespace {
 

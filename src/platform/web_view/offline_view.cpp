@@ -2,6 +2,7 @@
 
 #include "platform/ui/label_style.h"
 #include "platform/ui/text_button.h"
+#include "platform/ui/theme.h"
 #include "platform/web_view/web_uri.h"
 
 #include <QEvent>
@@ -19,21 +20,21 @@ OfflineView::OfflineView(QWidget *parent) : QWidget(parent)
     parent->installEventFilter(this);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(0xFFFAFAFA));
+    palette.setColor(QPalette::Window, QColor::fromRgba(colors::offlineBackground));
     setPalette(palette);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(32, 32, 32, 32);
     column->setSpacing(12);
     column->addStretch(2);
-    _siteName = makeLabel(QString(), 22, QColor(0xFF1B1B1B), QFont::DemiBold);
+    _siteName = makeLabel(QString(), 22, QColor::fromRgba(colors::offlineText), QFont::DemiBold);
     _siteName->setObjectName(QStringLiteral("offlineSiteName"));
-    _sentence = makeLabel(QString(), 16, QColor(0xFF1B1B1B));
+    _sentence = makeLabel(QString(), 16, QColor::fromRgba(colors::offlineText));
     _sentence->setObjectName(QStringLiteral("offlineSentence"));
-    _address = makeLabel(QString(), 13, QColor(0xFF6B6B6B));
+    _address = makeLabel(QString(), 13, QColor::fromRgba(colors::offlineSecondaryText));
     _address->setObjectName(QStringLiteral("offlineAddress"));
     auto *hint = makeLabel(QStringLiteral("The page is tried again by itself as soon as the site answers."), 13,
-                           QColor(0xFF6B6B6B));
+                           QColor::fromRgba(colors::offlineSecondaryText));
     for (QLabel *label : {_siteName, _sentence, _address, hint}) {
         label->setAlignment(Qt::AlignHCenter);
         label->setWordWrap(true);
@@ -43,7 +44,7 @@ OfflineView::OfflineView(QWidget *parent) : QWidget(parent)
     _tryAgain = new TextButton(QStringLiteral("Try again"));
     _tryAgain->setObjectName(QStringLiteral("offlineTryAgain"));
     _tryAgain->setShape(QMargins(20, 10, 20, 10), /*stadium=*/true);
-    setAccentColor(QColor(0xFF0D8E6A));
+    setAccentColor(QColor::fromRgba(colors::accent));
     column->addSpacing(8);
     column->addWidget(_tryAgain, 0, Qt::AlignHCenter);
     column->addStretch(3);

@@ -4,7 +4,7 @@
 #include "platform/url_launcher/url_launcher.h"
 #include "platform/async/detached.h"
 #include "platform/ui/shortcuts.h"
-#include "platform/console.h"
+#include "platform/logging.h"
 #include "platform/web_view/intercepting_page.h"
 #include "platform/web_view/page_printing.h"
 #include "platform/web_view/web_uri.h"
@@ -98,7 +98,7 @@ void installPageMenuAndPrinting(QWebEngineView *view, PageMenuActions actions)
     QObject::connect(view, &QWebEngineView::printRequested, view, [guarded, print = actions.print] {
         auto *page = guarded ? qobject_cast<InterceptingPage *>(guarded->page()) : nullptr;
         if (page && !page->takeActivationForPrint()) {
-            printLine(QStringLiteral("print without a user action refused"));
+            qCInfo(lcWeb, "print without a user action refused");
             return;
         }
         print();

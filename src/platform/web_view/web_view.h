@@ -6,11 +6,9 @@
 #include "platform/web_view/web_uri.h"
 
 #include <QCoro/QCoroTask>
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 class QWebEngineProfile;

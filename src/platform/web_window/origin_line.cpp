@@ -4,6 +4,7 @@
 #include "platform/plugins/active_implementation.h"
 #include "platform/ui/host_text.h"
 #include "platform/ui/material_icons.h"
+#include "platform/ui/theme.h"
 #include "platform/url_launcher/url_launcher.h"
 
 #include <QHBoxLayout>
@@ -26,14 +27,15 @@ OriginLine::OriginLine(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("originLine"));
     setFixedHeight(kLineHeight);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#originLine { background: #F5F5F5; border-bottom: 1px solid #E0E0E0; }"));
+    setStyleSheet(u"#originLine { background: " + colors::styleSheetColor(colors::lightBar) +
+                  u"; border-bottom: 1px solid " + colors::styleSheetColor(colors::outline) + u"; }");
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 0, 0, 0);
     row->setSpacing(6);
-    const QColor iconColor(0x8A000000);
+    const QColor iconColor = QColor::fromRgba(colors::icon);
     _secure = new IconLabel(MaterialIcon::lock, 16, iconColor);
     _secure->setObjectName(QStringLiteral("originSecure"));
-    _notSecure = new IconLabel(MaterialIcon::no_encryption, 16, QColor(0xFFB00020));
+    _notSecure = new IconLabel(MaterialIcon::no_encryption, 16, QColor::fromRgba(colors::error));
     _notSecure->setObjectName(QStringLiteral("originNotSecure"));
     _host = new QLabel;
     _host->setObjectName(QStringLiteral("originHost"));

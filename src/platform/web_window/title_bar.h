@@ -1,7 +1,6 @@
 #pragma once
 // The title-bar sub-process of a separate web window: recognised by its command-line arguments.
 
-#include <QString>
 #include <QStringList>
 
 #include <optional>

@@ -96,7 +96,7 @@ WebWindow::WebWindow(InterceptingPage *page)
     auto *buttons = new QHBoxLayout(toolbar);
     buttons->setContentsMargins(4, 0, 4, 0);
     buttons->setSpacing(0);
-    const QColor iconColor(0x8A000000);
+    const QColor iconColor = QColor::fromRgba(colors::icon);
     auto *back = new IconButton(MaterialIcon::arrow_back, iconColor);
     auto *forward = new IconButton(MaterialIcon::arrow_forward, iconColor);
     auto *reload = new IconButton(MaterialIcon::update, iconColor);

@@ -68,7 +68,7 @@ private Q_SLOTS:
                                                   << QByteArray("resources: [PermissionResourceType.cameraAndMicrophone]");
         QTest::newRow("screen capture never") << QByteArray("{\"camera\": true, \"microphone\": true}")
                                               << int(QWebEnginePage::DesktopVideoCapture) << false
-                                              << QByteArray("screen capture refused: ");
+                                              << QByteArray("siteshell.web: screen capture refused: ");
         QTest::newRow("notifications: another kind") << QByteArray("{}") << int(QWebEnginePage::Notifications) << true
                                                      << QByteArray("resources: [PermissionResourceType.other]");
     }
@@ -85,12 +85,13 @@ private Q_SLOTS:
         auto *view = s.screen->findChild<platform::QtWebView *>();
         QSignalSpy answers(view, &platform::QtWebView::permissionAnswered);
         testing::CapturedOutput output(stdout);
+        testing::CapturedLog log;
         const QUrl origin = _server->url(QStringLiteral("/"));
         Q_EMIT s.page()->featurePermissionRequested(origin, QWebEnginePage::Feature(feature));
         QTRY_COMPARE(answers.count(), 1);
         QCOMPARE(answers.first().at(0).toUrl(), origin);
         QCOMPARE(answers.first().at(2).toBool(), granted);
-        const QByteArray lines = output.text();
+        const QByteArray lines = output.text() + log.text(); // the console's lines, then the diagnostics
         QVERIFY2(lines.contains(line), lines.constData());
     }
 

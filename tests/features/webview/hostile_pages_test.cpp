@@ -165,7 +165,7 @@ private Q_SLOTS:
 
         // Loads that reach the window's decision (the engine itself stops a script's navigation to
         // a local file, and any launch of another application without a click, before it asks).
-        testing::CapturedOutput output(stdout);
+        testing::CapturedLog log;
         page->runJavaScript(QStringLiteral("location.href = 'myapp:orders'"));
         // Each load in turn, once the one before has reached the decision and been refused.
         const QList<std::pair<QString, QByteArray>> loads = {
@@ -173,9 +173,9 @@ private Q_SLOTS:
             {QStringLiteral("data:text/html,<title>made</title>"), "blocked page-made address: data:"}};
         for (const auto &[address, refusal] : loads) {
             page->load(QUrl(address));
-            QTRY_VERIFY2(output.peek().contains(refusal), output.peek().constData());
+            QTRY_VERIFY2(log.text().contains(refusal), log.text().constData());
         }
-        const QString lines = QString::fromUtf8(output.text());
+        const QString lines = QString::fromUtf8(log.text());
         QVERIFY2(lines.contains(u"blocked local file: file:///etc/hostname\n"), qPrintable(lines));
         QCOMPARE(page->url(), popup);
         QVERIFY(_system.opened.isEmpty());

@@ -200,12 +200,12 @@ private Q_SLOTS:
         testing::ScreenWindow s(_server->url(QStringLiteral("/links.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Links")));
 
-        testing::CapturedOutput output(stdout);
+        testing::CapturedLog log;
         QVERIFY(s.clickUntil(QPoint(50, 50), [&] { return !browser.opened.isEmpty(); }));
         QCOMPARE(browser.opened, QList<QUrl>{news});
         QTRY_VERIFY(webWindows().isEmpty()); // none shown, none left
         const QByteArray line = "opened in browser: " + news.toEncoded() + '\n';
-        QVERIFY(output.text().contains(line));
+        QVERIFY(log.text().contains(line));
         QCOMPARE(other.requests().count(QStringLiteral("/news.html")), 0);
 
         QVERIFY(s.clickUntil(QPoint(50, 250), [&] { return s.page()->title() == u"got:signed in"; }));

@@ -200,7 +200,7 @@ private Q_SLOTS:
     {
         testing::ScreenWindow s(_server->url(QStringLiteral("/files.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Files")));
-        testing::CapturedOutput floodErrors(stderr);
+        testing::CapturedLog floodLog;
         s.page()->runJavaScript(QStringLiteral("for (let f = 0; f < 2; f++) { const frame = document.createElement('iframe');"
                                                " frame.src = '/burst.html'; document.body.appendChild(frame); }"));
         platform::QuestionBar *question = nullptr;
@@ -208,22 +208,22 @@ private Q_SLOTS:
         QTRY_VERIFY2(question->text().startsWith(u"127.0.0.1:") && question->text().contains(u" wants to download 10 files: "),
                      qPrintable(question->text()));
         // Fourteen were started: the engine hands over the last ones a moment later.
-        QTRY_VERIFY_WITH_TIMEOUT(floodErrors.peek().contains("Downloads cancelled: 127.0.0.1:"), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(floodLog.text().contains("Downloads cancelled: 127.0.0.1:"), 10'000);
         QTest::qWait(500); // a fixed pause: no second line must come meanwhile
-        QCOMPARE(floodErrors.text().count("Downloads cancelled: "), 1);
+        QCOMPARE(floodLog.text().count("Downloads cancelled: "), 1);
         QVERIFY2(question->text().contains(u" wants to download 10 files: "), qPrintable(question->text()));
         QVERIFY(QDir(heldFolder()).entryList(QDir::Files).size() <= 10);
         s.clickWidget(QStringLiteral("downloadDiscard"));
         QTRY_VERIFY(QDir(heldFolder()).entryList(QDir::Files).isEmpty());
 
-        testing::CapturedOutput errors(stderr);
+        testing::CapturedLog log;
         s.page()->runJavaScript(QStringLiteral("const a = document.createElement('a'); a.href = '/files/huge.bin';"
                                                " document.body.appendChild(a); a.click()"));
-        QTRY_VERIFY_WITH_TIMEOUT(errors.peek().contains("Downloads cancelled: 127.0.0.1:"), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(log.text().contains("Downloads cancelled: 127.0.0.1:"), 10'000);
         QTRY_VERIFY(QDir(heldFolder()).entryList(QDir::Files).isEmpty());
         QTest::qWait(300); // a fixed pause: no question must appear meanwhile
         QVERIFY(s.window.findChild<platform::QuestionBar *>() == nullptr || !s.window.findChild<platform::QuestionBar *>()->isVisible());
-        QCOMPARE(errors.text().count("Downloads cancelled: "), 1);
+        QCOMPARE(log.text().count("Downloads cancelled: "), 1);
     }
 
     // The name chosen for a held file may have been taken by the time the user says "Save": the

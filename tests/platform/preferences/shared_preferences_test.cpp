@@ -26,6 +26,7 @@
 
 using namespace siteshell::platform;
 using siteshell::testing::await;
+using siteshell::testing::CapturedLog;
 using siteshell::testing::CapturedOutput;
 using siteshell::testing::preferenceStoreAt;
 
@@ -230,6 +231,7 @@ private Q_SLOTS:
         const QDateTime modified = QFileInfo(path).lastModified();
 
         CapturedOutput errors(stderr);
+        CapturedLog log;
         std::exception_ptr refusal;
         std::shared_ptr<SharedPreferences> startedMeanwhile;
         std::shared_ptr<SharedPreferences> sharedMeanwhile;
@@ -264,9 +266,9 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(path).lastModified(), modified);
         QCOMPARE(QDir(dir.path()).entryList({"preferences.ini.unreadable-*"}, QDir::AllEntries).size(), 0);
 
-        // Each load during the fault said so in one line; a refused write says nothing itself, as
-        // its caller reports it (one line, naming the file and why).
-        const QList<QByteArray> loadLines = errors.peek().trimmed().split('\n');
+        // Each load during the fault logged one line; a refused write says nothing itself, as its
+        // caller reports it (one line on standard error, naming the file and why).
+        const QList<QByteArray> loadLines = log.text().trimmed().split('\n');
         QCOMPARE(loadLines.size(), 2);
         for (const QByteArray &line : loadLines) {
             QVERIFY2(line.contains(QDir::toNativeSeparators(path).toUtf8()) && line.contains("cannot be read for now"),
@@ -274,7 +276,7 @@ private Q_SLOTS:
         }
         reportUnhandledError(refusal);
         const QList<QByteArray> lines = errors.text().trimmed().split('\n');
-        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.last().contains(QDir::toNativeSeparators(path).toUtf8()) && lines.last().contains("left as it is"),
                  lines.last().constData());
 

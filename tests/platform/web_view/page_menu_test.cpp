@@ -88,9 +88,9 @@ private Q_SLOTS:
         QVERIFY(menu);
         QCOMPARE(actionNames(menu), (QStringList{"openLink", "copyLinkAddress"}));
         {
-            testing::CapturedOutput output(stdout);
+            testing::CapturedLog log;
             trigger(menu, "openLink");
-            QTRY_VERIFY(output.peek().contains("blocked local file: file:///etc/hostname"));
+            QTRY_VERIFY(log.text().contains("blocked local file: file:///etc/hostname"));
             QCOMPARE(s.page()->url(), _server->url(QStringLiteral("/catalogue.html")));
         }
 
@@ -225,9 +225,9 @@ private Q_SLOTS:
         testing::ScreenWindow s(_server->url(QStringLiteral("/catalogue.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Catalogue")));
         // The page's own request needs the user's action in the page, once for each action.
-        testing::CapturedOutput output(stdout);
+        testing::CapturedLog log;
         s.page()->runJavaScript(QStringLiteral("window.print()"));
-        QTRY_VERIFY(output.peek().contains("print without a user action refused"));
+        QTRY_VERIFY(log.text().contains("print without a user action refused"));
         QCOMPARE(asked.size(), 0);
         s.touch();
         s.page()->runJavaScript(QStringLiteral("window.print(); window.print()"));

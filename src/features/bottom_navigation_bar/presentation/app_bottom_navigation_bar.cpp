@@ -18,16 +18,14 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace siteshell {
 namespace {
-
-constexpr QRgb kGrey300 = 0xFFE0E0E0;
 
 /// A box that reports a click anywhere in it (or Enter or Space while it has the focus).
 class Tappable : public platform::TappableControl {
@@ -119,11 +117,11 @@ protected:
         // Elevation 4, drawn as a soft shadow under the card.
         QPainterPath shadow;
         shadow.addRoundedRect(card.translated(0, 2), 12, 12);
-        painter.fillPath(shadow, QColor(0, 0, 0, 40));
+        painter.fillPath(shadow, QColor::fromRgba(platform::colors::cardShadow));
         QPainterPath shape;
         shape.addRoundedRect(card, 12, 12);
         painter.fillPath(shape, Qt::white);
-        painter.setPen(QPen(QColor(kGrey300), 1));
+        painter.setPen(QPen(QColor::fromRgba(platform::colors::outline), 1));
         painter.drawPath(shape);
     }
 };
@@ -303,7 +301,8 @@ QWidget *AppBottomNavigationBar::sheetPanel()
     column->setSpacing(0);
     auto *handle = new QWidget;
     handle->setFixedSize(40, 4);
-    handle->setStyleSheet(QStringLiteral("background: #E0E0E0; border-radius: 2px;"));
+    handle->setStyleSheet(u"background: " + platform::colors::styleSheetColor(platform::colors::outline) +
+                          u"; border-radius: 2px;");
     column->addWidget(handle, 0, Qt::AlignHCenter);
     column->addSpacing(12);
     auto *grid = new QGridLayout;

@@ -8,9 +8,9 @@ platform::DesktopMonitorFrameSettings minimalBorderSettings(platform::TargetPlat
     platform::DesktopMonitorFrameSettings settings;
     settings.platform = platform;
     settings.windowPosition = windowPosition;
-    settings.outerBodyColor = QColor(0xFF3A4245);
+    settings.outerBodyColor = QColor::fromRgba(platform::colors::monitorBody);
     settings.outerBodyRadius = 30;
-    settings.innerBodyColor = QColor(0xFF121515);
+    settings.innerBodyColor = QColor::fromRgba(platform::colors::monitorBezel);
     settings.innerBodyRadius = 20;
     settings.innerBodyInsets = QMarginsF(6, 6, 6, 6);
     settings.screenInsets = QMarginsF(6, 6, 6, 6);

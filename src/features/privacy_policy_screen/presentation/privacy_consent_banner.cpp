@@ -5,6 +5,7 @@
 #include "platform/async/detached.h"
 #include "platform/state/state_holder_scope.h"
 #include "platform/ui/text_button.h"
+#include "platform/ui/theme.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -60,14 +61,15 @@ PrivacyConsentBanner::PrivacyConsentBanner(QWidget *area)
     _message->setFont(font);
     // The text comes last: a rich text is laid out whenever it or the label's font is set.
     _message->setText(u"<span style='color:#FFFFFF'>" + QString::fromUtf16(kMessage).toHtmlEscaped() +
-                      u"&#8202;</span><a href='policy' style='color:#4FC3F7; text-decoration:underline'>"
+                      u"&#8202;</span><a href='policy' style='color:" +
+                      platform::colors::styleSheetColor(platform::colors::linkOnDark) + u"; text-decoration:underline'>"
                       u"Privacy Policy</a><span>&#8202;</span>");
     connect(_message, &QLabel::linkActivated, this, &PrivacyConsentBanner::openPolicy);
     row->addWidget(_message, 1);
 
     _accept = new platform::TextButton(QStringLiteral("Accept"));
     _accept->setObjectName(QStringLiteral("privacyConsentAccept"));
-    _accept->setColors(Qt::white, QColor(0xFF0D8E6A));
+    _accept->setColors(Qt::white, QColor::fromRgba(platform::colors::accent));
     _accept->setShape(QMargins(16, 10, 16, 10), /*stadium=*/true);
     _accept->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(_accept, &QPushButton::clicked, this, [this] {
@@ -129,7 +131,7 @@ void PrivacyConsentBanner::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath box;
     box.addRoundedRect(QRectF(rect()), 14, 14);
-    painter.fillPath(box, QColor(0, 0, 0, 217)); // black at 85 %
+    painter.fillPath(box, QColor::fromRgba(platform::colors::consentBox));
 }
 
 } // namespace siteshell

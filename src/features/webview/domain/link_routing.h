@@ -21,7 +21,7 @@ struct LinkRoute {
         block,
     };
     Kind kind;
-    /// The console line for a blocked navigation.
+    /// The diagnostic line for a blocked navigation.
     QString blockedLine = {};
 };
 

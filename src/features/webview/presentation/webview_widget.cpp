@@ -17,6 +17,7 @@
 #include "platform/console.h"
 #include "platform/plugins/active_implementation.h"
 #include "platform/state/state_holder_scope.h"
+#include "platform/ui/theme.h"
 #include "platform/web_view/offline_view.h"
 #include "platform/ui/progress_indicator.h"
 #include "platform/ui/shortcuts.h"
@@ -307,14 +308,15 @@ void WebviewWidget::showWhetherThePageLeftTheSite()
         _outOfSiteLine = new QWidget;
         _outOfSiteLine->setObjectName(QStringLiteral("outOfSiteLine"));
         _outOfSiteLine->setAttribute(Qt::WA_StyledBackground);
-        _outOfSiteLine->setStyleSheet(QStringLiteral("#outOfSiteLine { background: #F5F5F5; }"));
+        _outOfSiteLine->setStyleSheet(u"#outOfSiteLine { background: " +
+                                      platform::colors::styleSheetColor(platform::colors::lightBar) + u"; }");
         auto *row = new QHBoxLayout(_outOfSiteLine);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
         row->addWidget(new platform::OriginLine, 1);
         auto *back = new platform::TextButton(u"Back to " + QApplication::applicationDisplayName());
         back->setObjectName(QStringLiteral("backToTheSite"));
-        back->setColors(QColor(0xFF00695C), Qt::transparent);
+        back->setColors(QColor::fromRgba(platform::colors::actionOnLight), Qt::transparent);
         back->setFixedHeight(32);
         connect(back, &QPushButton::clicked, this, [this] {
             if (_lastSitePage && _controller) {

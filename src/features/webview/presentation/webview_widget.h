@@ -46,7 +46,6 @@ public:
     const QList<AppPermission> &allowedPermissions() const { return _allowedPermissions; }
     /// The configuration as last mapped for the chrome; nothing before the first mapping.
     const std::shared_ptr<const PConfig> &presentation() const { return _presentation; }
-    bool showsHeader() const { return _showsHeader; }
     bool hasDrawer() const { return _hasDrawer; }
     bool isFullScreen() const { return _isFullScreen; }
 

@@ -10,6 +10,7 @@
 #include "features/webview/domain/site_origins.h"
 #include "platform/async/detached.h"
 #include "platform/console.h"
+#include "platform/logging.h"
 #include "platform/plugins/active_implementation.h"
 #include "platform/preferences/shared_preferences.h"
 #include "platform/type_name.h"
@@ -23,7 +24,7 @@ WebviewWidget::_onWebViewPermissionRequest(platform::PermissionRequest request)
 {
     // Recording the screen is never granted to a page, whatever the configuration says.
     if (request.resources.contains(platform::PermissionResourceType::screenCapture)) {
-        platform::printLine(u"screen capture refused: " + platform::addressText(request.origin));
+        qCInfo(platform::lcWeb).noquote() << u"screen capture refused: " + platform::addressText(request.origin);
         co_return platform::PermissionResponseAction::deny;
     }
     bool granted = false;
@@ -119,7 +120,7 @@ QCoro::Task<platform::NavigationActionPolicy> WebviewWidget::_shouldOverrideUrlL
         }
         co_return NavigationActionPolicy::allow;
     case LinkRoute::Kind::block:
-        platform::printLine(route.blockedLine);
+        qCInfo(platform::lcWeb).noquote() << route.blockedLine;
         co_return NavigationActionPolicy::cancel;
     case LinkRoute::Kind::confirmThenLaunch:
         if (!co_await confirmExternalApplication(action.url->url(), action.initiatorOrigin, action.window)) {
@@ -180,7 +181,7 @@ QCoro::Task<bool> WebviewWidget::confirmExternalApplication(QUrl uri, std::optio
 
 QCoro::Task<platform::NavigationActionPolicy> WebviewWidget::openInBrowser(QUrl url)
 {
-    platform::printLine(u"opened in browser: " + platform::addressText(url));
+    qCInfo(platform::lcWeb).noquote() << u"opened in browser: " + platform::addressText(url);
     try {
         co_await platform::ActiveImplementation<platform::UrlLauncher>::get().launchUrl(
             url, platform::LaunchMode::externalApplication);

@@ -15,8 +15,6 @@
 #include <QGuiApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -26,8 +24,8 @@ namespace {
 /// One entry of the action sheet: a leading icon and a title.
 platform::ListRow *sheetRow(platform::MaterialIcon icon, const QString &title, std::function<void(QWidget *row)> action)
 {
-    auto *row = new platform::ListRow(new platform::IconLabel(icon, 24, QColor(0x8A000000)), title, Qt::black,
-                                      std::move(action));
+    auto *iconLabel = new platform::IconLabel(icon, 24, QColor::fromRgba(platform::colors::icon));
+    auto *row = new platform::ListRow(iconLabel, title, Qt::black, std::move(action));
     row->setObjectName(title);
     return row;
 }
