@@ -3,6 +3,7 @@
 
 #include "platform/web_view/intercepting_page.h"
 
+#include "platform/async/after_start_up.h"
 #include "platform/async/detached.h"
 #include "platform/plugins/active_implementation.h"
 #include "platform/web_view/engine_terms.h"
@@ -131,7 +132,7 @@ InterceptingPage::InterceptingPage(QWebEngineProfile *profile, Decide decide, QO
             onDocumentCommitted();
             _signInAttempts.clear();
         }
-        setUpSpellCheckingOnce(QWebEnginePage::profile());
+        runAfterStartUp(this, [this] { setUpSpellCheckingOnce(QWebEnginePage::profile()); });
     });
     connect(this, &QWebEnginePage::selectClientCertificate, this, &InterceptingPage::onClientCertificateWanted);
 }

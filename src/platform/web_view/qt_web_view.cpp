@@ -13,6 +13,7 @@
 #include "platform/web_view/page_context_menu.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineCertificateError>
 #include <QWebEngineHistory>
@@ -21,6 +22,13 @@
 #include <QWebEngineView>
 
 namespace siteshell::platform {
+
+namespace {
+
+/// How long the page has for its first frames before the work held back at start-up runs.
+constexpr int kFirstFramesMs = 500;
+
+} // namespace
 
 QtWebView::QtWebView(std::optional<QUrl> initialUrl, WebViewCallbacks callbacks, QWidget *parent)
     : QWidget(parent), _callbacks(std::move(callbacks))
@@ -186,8 +194,10 @@ void QtWebView::onLoadingChanged(const QWebEngineLoadingInfo &info)
         }
         return;
     }
-    // The first load's end, whatever its outcome, ends the start-up.
-    releaseStartUpWork();
+    // The first load's end, whatever its outcome, ends the start-up once the page has had a moment
+    // to draw its first frames: what waited for it (the chrome's images, the spelling dictionaries)
+    // would otherwise take this thread from them.
+    QTimer::singleShot(kFirstFramesMs, this, &releaseStartUpWork);
     const WebResourceError::Kind failure = info.status() == QWebEngineLoadingInfo::LoadFailedStatus
                                                ? failureKind(info.errorDomain(), info.errorCode())
                                                : WebResourceError::Kind::other;
