@@ -35,13 +35,16 @@ int main(int argc, char *argv[])
     if (!secondAddress.isEmpty()) {
         second.setPage(new QWebEnginePage(&profile, &second));
         second.resize(1024, 720);
-        QObject::connect(&view, &QWebEngineView::loadFinished, &second, [&second, secondAddress] {
-            // Later than the measurement takes its first figure, as it clicks in the other program.
-            QTimer::singleShot(4000, &second, [&second, secondAddress] {
-                second.load(QUrl::fromUserInput(QString::fromUtf8(secondAddress)));
-                second.show();
-            });
-        }, Qt::SingleShotConnection);
+        QObject::connect(
+            &view, &QWebEngineView::loadFinished, &second,
+            [&second, secondAddress] {
+                // Later than the measurement takes its first figure, as it clicks in the other program.
+                QTimer::singleShot(4000, &second, [&second, secondAddress] {
+                    second.load(QUrl::fromUserInput(QString::fromUtf8(secondAddress)));
+                    second.show();
+                });
+            },
+            Qt::SingleShotConnection);
     }
     return QApplication::exec();
 }

@@ -60,7 +60,8 @@ private:
 
 class InstantWebViewPlatform final : public platform::WebViewPlatform {
 public:
-    QWidget *createWebView(std::optional<QUrl> initialUrl, platform::WebViewCallbacks callbacks, QWidget *parent) override
+    QWidget *createWebView(std::optional<QUrl> initialUrl, platform::WebViewCallbacks callbacks,
+                           QWidget *parent) override
     {
         return new InstantWebView(std::move(initialUrl), std::move(callbacks), parent);
     }
@@ -87,7 +88,8 @@ private Q_SLOTS:
         constexpr int kEvents = 1000;
         QElapsedTimer clock;
         qint64 total = 0;
-        QBENCHMARK_ONCE {
+        QBENCHMARK_ONCE
+        {
             clock.start();
             for (int i = 0; i < kEvents; ++i) {
                 const QUrl &address = addresses[i % 2];

@@ -32,14 +32,15 @@ QByteArray menuEntries(int count, const QUrl &base)
     QByteArrayList entries;
     const char *types[] = {"custom", "email", "call", "share"};
     for (int i = 0; i < count; ++i) {
-        entries.append(QStringLiteral("{\"name\": \"Entry %1\", \"link_type\": \"%2\", \"link\": \"%3\", \"is_default\": %4, "
-                                      "\"visibility\": \"visible\", \"icon\": {\"original_url\": \"%5\"}}")
-                           .arg(i + 1)
-                           .arg(QString::fromLatin1(types[i % 4]))
-                           .arg(i % 4 == 0 ? base.toString() : QStringLiteral("x%1").arg(i))
-                           .arg(i == 0 ? QStringLiteral("true") : QStringLiteral("false"))
-                           .arg(base.resolved(QUrl(QStringLiteral("/missing.png"))).toString())
-                           .toUtf8());
+        entries.append(
+            QStringLiteral("{\"name\": \"Entry %1\", \"link_type\": \"%2\", \"link\": \"%3\", \"is_default\": %4, "
+                           "\"visibility\": \"visible\", \"icon\": {\"original_url\": \"%5\"}}")
+                .arg(i + 1)
+                .arg(QString::fromLatin1(types[i % 4]))
+                .arg(i % 4 == 0 ? base.toString() : QStringLiteral("x%1").arg(i))
+                .arg(i == 0 ? QStringLiteral("true") : QStringLiteral("false"))
+                .arg(base.resolved(QUrl(QStringLiteral("/missing.png"))).toString())
+                .toUtf8());
     }
     return "[" + entries.join(", ") + "]";
 }
@@ -47,13 +48,21 @@ QByteArray menuEntries(int count, const QUrl &base)
 QByteArray document(const QString &alignment, int entries, const QUrl &page)
 {
     return "{\"design\": {\"show_app_header\": true, \"show_website_title\": true, \"show_website_domain\": true, "
-           "\"title_alignment\": \"" + alignment.toUtf8() + "\", \"show_back_and_forth_arrows\": true, \"show_kebab_menu\": true, "
-           "\"background_color\": \"#0D8E6A\", \"border_color\": \"#0A6B50\", \"icon_color\": \"#FFFFFF\", \"text_color\": \"#FFFFFF\"}, "
-           "\"nav_popup_menus\": {\"enable_popup_menus\": true, \"popup_title\": \"Velmora\", \"background_color\": \"#FAFAFA\", "
-           "\"text_color\": \"#1B1B1B\", \"separator_color\": \"#0D8E6A\", \"enable_primary_menu\": true, \"primary_menu\": " +
-           menuEntries(3, page) + ", \"enable_secondary_menu\": true, \"secondary_menu\": " + menuEntries(2, page) + "}, "
-           "\"nav_bottom_bar\": {\"enable_bottom_bar\": true, \"background_color\": \"#FFFFFF\", \"border_color\": \"#DDDDDD\", "
-           "\"text_color\": \"#757575\", \"active_item_text_color\": \"#0D8E6A\", \"menu\": " + menuEntries(entries, page) + "}}";
+           "\"title_alignment\": \"" +
+           alignment.toUtf8() +
+           "\", \"show_back_and_forth_arrows\": true, \"show_kebab_menu\": true, "
+           "\"background_color\": \"#0D8E6A\", \"border_color\": \"#0A6B50\", \"icon_color\": \"#FFFFFF\", "
+           "\"text_color\": \"#FFFFFF\"}, "
+           "\"nav_popup_menus\": {\"enable_popup_menus\": true, \"popup_title\": \"Velmora\", \"background_color\": "
+           "\"#FAFAFA\", "
+           "\"text_color\": \"#1B1B1B\", \"separator_color\": \"#0D8E6A\", \"enable_primary_menu\": true, "
+           "\"primary_menu\": " +
+           menuEntries(3, page) + ", \"enable_secondary_menu\": true, \"secondary_menu\": " + menuEntries(2, page) +
+           "}, "
+           "\"nav_bottom_bar\": {\"enable_bottom_bar\": true, \"background_color\": \"#FFFFFF\", \"border_color\": "
+           "\"#DDDDDD\", "
+           "\"text_color\": \"#757575\", \"active_item_text_color\": \"#0D8E6A\", \"menu\": " +
+           menuEntries(entries, page) + "}}";
 }
 
 struct Screen {
@@ -104,9 +113,10 @@ int main(int argc, char *argv[])
         s.save(folder + u"/action-sheet.png");
     }
     for (const int width : {900, 360}) {
-        Screen s("{\"privacy_policy_url\": \"" + page.resolved(QUrl(QStringLiteral("/privacy"))).toString().toUtf8() +
-                 "\", \"nav_bottom_bar\": {\"enable_bottom_bar\": true, \"menu\": [{\"is_default\": true, \"link\": \"" +
-                 page.toString().toUtf8() + "\"}]}}");
+        Screen s(
+            "{\"privacy_policy_url\": \"" + page.resolved(QUrl(QStringLiteral("/privacy"))).toString().toUtf8() +
+            "\", \"nav_bottom_bar\": {\"enable_bottom_bar\": true, \"menu\": [{\"is_default\": true, \"link\": \"" +
+            page.toString().toUtf8() + "\"}]}}");
         s.s.window.resize(width, 640);
         QTest::qWait(400);
         s.save(folder + u"/consent-banner-" + QString::number(width) + u".png");

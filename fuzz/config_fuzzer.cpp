@@ -32,7 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     try {
         presentationColorsToJson(*Mappr().convert<Config, PConfig>(config));
     } catch (const ColorFormatError &) {
-    } catch (const HexNumberFormatError &) {
-    }
+    } catch (const HexNumberFormatError &) {}
     return 0;
 }

@@ -89,7 +89,6 @@ void showWhenReady(QWidget *root)
     QTimer::singleShot(kLongestWaitMs, root, show);
 }
 
-
 /// Opens `url` once the page-address holder has chosen its start address, so that the start
 /// address does not replace it.
 void openWhenStarted(std::shared_ptr<WebviewBloc> bloc, QUrl url)
@@ -110,8 +109,7 @@ void openWhenStarted(std::shared_ptr<WebviewBloc> bloc, QUrl url)
 QSet<QString> builtInSiteOrigins()
 {
     try {
-        return siteOrigins(std::make_shared<const Config>(readConfigDocument(builtInConfigDocument())),
-                         homeAddress());
+        return siteOrigins(std::make_shared<const Config>(readConfigDocument(builtInConfigDocument())), homeAddress());
     } catch (const std::exception &) {
         // The build checks the document; without it, only the home address is the site's.
         return siteOrigins(nullptr, homeAddress());

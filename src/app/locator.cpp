@@ -1,7 +1,7 @@
 #include "app/locator.h"
 
-#include "build_settings.h"
 #include "app/locator_config.h"
+#include "build_settings.h"
 
 namespace siteshell {
 

@@ -6,9 +6,9 @@
 #include "features/firebase/data/firebase_repository_stub.h"
 #include "features/firebase/domain/firebase_usecase.h"
 #include "features/javascript_channel/data/js_channel_repository_stub.h"
-#include "features/permissions/data/permissions_service.h"
 #include "features/javascript_channel/orchestrator/device_preview_orchestrator.h"
 #include "features/javascript_channel/orchestrator/js_channel_orchestrator.h"
+#include "features/permissions/data/permissions_service.h"
 #include "features/preview/presentation/preview_repository_impl.h"
 #include "features/privacy_policy_screen/domain/cubit/privacy_policy_cubit_cubit.h"
 #include "features/webview/domain/webview_bloc.h"
@@ -47,8 +47,7 @@ QCoro::Task<platform::ServiceRegistry *> init(platform::ServiceRegistry *registr
 
     co_await registry->registerSingletonAsync<SharedPreferences>(
         [&sharedPreferencesModule] { return sharedPreferencesModule.sharedPreferences(); });
-    registry->registerSingleton<IFirebaseRepository>(
-        [&firebaseModule] { return firebaseModule.firebaseRepository(); });
+    registry->registerSingleton<IFirebaseRepository>([&firebaseModule] { return firebaseModule.firebaseRepository(); });
     registry->registerSingleton<BuildContextService>([] { return std::make_shared<BuildContextService>(); });
     registry->registerFactory<IPermissionsService>([] { return std::make_shared<PermissionsService>(); });
     registry->registerSingleton<IAnalyticsRepository>([] { return std::make_shared<StubAnalyticsRepository>(); },

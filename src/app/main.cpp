@@ -39,16 +39,10 @@ public:
         // browser, and anything else is refused.
         const siteshell::StartArgument start = siteshell::programStartArgument(arguments);
         switch (start.kind) {
-        case siteshell::StartArgument::Kind::refuse:
-            std::fprintf(stderr, "%s\n", qPrintable(start.message));
-            return 2;
-        case siteshell::StartArgument::Kind::openInBrowser:
-            return QDesktopServices::openUrl(start.url) ? 0 : 1;
-        case siteshell::StartArgument::Kind::openInProgram:
-            _openAtStart = start.url;
-            break;
-        case siteshell::StartArgument::Kind::none:
-            break;
+        case siteshell::StartArgument::Kind::refuse: std::fprintf(stderr, "%s\n", qPrintable(start.message)); return 2;
+        case siteshell::StartArgument::Kind::openInBrowser: return QDesktopServices::openUrl(start.url) ? 0 : 1;
+        case siteshell::StartArgument::Kind::openInProgram: _openAtStart = start.url; break;
+        case siteshell::StartArgument::Kind::none: break;
         }
         // Without a channel (no private place for it), the program runs on its own.
         if (const auto channel = siteshell::platform::instanceChannel(QCoreApplication::applicationName())) {

@@ -12,7 +12,10 @@
 
 namespace siteshell {
 
-std::optional<int> StartUpSteps::beforeWebEngine(const QStringList &) { return std::nullopt; }
+std::optional<int> StartUpSteps::beforeWebEngine(const QStringList &)
+{
+    return std::nullopt;
+}
 
 void StartUpSteps::afterWebEngine() {}
 

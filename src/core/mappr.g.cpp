@@ -52,8 +52,8 @@ std::shared_ptr<const PDesign> MapprBase::mapDesignToPDesignNullable(const std::
     return std::make_shared<const PDesign>(std::move(target));
 }
 
-std::shared_ptr<const PNavPopupMenus>
-MapprBase::mapNavPopupMenusToPNavPopupMenusNullable(const std::shared_ptr<const NavPopupMenus> &source)
+std::shared_ptr<const PNavPopupMenus> MapprBase::mapNavPopupMenusToPNavPopupMenusNullable(
+    const std::shared_ptr<const NavPopupMenus> &source)
 {
     if (!source) {
         return nullptr;
@@ -71,8 +71,8 @@ MapprBase::mapNavPopupMenusToPNavPopupMenusNullable(const std::shared_ptr<const 
     return std::make_shared<const PNavPopupMenus>(std::move(target));
 }
 
-std::shared_ptr<const PNavBottomBar>
-MapprBase::mapNavBottomBarToPNavBottomBarNullable(const std::shared_ptr<const NavBottomBar> &source)
+std::shared_ptr<const PNavBottomBar> MapprBase::mapNavBottomBarToPNavBottomBarNullable(
+    const std::shared_ptr<const NavBottomBar> &source)
 {
     if (!source) {
         return nullptr;

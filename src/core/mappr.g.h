@@ -22,8 +22,7 @@ public:
 class MapprBase {
 public:
     /// Whether the pair is known; `recursive` does not change the answer.
-    template <typename Source, typename Target>
-    bool canConvert(bool recursive = true) const
+    template <typename Source, typename Target> bool canConvert(bool recursive = true) const
     {
         (void)recursive;
         return isKnownPair<Source, Target>();
@@ -42,14 +41,13 @@ public:
 protected:
     static std::shared_ptr<const PConfig> mapConfigToPConfig(const std::shared_ptr<const Config> &source);
     static std::shared_ptr<const PDesign> mapDesignToPDesignNullable(const std::shared_ptr<const Design> &source);
-    static std::shared_ptr<const PNavPopupMenus>
-    mapNavPopupMenusToPNavPopupMenusNullable(const std::shared_ptr<const NavPopupMenus> &source);
-    static std::shared_ptr<const PNavBottomBar>
-    mapNavBottomBarToPNavBottomBarNullable(const std::shared_ptr<const NavBottomBar> &source);
+    static std::shared_ptr<const PNavPopupMenus> mapNavPopupMenusToPNavPopupMenusNullable(
+        const std::shared_ptr<const NavPopupMenus> &source);
+    static std::shared_ptr<const PNavBottomBar> mapNavBottomBarToPNavBottomBarNullable(
+        const std::shared_ptr<const NavBottomBar> &source);
 
 private:
-    template <typename Source, typename Target>
-    static constexpr bool isKnownPair()
+    template <typename Source, typename Target> static constexpr bool isKnownPair()
     {
         return (std::is_same_v<Source, Config> && std::is_same_v<Target, PConfig>) ||
                (std::is_same_v<Source, Design> && std::is_same_v<Target, PDesign>) ||
@@ -74,8 +72,7 @@ private:
     }
 
     /// The record kind's own name, without namespaces ("Config").
-    template <typename T>
-    static std::string kindName()
+    template <typename T> static std::string kindName()
     {
         const std::string name = platform::readableTypeName(typeid(T));
         const auto separator = name.rfind("::");

@@ -6,8 +6,7 @@ namespace siteshell::platform {
 
 /// The nearest widget of type `T` among `widget` and its parents (`widget` itself first), or
 /// nothing. `Widget` is QWidget or const QWidget.
-template <typename T, typename Widget>
-T *nearestAncestor(Widget *widget)
+template <typename T, typename Widget> T *nearestAncestor(Widget *widget)
 {
     for (Widget *w = widget; w != nullptr; w = w->parentWidget()) {
         if (auto *found = dynamic_cast<T *>(w)) {

@@ -1,8 +1,8 @@
 #include "platform/type_name.h"
 
 #if __has_include(<cxxabi.h>)
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 #define SITESHELL_HAS_CXXABI 1
 #endif
 

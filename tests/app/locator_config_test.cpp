@@ -2,15 +2,15 @@
 #include "core/presentation/build_context_service.h"
 #include "features/analytics/data/analytics_repository.h"
 #include "features/config/data/config_repository.h"
-#include "features/javascript_channel/orchestrator/js_channel_orchestrator.h"
-#include "features/permissions/domain/i_permissions_service.h"
-#include "features/webview/domain/webview_bloc.h"
-#include "features/webview_header/domain/webview_header_bloc.h"
 #include "features/firebase/domain/firebase_usecase.h"
 #include "features/firebase/domain/i_firebase_repository.h"
 #include "features/javascript_channel/domain/i_js_channel_repository.h"
 #include "features/javascript_channel/orchestrator/device_preview_orchestrator.h"
+#include "features/javascript_channel/orchestrator/js_channel_orchestrator.h"
+#include "features/permissions/domain/i_permissions_service.h"
 #include "features/preview/domain/preview_repository.h"
+#include "features/webview/domain/webview_bloc.h"
+#include "features/webview_header/domain/webview_header_bloc.h"
 #include "platform/analytics/posthog_client.h"
 #include "platform/preferences/shared_preferences.h"
 #include "support/await.h"
@@ -145,7 +145,8 @@ private Q_SLOTS:
     {
         ServiceRegistry registry(QStringLiteral("windows"));
         siteshell::testing::await(init(&registry));
-        QVERIFY_THROWS_EXCEPTION(std::logic_error, siteshell::testing::await(registry.get<IJsChannelRepository>()->setUpChannel()));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error,
+                                 siteshell::testing::await(registry.get<IJsChannelRepository>()->setUpChannel()));
     }
 };
 

@@ -1,10 +1,10 @@
 #include "app/locator_config.h"
+#include "app/main_app.h"
 #include "features/preview/presentation/minimal_border_device_list.h"
 #include "features/webview/domain/webview_bloc.h"
 #include "features/webview_header/domain/webview_header_bloc.h"
-#include "app/main_app.h"
-#include "platform/state/state_holder_scope.h"
 #include "platform/preview/device_preview.h"
+#include "platform/state/state_holder_scope.h"
 #include "platform/ui/app_shell.h"
 #include "platform/ui/text_button.h"
 #include "platform/ui/window_placement.h"
@@ -16,8 +16,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScopeGuard>
-#include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 

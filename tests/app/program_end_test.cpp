@@ -16,7 +16,8 @@ namespace {
 QStringList socketsIn(const QString &folder)
 {
     QStringList sockets;
-    for (const QFileInfo &entry : QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo &entry :
+         QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
         struct stat status {};
         if (::lstat(QFile::encodeName(entry.filePath()).constData(), &status) == 0 && S_ISSOCK(status.st_mode)) {
             sockets.append(entry.filePath());
@@ -93,7 +94,8 @@ private Q_SLOTS:
         start.connectToServer(socketsIn(runtime.path()).first());
         QVERIFY(start.waitForConnected(10'000));
         start.write("activate\n");
-        QTRY_VERIFY_WITH_TIMEOUT(start.bytesAvailable() >= 5 || start.state() == QLocalSocket::UnconnectedState, 30'000);
+        QTRY_VERIFY_WITH_TIMEOUT(start.bytesAvailable() >= 5 || start.state() == QLocalSocket::UnconnectedState,
+                                 30'000);
         QCOMPARE(start.readAll(), QByteArray("done\n"));
 
         QCOMPARE(::kill(pid_t(program.processId()), signal), 0);

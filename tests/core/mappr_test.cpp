@@ -48,7 +48,8 @@ private Q_SLOTS:
         QString actual;
         try {
             const auto pconfig = Mappr().convert<Config, PConfig>(read(document));
-            actual = QString::fromUtf8(QJsonDocument(presentationColorsToJson(*pconfig)).toJson(QJsonDocument::Compact));
+            actual =
+                QString::fromUtf8(QJsonDocument(presentationColorsToJson(*pconfig)).toJson(QJsonDocument::Compact));
         } catch (const std::exception &error) {
             actual = QString::fromUtf8(error.what());
         }
@@ -57,10 +58,11 @@ private Q_SLOTS:
 
     void switchesAndTextsAreCopied()
     {
-        const auto config = read(q("{'design': {'show_app_header': true, 'show_custom_title': false, 'custom_title': 'Shop',"
-                                   " 'title_alignment': 'center', 'show_kebab_menu': true},"
-                                   " 'nav_popup_menus': {'enable_popup_menus': true, 'popup_title': 'Menu', 'enable_secondary_menu': false},"
-                                   " 'nav_bottom_bar': {'enable_bottom_bar': false}}"));
+        const auto config = read(
+            q("{'design': {'show_app_header': true, 'show_custom_title': false, 'custom_title': 'Shop',"
+              " 'title_alignment': 'center', 'show_kebab_menu': true},"
+              " 'nav_popup_menus': {'enable_popup_menus': true, 'popup_title': 'Menu', 'enable_secondary_menu': false},"
+              " 'nav_bottom_bar': {'enable_bottom_bar': false}}"));
         const auto pconfig = Mappr().convert<Config, PConfig>(config);
         QCOMPARE(pconfig->design->show_app_header, std::optional(true));
         QCOMPARE(pconfig->design->show_custom_title, std::optional(false));
@@ -76,8 +78,9 @@ private Q_SLOTS:
 
     void listsAndAdvertisingAreSharedNotCopied()
     {
-        const auto config = read(q("{'nav_popup_menus': {'primary_menu': [{}], 'secondary_menu': []}, 'nav_bottom_bar': {'menu': [{}, {}]},"
-                                   " 'admob': {}, 'permissions': {'camera': true}}"));
+        const auto config = read(
+            q("{'nav_popup_menus': {'primary_menu': [{}], 'secondary_menu': []}, 'nav_bottom_bar': {'menu': [{}, {}]},"
+              " 'admob': {}, 'permissions': {'camera': true}}"));
         const auto first = Mappr().convert<Config, PConfig>(config);
         const auto second = Mappr().convert<Config, PConfig>(config);
         for (const auto &pconfig : {first, second}) {

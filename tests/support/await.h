@@ -13,15 +13,13 @@
 namespace siteshell::testing {
 namespace detail {
 
-template <typename T>
-struct Outcome {
+template <typename T> struct Outcome {
     std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> value{};
     std::exception_ptr error;
     bool done = false;
 };
 
-template <typename T>
-QCoro::Task<> settle(QCoro::Task<T> task, Outcome<T> *outcome, QEventLoop *loop)
+template <typename T> QCoro::Task<> settle(QCoro::Task<T> task, Outcome<T> *outcome, QEventLoop *loop)
 {
     try {
         if constexpr (std::is_void_v<T>) {
@@ -38,8 +36,7 @@ QCoro::Task<> settle(QCoro::Task<T> task, Outcome<T> *outcome, QEventLoop *loop)
 
 } // namespace detail
 
-template <typename T>
-T await(QCoro::Task<T> task)
+template <typename T> T await(QCoro::Task<T> task)
 {
     QEventLoop loop;
     detail::Outcome<T> outcome;

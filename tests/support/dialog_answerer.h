@@ -7,8 +7,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -46,7 +46,8 @@ private:
     static bool takesPresses(const QWidget *dialog)
     {
         const QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
-        return std::all_of(buttons.cbegin(), buttons.cend(), [](const QPushButton *button) { return button->isEnabled(); });
+        return std::all_of(buttons.cbegin(), buttons.cend(),
+                           [](const QPushButton *button) { return button->isEnabled(); });
     }
 
     void answerOpenDialog()

@@ -78,8 +78,9 @@ void FixtureServer::addCacheablePage(const QString &path, const QByteArray &body
 void FixtureServer::addDownload(const QString &path, const QByteArray &body, const QString &fileName, Ending ending,
                                 qsizetype sentBytes)
 {
-    const QByteArray headers = "Content-Type: application/octet-stream\r\nContent-Disposition: attachment; filename=\"" +
-                               fileName.toUtf8() + "\"\r\n";
+    const QByteArray headers =
+        "Content-Type: application/octet-stream\r\nContent-Disposition: attachment; filename=\"" + fileName.toUtf8() +
+        "\"\r\n";
     _pages.insert(path, Response{body, headers, ending, sentBytes});
 }
 
@@ -115,11 +116,12 @@ void FixtureServer::respond(QTcpSocket *socket)
     const bool found = page != _pages.cend();
     const QByteArray status = found ? "200 OK" : "404 Not Found";
     const QByteArray body = found ? page->body : QByteArray("<html><body>not found</body></html>");
-    const QByteArray headers = found && !page->extraHeaders.isEmpty() ? page->extraHeaders
-                                                                      : "Content-Type: " + contentType(path) + "\r\n";
-    const QByteArray caching = found && page->cacheable ? "Cache-Control: max-age=3600\r\n" : "Cache-Control: no-store\r\n";
-    socket->write("HTTP/1.1 " + status + "\r\n" + headers + caching + "Connection: close\r\nContent-Length: " +
-                  QByteArray::number(body.size()) + "\r\n\r\n");
+    const QByteArray headers =
+        found && !page->extraHeaders.isEmpty() ? page->extraHeaders : "Content-Type: " + contentType(path) + "\r\n";
+    const QByteArray caching =
+        found && page->cacheable ? "Cache-Control: max-age=3600\r\n" : "Cache-Control: no-store\r\n";
+    socket->write("HTTP/1.1 " + status + "\r\n" + headers + caching +
+                  "Connection: close\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n");
     const Ending ending = found ? page->ending : Ending::whole;
     socket->write(ending == Ending::whole ? body : body.left(page->sentBytes));
     if (ending == Ending::stall) {

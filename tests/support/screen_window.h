@@ -34,15 +34,16 @@ namespace siteshell::testing {
 inline QByteArray startingAt(const QUrl &start)
 {
     return "{\"nav_bottom_bar\": {\"enable_bottom_bar\": true, \"menu\": "
-           "[{\"is_default\": true, \"link\": \"" + start.toString().toUtf8() + "\"}]}}";
+           "[{\"is_default\": true, \"link\": \"" +
+           start.toString().toUtf8() + "\"}]}}";
 }
 
 /// Waits until `page` has drawn a frame (its second animation frame has come; a page out of
 /// sight draws none), or five seconds at most.
 inline void waitForAFrameOf(QWebEnginePage *page)
 {
-    page->runJavaScript(QStringLiteral(
-        "requestAnimationFrame(() => requestAnimationFrame(() => { window.testFrameDrawn = true; }))"));
+    page->runJavaScript(
+        QStringLiteral("requestAnimationFrame(() => requestAnimationFrame(() => { window.testFrameDrawn = true; }))"));
     auto drawn = std::make_shared<bool>(false);
     for (int waited = 0; waited < 5000 && !*drawn; waited += 20) {
         page->runJavaScript(QStringLiteral("window.testFrameDrawn === true"),
@@ -58,9 +59,11 @@ inline bool animationsOver(const QObject *object)
     if (object == nullptr) {
         return false;
     }
-    const QList<QAbstractAnimation *> animations = object->findChildren<QAbstractAnimation *>(Qt::FindDirectChildrenOnly);
-    return std::none_of(animations.begin(), animations.end(),
-                        [](const QAbstractAnimation *animation) { return animation->state() == QAbstractAnimation::Running; });
+    const QList<QAbstractAnimation *> animations =
+        object->findChildren<QAbstractAnimation *>(Qt::FindDirectChildrenOnly);
+    return std::none_of(animations.begin(), animations.end(), [](const QAbstractAnimation *animation) {
+        return animation->state() == QAbstractAnimation::Running;
+    });
 }
 
 /// Whether the drawer of `frame` is open and has come to rest at its place along the end edge.
@@ -94,8 +97,10 @@ public:
         layout->addWidget(headerScope);
         auto *webviewScope = new platform::StateHolderScope<WebviewBloc>([this] { return bloc; });
         headerScope->setChild(webviewScope);
-        preferences = await(platform::SharedPreferences::load(preferenceStoreAt(settings.filePath(QStringLiteral("preferences.ini")))));
-        consent = std::make_shared<PrivacyPolicyCubitCubit>(std::make_shared<PrivacyPolicyRepository>(preferences), config);
+        preferences = await(
+            platform::SharedPreferences::load(preferenceStoreAt(settings.filePath(QStringLiteral("preferences.ini")))));
+        consent =
+            std::make_shared<PrivacyPolicyCubitCubit>(std::make_shared<PrivacyPolicyRepository>(preferences), config);
         auto *consentScope = new platform::StateHolderScope<PrivacyPolicyCubitCubit>([this] { return consent; });
         webviewScope->setChild(consentScope);
         screen = new WebviewWidget(std::make_shared<PermissionsService>(), consentScope);

@@ -63,16 +63,16 @@ inline QStringList testArguments(int argc, char *argv[])
 } // namespace siteshell::testing
 
 /// QTEST_MAIN with the program's platform installed, a scratch home, and the log on standard error.
-#define SITESHELL_TEST_MAIN(TestObject)                                                                    \
-    int main(int argc, char *argv[])                                                                       \
-    {                                                                                                      \
-        siteshell::testing::useScratchHome();                                                              \
-        siteshell::testing::installTestPlatform();                                                         \
-        siteshell::platform::drawInSoftwareWithoutGraphicsDevice();                                        \
-        QApplication app(argc, argv);                                                                      \
-        siteshell::platform::drawInSoftwareWithoutGraphicsCard();                                          \
-        QApplication::setApplicationName(QStringLiteral("siteshell-test"));                                \
-        TestObject test;                                                                                   \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                         \
-        return QTest::qExec(&test, siteshell::testing::testArguments(argc, argv));                         \
+#define SITESHELL_TEST_MAIN(TestObject)                                                                                \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        siteshell::testing::useScratchHome();                                                                          \
+        siteshell::testing::installTestPlatform();                                                                     \
+        siteshell::platform::drawInSoftwareWithoutGraphicsDevice();                                                    \
+        QApplication app(argc, argv);                                                                                  \
+        siteshell::platform::drawInSoftwareWithoutGraphicsCard();                                                      \
+        QApplication::setApplicationName(QStringLiteral("siteshell-test"));                                            \
+        TestObject test;                                                                                               \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&test, siteshell::testing::testArguments(argc, argv));                                     \
     }

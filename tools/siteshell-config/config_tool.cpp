@@ -30,7 +30,10 @@ CommandResult failure(int status, const QString &message)
     return {status, {}, "error: " + message.toUtf8() + '\n'};
 }
 
-QString messageOf(const std::exception &error) { return QString::fromUtf8(error.what()); }
+QString messageOf(const std::exception &error)
+{
+    return QString::fromUtf8(error.what());
+}
 
 /// The program's file name as the desktop entry's Exec lines write it: bare, so nothing to quote.
 bool isExecutableName(const QString &name)
@@ -94,8 +97,8 @@ CommandResult runTool(const QStringList &arguments)
     }
     const QString command = arguments.value(0);
     const bool wellFormed = (arguments.size() == 2 && (command == u"check" || command == u"dump")) ||
-                            (arguments.size() == 4 && command == u"desktop-actions" && arguments.at(2) == u"--executable" &&
-                             isExecutableName(arguments.at(3)));
+                            (arguments.size() == 4 && command == u"desktop-actions" &&
+                             arguments.at(2) == u"--executable" && isExecutableName(arguments.at(3)));
     if (!wellFormed) {
         return {kUsageOrFileError, {}, kUsage + QByteArray(kInitUsage)};
     }

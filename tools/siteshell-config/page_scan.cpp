@@ -166,7 +166,8 @@ private:
                 break;
             }
             const qsizetype after = end + closing.size();
-            if (after >= _html.size() || isHtmlSpace(_html.at(after)) || _html.at(after) == u'>' || _html.at(after) == u'/') {
+            if (after >= _html.size() || isHtmlSpace(_html.at(after)) || _html.at(after) == u'>' ||
+                _html.at(after) == u'/') {
                 break;
             }
             end = after;
@@ -217,8 +218,8 @@ private:
 
 QStringList relWords(const HtmlToken &tag)
 {
-    return tag.attribute(u"rel").value_or(QString()).toLower().split(QRegularExpression(QStringLiteral("[ \\t\\n\\r\\f]+")),
-                                                                     Qt::SkipEmptyParts);
+    return tag.attribute(u"rel").value_or(QString()).toLower().split(
+        QRegularExpression(QStringLiteral("[ \\t\\n\\r\\f]+")), Qt::SkipEmptyParts);
 }
 
 /// A link tag's address, kept raw until the page's base address is known.
@@ -248,7 +249,8 @@ QList<HtmlToken> tokenizeHtml(QStringView html)
 
 QString decodeCharacterReferences(QStringView text)
 {
-    static const QRegularExpression reference(QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6}|amp|lt|gt|quot|apos|nbsp);?"));
+    static const QRegularExpression reference(
+        QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6}|amp|lt|gt|quot|apos|nbsp);?"));
     if (!text.contains(u'&')) {
         return text.toString();
     }
@@ -263,7 +265,8 @@ QString decodeCharacterReferences(QStringView text)
             const bool hex = name.size() > 1 && (name.at(1) == u'x' || name.at(1) == u'X');
             const uint code = hex ? name.mid(2).toUInt(nullptr, 16) : name.mid(1).toUInt();
             const bool usable = code > 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
-            decoded += usable ? QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1) : QString(QChar(0xFFFD));
+            decoded +=
+                usable ? QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1) : QString(QChar(0xFFFD));
         } else if (name == u"amp") {
             decoded += u'&';
         } else if (name == u"lt") {
@@ -330,7 +333,8 @@ PageFacts scanPage(QStringView html, const QUrl &pageUrl)
             inTitle = titleSeen = true;
         } else if (token.name == u"base" && !base && token.attribute(u"href")) {
             base = token.attribute(u"href");
-        } else if (token.name == u"meta" && token.attribute(u"name").value_or(QString()).trimmed().toLower() == u"theme-color") {
+        } else if (token.name == u"meta" &&
+                   token.attribute(u"name").value_or(QString()).trimmed().toLower() == u"theme-color") {
             auto &slot = token.attribute(u"media") ? themeColorForSomeMedia : themeColorForAnyMedia;
             if (!slot && token.attribute(u"content")) {
                 slot = token.attribute(u"content")->trimmed();

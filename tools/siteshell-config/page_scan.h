@@ -18,9 +18,9 @@ namespace siteshell::tool {
 struct HtmlToken {
     enum class Kind { startTag, endTag, text };
     Kind kind = Kind::text;
-    QString name;                                 // tag name, lower case
+    QString name; // tag name, lower case
     QList<std::pair<QString, QString>> attributes; // names lower case, values decoded; first wins
-    QString text;                                 // decoded text
+    QString text; // decoded text
 
     /// The attribute's value, or nothing when the tag has no such attribute.
     std::optional<QString> attribute(QStringView attributeName) const;
@@ -36,11 +36,11 @@ QString decodeCharacterReferences(QStringView text);
 
 /// The facts of one page, addresses resolved against the page's base address.
 struct PageFacts {
-    QString title;                       // whitespace collapsed
-    QString themeColor;                  // <meta name="theme-color">, as written
-    std::optional<QUrl> manifest;        // <link rel="manifest">
-    QList<IconCandidate> icons;          // <link rel="icon">, "apple-touch-icon", in page order
-    std::optional<QUrl> privacyPolicy;   // <link rel="privacy-policy">, else a link named so
+    QString title; // whitespace collapsed
+    QString themeColor; // <meta name="theme-color">, as written
+    std::optional<QUrl> manifest; // <link rel="manifest">
+    QList<IconCandidate> icons; // <link rel="icon">, "apple-touch-icon", in page order
+    std::optional<QUrl> privacyPolicy; // <link rel="privacy-policy">, else a link named so
 };
 
 /// Reads the facts of the page at `pageUrl` from its text. Only http(s) addresses are kept.

@@ -111,14 +111,16 @@ QJsonObject menuEntry(const QString &name, const QUrl &link, const std::optional
         {QStringLiteral("visibility"), QStringLiteral("visible")},
     };
     if (icon) {
-        entry.insert(QStringLiteral("icon"), QJsonObject{{QStringLiteral("original_url"), icon->toString(QUrl::FullyEncoded)}});
+        entry.insert(QStringLiteral("icon"),
+                     QJsonObject{{QStringLiteral("original_url"), icon->toString(QUrl::FullyEncoded)}});
     }
     return entry;
 }
 
 bool sameOrigin(const QUrl &a, const QUrl &b)
 {
-    return a.scheme() == b.scheme() && a.host() == b.host() && a.port(a.scheme() == u"https" ? 443 : 80) == b.port(b.scheme() == u"https" ? 443 : 80);
+    return a.scheme() == b.scheme() && a.host() == b.host() &&
+           a.port(a.scheme() == u"https" ? 443 : 80) == b.port(b.scheme() == u"https" ? 443 : 80);
 }
 
 bool isLoopback(const QString &host)
@@ -147,8 +149,8 @@ struct Palette {
     QString headerBorder;
     QString drawerBackground;
     QString drawerText;
-    QString accent;       // the drawer's separators
-    QString activeOnBar;  // the bar's highlighted entry, on its white background
+    QString accent; // the drawer's separators
+    QString activeOnBar; // the bar's highlighted entry, on its white background
 };
 
 Palette paletteFor(const SiteFacts &facts, QStringList &notes)
@@ -161,14 +163,16 @@ Palette paletteFor(const SiteFacts &facts, QStringList &notes)
         }
         theme = parseCssColor(written);
         if (!theme) {
-            notes.append(QStringLiteral("the theme colour \"%1\" is not a colour this tool reads (#RRGGBB, #RGB, a colour "
-                                        "name or rgb()); it is left out")
-                             .arg(cut(printable(written), 40)));
+            notes.append(
+                QStringLiteral("the theme colour \"%1\" is not a colour this tool reads (#RRGGBB, #RGB, a colour "
+                               "name or rgb()); it is left out")
+                    .arg(cut(printable(written), 40)));
         }
     }
     if (!theme) {
-        notes.append(QStringLiteral("no theme colour found (the manifest's theme_color or <meta name=\"theme-color\">): "
-                                    "the header is white"));
+        notes.append(
+            QStringLiteral("no theme colour found (the manifest's theme_color or <meta name=\"theme-color\">): "
+                           "the header is white"));
     }
     const QColor header = theme.value_or(kWhite);
     const QColor accent = theme.value_or(QColor(0x1B, 0x1B, 0x1B));
@@ -224,8 +228,9 @@ void addMenus(const SiteFacts &facts, const QUrl &home, const Palette &palette, 
                                 .arg(withoutIcon.join(QStringLiteral(", "))));
     }
     if (shortcuts.isEmpty()) {
-        config.notes.append(QStringLiteral("no shortcuts in a manifest: the bottom bar and the drawer start empty and "
-                                           "switched off (add entries to nav_bottom_bar.menu and nav_popup_menus.primary_menu)"));
+        config.notes.append(
+            QStringLiteral("no shortcuts in a manifest: the bottom bar and the drawer start empty and "
+                           "switched off (add entries to nav_bottom_bar.menu and nav_popup_menus.primary_menu)"));
     } else if (barEntries.size() > kBarEntriesShown) {
         config.notes.append(QStringLiteral("%1 bottom-bar entries: the bar shows %2 and \"More\" opens the other %3")
                                 .arg(barEntries.size())
@@ -234,25 +239,27 @@ void addMenus(const SiteFacts &facts, const QUrl &home, const Palette &palette, 
     }
     const bool hasEntries = !barEntries.isEmpty();
     config.menuEntries = barEntries.size();
-    config.document.insert(QStringLiteral("nav_bottom_bar"), QJsonObject{
-        {QStringLiteral("enable_bottom_bar"), hasEntries},
-        {QStringLiteral("background_color"), hex(kWhite)},
-        {QStringLiteral("border_color"), QStringLiteral("#DDDDDD")},
-        {QStringLiteral("text_color"), QStringLiteral("#757575")},
-        {QStringLiteral("active_item_text_color"), palette.activeOnBar},
-        {QStringLiteral("menu"), barEntries},
-    });
-    config.document.insert(QStringLiteral("nav_popup_menus"), QJsonObject{
-        {QStringLiteral("enable_popup_menus"), hasEntries},
-        {QStringLiteral("popup_title"), config.appName},
-        {QStringLiteral("background_color"), palette.drawerBackground},
-        {QStringLiteral("text_color"), palette.drawerText},
-        {QStringLiteral("separator_color"), palette.accent},
-        {QStringLiteral("enable_primary_menu"), hasEntries},
-        {QStringLiteral("primary_menu"), drawerEntries},
-        {QStringLiteral("enable_secondary_menu"), false},
-        {QStringLiteral("secondary_menu"), QJsonArray()},
-    });
+    config.document.insert(QStringLiteral("nav_bottom_bar"),
+                           QJsonObject{
+                               {QStringLiteral("enable_bottom_bar"), hasEntries},
+                               {QStringLiteral("background_color"), hex(kWhite)},
+                               {QStringLiteral("border_color"), QStringLiteral("#DDDDDD")},
+                               {QStringLiteral("text_color"), QStringLiteral("#757575")},
+                               {QStringLiteral("active_item_text_color"), palette.activeOnBar},
+                               {QStringLiteral("menu"), barEntries},
+                           });
+    config.document.insert(QStringLiteral("nav_popup_menus"),
+                           QJsonObject{
+                               {QStringLiteral("enable_popup_menus"), hasEntries},
+                               {QStringLiteral("popup_title"), config.appName},
+                               {QStringLiteral("background_color"), palette.drawerBackground},
+                               {QStringLiteral("text_color"), palette.drawerText},
+                               {QStringLiteral("separator_color"), palette.accent},
+                               {QStringLiteral("enable_primary_menu"), hasEntries},
+                               {QStringLiteral("primary_menu"), drawerEntries},
+                               {QStringLiteral("enable_secondary_menu"), false},
+                               {QStringLiteral("secondary_menu"), QJsonArray()},
+                           });
 }
 
 QString nameFor(const SiteFacts &facts, QStringList &notes)
@@ -409,21 +416,22 @@ SiteConfig buildSiteConfig(const SiteFacts &facts)
 
     const Palette palette = paletteFor(facts, config.notes);
     config.document.insert(QStringLiteral("design"), QJsonObject{
-        {QStringLiteral("show_app_header"), true},
-        {QStringLiteral("show_website_title"), true},
-        {QStringLiteral("show_website_domain"), false},
-        {QStringLiteral("title_alignment"), QStringLiteral("left")},
-        {QStringLiteral("show_back_and_forth_arrows"), true},
-        {QStringLiteral("show_kebab_menu"), true},
-        {QStringLiteral("background_color"), palette.headerBackground},
-        {QStringLiteral("border_color"), palette.headerBorder},
-        {QStringLiteral("icon_color"), palette.headerText},
-        {QStringLiteral("text_color"), palette.headerText},
-    });
+                                                         {QStringLiteral("show_app_header"), true},
+                                                         {QStringLiteral("show_website_title"), true},
+                                                         {QStringLiteral("show_website_domain"), false},
+                                                         {QStringLiteral("title_alignment"), QStringLiteral("left")},
+                                                         {QStringLiteral("show_back_and_forth_arrows"), true},
+                                                         {QStringLiteral("show_kebab_menu"), true},
+                                                         {QStringLiteral("background_color"), palette.headerBackground},
+                                                         {QStringLiteral("border_color"), palette.headerBorder},
+                                                         {QStringLiteral("icon_color"), palette.headerText},
+                                                         {QStringLiteral("text_color"), palette.headerText},
+                                                     });
     addMenus(facts, config.homeUrl, palette, config);
 
     if (facts.page.privacyPolicy) {
-        config.document.insert(QStringLiteral("privacy_policy_url"), facts.page.privacyPolicy->toString(QUrl::FullyEncoded));
+        config.document.insert(QStringLiteral("privacy_policy_url"),
+                               facts.page.privacyPolicy->toString(QUrl::FullyEncoded));
     } else {
         config.notes.append(QStringLiteral("the page links no privacy policy (<link rel=\"privacy-policy\"> or a link "
                                            "named \"Privacy\"): add privacy_policy_url by hand"));
@@ -432,7 +440,8 @@ SiteConfig buildSiteConfig(const SiteFacts &facts)
     config.appIcons = facts.manifest ? rankAppIcons(facts.manifest->icons) : QList<IconCandidate>();
     if (config.appIcons.isEmpty()) {
         if (facts.manifest) {
-            config.notes.append(QStringLiteral("the manifest names no SVG or PNG icon: the page's icon links are tried"));
+            config.notes.append(
+                QStringLiteral("the manifest names no SVG or PNG icon: the page's icon links are tried"));
         }
         config.appIcons = rankAppIcons(facts.page.icons);
     }
@@ -443,21 +452,22 @@ QString buildCommand(const BuildSettings &settings)
 {
     const QString folder = shellQuote(u"build-" + settings.executable);
     QString command = u"cmake -S . -B " + folder + u" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \\\n" +
-                      u"  -DSITESHELL_CONFIG_FILE=" + shellQuote(settings.configFile) +
-                      u" -DSITESHELL_HOME_URL=" + shellQuote(settings.homeUrl) + u" \\\n" +
-                      u"  -DSITESHELL_APP_NAME=" + shellQuote(settings.appName) +
-                      u" -DSITESHELL_APP_ID=" + shellQuote(settings.appId) + u" \\\n  ";
+                      u"  -DSITESHELL_CONFIG_FILE=" + shellQuote(settings.configFile) + u" -DSITESHELL_HOME_URL=" +
+                      shellQuote(settings.homeUrl) + u" \\\n" + u"  -DSITESHELL_APP_NAME=" +
+                      shellQuote(settings.appName) + u" -DSITESHELL_APP_ID=" + shellQuote(settings.appId) + u" \\\n  ";
     if (!settings.iconFile.isEmpty()) {
         command += u"-DSITESHELL_ICON=" + shellQuote(settings.iconFile) + u' ';
     }
-    command += u"-DSITESHELL_EXECUTABLE=" + shellQuote(settings.executable) + u'\n' + u"cmake --build " + folder + u" -j2\n";
+    command +=
+        u"-DSITESHELL_EXECUTABLE=" + shellQuote(settings.executable) + u'\n' + u"cmake --build " + folder + u" -j2\n";
     return command;
 }
 
 QString packageCommand(const BuildSettings &settings)
 {
     // The package needs an icon: without the site's, the program's own.
-    const QString icon = settings.iconFile.isEmpty() ? QStringLiteral("packaging/siteshell.svg") : shellQuote(settings.iconFile);
+    const QString icon =
+        settings.iconFile.isEmpty() ? QStringLiteral("packaging/siteshell.svg") : shellQuote(settings.iconFile);
     return u"scripts/package " + shellQuote(settings.configFile) + u" --home " + shellQuote(settings.homeUrl) +
            u" \\\n  --name " + shellQuote(settings.appName) + u" --id " + shellQuote(settings.appId) +
            u" --executable " + shellQuote(settings.executable) + u" \\\n  --icon " + icon + u'\n';

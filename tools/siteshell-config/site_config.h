@@ -69,7 +69,7 @@ SiteConfig buildSiteConfig(const SiteFacts &facts);
 /// The build settings that a command line passes to CMake.
 struct BuildSettings {
     QString configFile; // absolute paths
-    QString iconFile;   // empty: the default icon
+    QString iconFile; // empty: the default icon
     QString homeUrl;
     QString appName;
     QString appId;

@@ -35,7 +35,8 @@ bool isWebScheme(const QUrl &url)
 
 } // namespace
 
-QCoro::Task<Fetched> fetchCapped(QNetworkAccessManager *network, QUrl url, QString what, QList<QByteArray> acceptedTypes)
+QCoro::Task<Fetched> fetchCapped(QNetworkAccessManager *network, QUrl url, QString what,
+                                 QList<QByteArray> acceptedTypes)
 {
     const QString where = url.toDisplayString();
     QNetworkRequest request(url);
@@ -64,35 +65,37 @@ QCoro::Task<Fetched> fetchCapped(QNetworkAccessManager *network, QUrl url, QStri
         }
         Q_EMIT answer->redirectAllowed();
     });
-    QObject::connect(answer, &QNetworkReply::metaDataChanged, answer, [answer, refuse, refusal, what, where, acceptedTypes] {
-        const int status = answer->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status >= 300 && status < 400) {
-            return; // a redirect: the next answer's headers decide
-        }
-        if (status >= 400) {
-            // Not aborted: the network layer reports the status itself once the (capped) body is in.
-            const QString reason = answer->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().trimmed();
-            *refusal = Refusal{QStringLiteral("%1 %2 answered HTTP %3%4")
-                                   .arg(what, where)
-                                   .arg(status)
-                                   .arg(reason.isEmpty() ? QString() : u" (" + reason.left(60) + u')')};
-            return;
-        }
-        const QVariant length = answer->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > kMaxAnswerBytes) {
-            refuse(QStringLiteral("%1 %2 is larger than %3 MiB (%4 bytes); stopped reading")
-                       .arg(what, where)
-                       .arg(kMaxAnswerBytes / (1024 * 1024))
-                       .arg(length.toLongLong()));
-            return;
-        }
-        const QByteArray type = mediaTypeOf(answer->header(QNetworkRequest::ContentTypeHeader).toByteArray());
-        if (!acceptedTypes.isEmpty() && !type.isEmpty() && !acceptedTypes.contains(type)) {
-            refuse(QStringLiteral("%1 %2 is %3, not %4")
-                       .arg(what, where, QString::fromLatin1(type.left(100)),
-                            QString::fromLatin1(acceptedTypes.join(QByteArrayLiteral(" or ")))));
-        }
-    });
+    QObject::connect(
+        answer, &QNetworkReply::metaDataChanged, answer, [answer, refuse, refusal, what, where, acceptedTypes] {
+            const int status = answer->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (status >= 300 && status < 400) {
+                return; // a redirect: the next answer's headers decide
+            }
+            if (status >= 400) {
+                // Not aborted: the network layer reports the status itself once the (capped) body is in.
+                const QString reason =
+                    answer->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().trimmed();
+                *refusal = Refusal{QStringLiteral("%1 %2 answered HTTP %3%4")
+                                       .arg(what, where)
+                                       .arg(status)
+                                       .arg(reason.isEmpty() ? QString() : u" (" + reason.left(60) + u')')};
+                return;
+            }
+            const QVariant length = answer->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid() && length.toLongLong() > kMaxAnswerBytes) {
+                refuse(QStringLiteral("%1 %2 is larger than %3 MiB (%4 bytes); stopped reading")
+                           .arg(what, where)
+                           .arg(kMaxAnswerBytes / (1024 * 1024))
+                           .arg(length.toLongLong()));
+                return;
+            }
+            const QByteArray type = mediaTypeOf(answer->header(QNetworkRequest::ContentTypeHeader).toByteArray());
+            if (!acceptedTypes.isEmpty() && !type.isEmpty() && !acceptedTypes.contains(type)) {
+                refuse(QStringLiteral("%1 %2 is %3, not %4")
+                           .arg(what, where, QString::fromLatin1(type.left(100)),
+                                QString::fromLatin1(acceptedTypes.join(QByteArrayLiteral(" or ")))));
+            }
+        });
     QObject::connect(answer, &QNetworkReply::readyRead, answer, [answer, refuse, refusal, body, what, where] {
         if (*refusal) {
             answer->readAll(); // an error page: dropped as it comes
@@ -119,7 +122,8 @@ QCoro::Task<Fetched> fetchCapped(QNetworkAccessManager *network, QUrl url, QStri
         throw FetchError((*refusal)->message.toStdString());
     }
     if (answer->error() != QNetworkReply::NoError) {
-        throw FetchError(QStringLiteral("cannot fetch %1 %2: %3").arg(what, where, answer->errorString()).toStdString());
+        throw FetchError(
+            QStringLiteral("cannot fetch %1 %2: %3").arg(what, where, answer->errorString()).toStdString());
     }
     *body += answer->read(kMaxAnswerBytes + 1 - body->size());
     if (body->size() > kMaxAnswerBytes) {

@@ -27,14 +27,15 @@ public:
 };
 
 struct Fetched {
-    QUrl url;              // where the answer finally came from
+    QUrl url; // where the answer finally came from
     QByteArray body;
-    QByteArray mediaType;  // the Content-Type's type and subtype, lower case, without parameters
+    QByteArray mediaType; // the Content-Type's type and subtype, lower case, without parameters
     QByteArray contentType; // the whole header, for the character set
 };
 
 /// Fetches `url` ("the page", "the manifest", ... in messages as `what`). When `acceptedTypes`
 /// is not empty, an answer of another media type ends the request at its headers.
-QCoro::Task<Fetched> fetchCapped(QNetworkAccessManager *network, QUrl url, QString what, QList<QByteArray> acceptedTypes);
+QCoro::Task<Fetched> fetchCapped(QNetworkAccessManager *network, QUrl url, QString what,
+                                 QList<QByteArray> acceptedTypes);
 
 } // namespace siteshell::tool

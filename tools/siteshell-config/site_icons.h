@@ -13,9 +13,9 @@ namespace siteshell::tool {
 /// One icon as the site declares it; nothing of it has been fetched.
 struct IconCandidate {
     QUrl url;
-    QString type;          // the declared media type, lower case ("image/png"), or empty
-    int declaredSize = 0;  // the largest side named in "sizes"; kAnySize for "any"; 0 when not said
-    QStringList purposes;  // the manifest's "purpose" words, lower case; empty means "any"
+    QString type; // the declared media type, lower case ("image/png"), or empty
+    int declaredSize = 0; // the largest side named in "sizes"; kAnySize for "any"; 0 when not said
+    QStringList purposes; // the manifest's "purpose" words, lower case; empty means "any"
 };
 
 inline constexpr int kAnySize = 1 << 20;

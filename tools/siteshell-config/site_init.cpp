@@ -68,8 +68,8 @@ std::variant<InitRequest, CommandResult> parseArguments(const QStringList &argum
         } else if (argument == u"--force") {
             request.force = true;
         } else if (argument.startsWith(u'-')) {
-            return failure(kUsageOrFileError, u"init: unknown option " + argument + u"\nusage:" +
-                                                  QString::fromLatin1(kInitUsage).mid(6));
+            return failure(kUsageOrFileError,
+                           u"init: unknown option " + argument + u"\nusage:" + QString::fromLatin1(kInitUsage).mid(6));
         } else {
             positional.append(argument);
         }
@@ -80,8 +80,8 @@ std::variant<InitRequest, CommandResult> parseArguments(const QStringList &argum
     request.url = QUrl(positional.first(), QUrl::StrictMode);
     if (!request.url.isValid() || (request.url.scheme() != u"http" && request.url.scheme() != u"https") ||
         request.url.host().isEmpty()) {
-        return failure(kUsageOrFileError,
-                       u"init: " + positional.first() + u" is not an http or https address (such as https://shop.example.com/)");
+        return failure(kUsageOrFileError, u"init: " + positional.first() +
+                                              u" is not an http or https address (such as https://shop.example.com/)");
     }
     request.configFile = QFileInfo(out).absoluteFilePath();
     return request;
@@ -133,9 +133,9 @@ std::optional<QString> selfCheck(const QByteArray &document)
 /// An icon's bytes, checked, and what to save of them.
 struct SavedIcon {
     QUrl source;
-    QByteArray original;  // the bytes as fetched
+    QByteArray original; // the bytes as fetched
     bool isSvg = false;
-    QSize size;           // a PNG's pixel size
+    QSize size; // a PNG's pixel size
 };
 
 /// The icon's bytes if they are what they claim to be; else why not.
@@ -175,7 +175,8 @@ QByteArray svgHolding(const SavedIcon &png)
     const QByteArray height = QByteArray::number(png.size.height());
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"" + width +
            "\" height=\"" + height + "\" viewBox=\"0 0 " + width + ' ' + height + "\">\n  <image width=\"" + width +
-           "\" height=\"" + height + "\" xlink:href=\"data:image/png;base64," + png.original.toBase64() + "\"/>\n</svg>\n";
+           "\" height=\"" + height + "\" xlink:href=\"data:image/png;base64," + png.original.toBase64() +
+           "\"/>\n</svg>\n";
 }
 
 /// Writes every file or none: each through an atomic replace, and the ones already in place
@@ -243,7 +244,8 @@ QCoro::Task<CommandResult> initSite(QNetworkAccessManager *network, InitRequest 
         facts.pageUrl = page.url;
         facts.page = scanPage(decodePage(page), page.url);
         if (facts.page.manifest) {
-            const Fetched manifest = co_await fetchCapped(network, *facts.page.manifest, QStringLiteral("the manifest"), {});
+            const Fetched manifest =
+                co_await fetchCapped(network, *facts.page.manifest, QStringLiteral("the manifest"), {});
             facts.manifest = readWebManifest(manifest.body, manifest.url);
         }
     } catch (const FetchError &error) {
@@ -256,7 +258,8 @@ QCoro::Task<CommandResult> initSite(QNetworkAccessManager *network, InitRequest 
     const QByteArray document = QJsonDocument(config.document).toJson(QJsonDocument::Indented);
     if (const std::optional<QString> fault = selfCheck(document)) {
         co_return failure(kDocumentError, u"the configuration made for this site does not pass the check (a fault of "
-                                          u"this tool, please report it): " + *fault);
+                                          u"this tool, please report it): " +
+                                              *fault);
     }
 
     const std::optional<SavedIcon> icon = co_await fetchAppIcon(network, config.appIcons, &config.notes);
@@ -266,14 +269,16 @@ QCoro::Task<CommandResult> initSite(QNetworkAccessManager *network, InitRequest 
     if (icon && icon->isSvg) {
         contents.append({files.svgIcon, icon->original});
         iconFile = files.svgIcon;
-        iconReport = "wrote " + files.svgIcon.toUtf8() + ": the icon from " + icon->source.toDisplayString().toUtf8() + '\n';
+        iconReport =
+            "wrote " + files.svgIcon.toUtf8() + ": the icon from " + icon->source.toDisplayString().toUtf8() + '\n';
     } else if (icon) {
         contents.append({files.pngIcon, icon->original});
         contents.append({files.svgIcon, svgHolding(*icon)});
         iconFile = files.svgIcon;
         iconReport = "wrote " + files.pngIcon.toUtf8() + ": the icon from " + icon->source.toDisplayString().toUtf8() +
                      " (" + QByteArray::number(icon->size.width()) + 'x' + QByteArray::number(icon->size.height()) +
-                     " PNG)\nwrote " + files.svgIcon.toUtf8() + ": an SVG that holds it, as the build takes an SVG icon\n";
+                     " PNG)\nwrote " + files.svgIcon.toUtf8() +
+                     ": an SVG that holds it, as the build takes an SVG icon\n";
     } else {
         config.notes.append(QStringLiteral("no usable SVG or PNG icon found (manifest icons, <link rel=\"icon\">, "
                                            "apple-touch-icon): the command below builds with the default icon"));
@@ -291,14 +296,16 @@ QCoro::Task<CommandResult> initSite(QNetworkAccessManager *network, InitRequest 
         co_return failure(kUsageOrFileError, *error, noteLines(config.notes));
     }
 
-    QByteArray out = "wrote " + files.config.toUtf8() + ": " + config.appName.toUtf8() + ", " +
-                     QByteArray::number(config.menuEntries) + " entries in the bottom bar and the drawer" +
-                     (facts.page.privacyPolicy ? ", privacy policy " + facts.page.privacyPolicy->toDisplayString().toUtf8()
-                                               : QByteArray()) +
-                     '\n' + iconReport;
-    const BuildSettings settings{files.config, iconFile, config.homeUrl.toString(QUrl::FullyEncoded), config.appName,
-                                 config.appId, config.executable};
-    out += "Make the program's package with it, from the Siteshell source folder:\n" + packageCommand(settings).toUtf8();
+    QByteArray out =
+        "wrote " + files.config.toUtf8() + ": " + config.appName.toUtf8() + ", " +
+        QByteArray::number(config.menuEntries) + " entries in the bottom bar and the drawer" +
+        (facts.page.privacyPolicy ? ", privacy policy " + facts.page.privacyPolicy->toDisplayString().toUtf8()
+                                  : QByteArray()) +
+        '\n' + iconReport;
+    const BuildSettings settings{files.config,   iconFile,     config.homeUrl.toString(QUrl::FullyEncoded),
+                                 config.appName, config.appId, config.executable};
+    out +=
+        "Make the program's package with it, from the Siteshell source folder:\n" + packageCommand(settings).toUtf8();
     out += "or build the program step by step:\n" + buildCommand(settings).toUtf8();
     co_return CommandResult{kOk, out, noteLines(config.notes)};
 }
@@ -342,11 +349,12 @@ CommandResult runInit(const QStringList &arguments)
     QNetworkAccessManager network;
     CommandResult result;
     bool finished = false;
-    platform::startDetached(runInto(&network, request, &result, &finished), [&result, &finished](std::exception_ptr error) {
-        result = failure(kDocumentError, platform::describeError(error));
-        finished = true;
-        QCoreApplication::quit();
-    });
+    platform::startDetached(runInto(&network, request, &result, &finished),
+                            [&result, &finished](std::exception_ptr error) {
+                                result = failure(kDocumentError, platform::describeError(error));
+                                finished = true;
+                                QCoreApplication::quit();
+                            });
     if (!finished) {
         QCoreApplication::exec();
     }

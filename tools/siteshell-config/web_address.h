@@ -17,7 +17,8 @@ inline std::optional<QUrl> webAddress(const QUrl &base, const QString &reference
         return std::nullopt;
     }
     const QUrl resolved = base.resolved(QUrl(trimmed));
-    if (!resolved.isValid() || (resolved.scheme() != u"http" && resolved.scheme() != u"https") || resolved.host().isEmpty()) {
+    if (!resolved.isValid() || (resolved.scheme() != u"http" && resolved.scheme() != u"https") ||
+        resolved.host().isEmpty()) {
         return std::nullopt;
     }
     return resolved;

@@ -64,7 +64,8 @@ QHttpServerResponse DemoSiteServer::respond(const QString &path) const
     const QByteArray type = mediaTypeFor(*file);
     QHttpServerResponse response(type.startsWith("text/") ? type + "; charset=utf-8" : type, content.readAll());
     if (path.startsWith(u"/downloads/")) {
-        response.addHeader("Content-Disposition", "attachment; filename=\"" + QFileInfo(*file).fileName().toUtf8() + '"');
+        response.addHeader("Content-Disposition",
+                           "attachment; filename=\"" + QFileInfo(*file).fileName().toUtf8() + '"');
     }
     return response;
 }

@@ -15,7 +15,8 @@ int main(int argc, char *argv[])
     bool portIsNumber = false;
     const uint port = arguments.size() == 3 ? arguments.at(2).toUInt(&portIsNumber) : 0;
     if (!portIsNumber || port == 0 || port > 65535 || !QDir(arguments.at(1)).exists()) {
-        std::fputs("usage: siteshell-demo-server FOLDER PORT (the folder must exist; the port is 1 to 65535)\n", stderr);
+        std::fputs("usage: siteshell-demo-server FOLDER PORT (the folder must exist; the port is 1 to 65535)\n",
+                   stderr);
         return 2;
     }
     siteshell::demo::DemoSiteServer server(arguments.at(1));

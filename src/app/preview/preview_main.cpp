@@ -87,7 +87,7 @@ public:
         auto source = std::make_shared<siteshell::preview::PreviewConfigSource>(
             _start.config ? _start.config : std::make_shared<const siteshell::Config>());
         siteshell::startEntryPoint({}, siteshell::preview::previewEntryPointSteps(&siteshell::locator(), &root, source,
-                                                                                 _arguments->path, _start));
+                                                                                  _arguments->path, _start));
     }
 
 private:

@@ -10,10 +10,22 @@ PosthogClient &PosthogClient::shared()
     return client;
 }
 
-QCoro::Task<> PosthogClient::setup(PosthogConfig) { co_return; }
-QCoro::Task<> PosthogClient::registerProperty(QString, QVariant) { co_return; }
-QCoro::Task<> PosthogClient::capture(QString, QVariantMap) { co_return; }
-QCoro::Task<> PosthogClient::screen(QString) { co_return; }
+QCoro::Task<> PosthogClient::setup(PosthogConfig)
+{
+    co_return;
+}
+QCoro::Task<> PosthogClient::registerProperty(QString, QVariant)
+{
+    co_return;
+}
+QCoro::Task<> PosthogClient::capture(QString, QVariantMap)
+{
+    co_return;
+}
+QCoro::Task<> PosthogClient::screen(QString)
+{
+    co_return;
+}
 
 void PosthogScreenObserver::didShowRoute(const QString &routeName)
 {

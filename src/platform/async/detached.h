@@ -4,8 +4,8 @@
 #include <QCoro/QCoroTask>
 
 #include <exception>
-#include <utility>
 #include <functional>
+#include <utility>
 
 namespace siteshell::platform {
 
@@ -21,8 +21,7 @@ void reportUnhandledError(std::exception_ptr error);
 
 /// Carries out `action` (a user's click, handled inside the event loop, which nothing may be thrown
 /// out of) and reports what it throws as an unhandled error.
-template <typename Action>
-void runReportingErrors(Action &&action)
+template <typename Action> void runReportingErrors(Action &&action)
 {
     try {
         std::forward<Action>(action)();

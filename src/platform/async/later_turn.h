@@ -23,11 +23,13 @@ struct LaterTurn {
     void await_resume() const noexcept {}
 };
 
-inline LaterTurn laterTurn() { return {}; }
+inline LaterTurn laterTurn()
+{
+    return {};
+}
 
 /// A task that completes with `value` in a later turn, never inside the call.
-template <typename T>
-QCoro::Task<T> completeLater(T value)
+template <typename T> QCoro::Task<T> completeLater(T value)
 {
     co_await laterTurn();
     co_return std::move(value);

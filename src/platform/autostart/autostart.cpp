@@ -27,8 +27,9 @@ QSettings runKey()
 QString autostartEntryPath()
 {
     const QString name = QGuiApplication::desktopFileName().isEmpty() ? QCoreApplication::applicationName()
-                                                                       : QGuiApplication::desktopFileName();
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u"/autostart/" + name + u".desktop";
+                                                                      : QGuiApplication::desktopFileName();
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u"/autostart/" + name +
+           u".desktop";
 }
 
 QString desktopEntryArgument(const QString &path)
@@ -119,8 +120,9 @@ bool setAutostartEnabled(bool enabled)
     if (!entry.open(QIODevice::WriteOnly)) {
         return false;
     }
-    entry.write(autostartEntryText(program, QGuiApplication::applicationDisplayName(), QGuiApplication::desktopFileName())
-                    .toUtf8());
+    entry.write(
+        autostartEntryText(program, QGuiApplication::applicationDisplayName(), QGuiApplication::desktopFileName())
+            .toUtf8());
     return entry.commit();
 #endif
 }

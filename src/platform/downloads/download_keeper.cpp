@@ -152,7 +152,8 @@ private:
         if (!QDir().mkpath(folder)) {
             download->cancel();
             if (window) {
-                MessageBar::show(window, u"Download failed: cannot create the folder " + QDir::toNativeSeparators(folder));
+                MessageBar::show(window,
+                                 u"Download failed: cannot create the folder " + QDir::toNativeSeparators(folder));
             }
             return;
         }
@@ -286,7 +287,8 @@ private:
             const QString folder = downloadFolder();
             if (!QDir().mkpath(folder)) {
                 download->cancel();
-                MessageBar::show(window, u"Download failed: cannot create the folder " + QDir::toNativeSeparators(folder));
+                MessageBar::show(window,
+                                 u"Download failed: cannot create the folder " + QDir::toNativeSeparators(folder));
                 continue;
             }
             const QString path =
@@ -346,7 +348,8 @@ private:
                 reportEnd(ended.window, download, ended.path, fileName);
             } else {
                 MessageBar::showWithAction(
-                    ended.window, u"Could not save " + fileName + u"; it is kept in " + QDir::toNativeSeparators(keptAt),
+                    ended.window,
+                    u"Could not save " + fileName + u"; it is kept in " + QDir::toNativeSeparators(keptAt),
                     QStringLiteral("Show in folder"), [keptAt] { showInFolder(keptAt); }, kDoneMessageTimeMs);
             }
         }
@@ -383,7 +386,8 @@ private:
         return paths;
     }
 
-    static void reportEnd(QWidget *window, QWebEngineDownloadRequest *download, const QString &path, const QString &fileName)
+    static void reportEnd(QWidget *window, QWebEngineDownloadRequest *download, const QString &path,
+                          const QString &fileName)
     {
         switch (download->state()) {
         case QWebEngineDownloadRequest::DownloadCompleted:
@@ -400,12 +404,12 @@ private:
             if (download->interruptReason() == QWebEngineDownloadRequest::UserCanceled) {
                 MessageBar::show(window, u"Download failed: " + fileName);
             } else {
-                MessageBar::show(window, u"Download failed: " + fileName + u" (" + download->interruptReasonString() + u')');
+                MessageBar::show(window,
+                                 u"Download failed: " + fileName + u" (" + download->interruptReasonString() + u')');
             }
             break;
         case QWebEngineDownloadRequest::DownloadRequested:
-        case QWebEngineDownloadRequest::DownloadInProgress:
-            break;
+        case QWebEngineDownloadRequest::DownloadInProgress: break;
         }
     }
 

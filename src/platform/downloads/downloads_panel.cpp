@@ -80,7 +80,8 @@ private:
 
 bool downloadHasEnded(QWebEngineDownloadRequest::DownloadState state)
 {
-    return state != QWebEngineDownloadRequest::DownloadRequested && state != QWebEngineDownloadRequest::DownloadInProgress;
+    return state != QWebEngineDownloadRequest::DownloadRequested &&
+           state != QWebEngineDownloadRequest::DownloadInProgress;
 }
 
 DownloadsPanel *DownloadsPanel::of(QWidget *window)
@@ -114,14 +115,15 @@ void DownloadsPanel::add(QWebEngineDownloadRequest *download, const QString &fil
     auto *row = new DownloadRow(download, fileName, this);
     row->setObjectName(rowName);
     layout()->addWidget(row);
-    connect(download, &QWebEngineDownloadRequest::stateChanged, row, [this, row](QWebEngineDownloadRequest::DownloadState state) {
-        if (!downloadHasEnded(state)) {
-            return;
-        }
-        row->deleteLater();
-        layout()->removeWidget(row);
-        place();
-    });
+    connect(download, &QWebEngineDownloadRequest::stateChanged, row,
+            [this, row](QWebEngineDownloadRequest::DownloadState state) {
+                if (!downloadHasEnded(state)) {
+                    return;
+                }
+                row->deleteLater();
+                layout()->removeWidget(row);
+                place();
+            });
     place();
 }
 

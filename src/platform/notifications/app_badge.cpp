@@ -41,7 +41,8 @@ QIcon iconWithBadge(const QIcon &plain, const BadgeCount &badge)
     painter.setRenderHint(QPainter::Antialiasing);
     const int count = badge.count.value_or(0);
     const QString text = count > 99 ? QStringLiteral("99+") : count > 0 ? QString::number(count) : QString();
-    const QRectF disc = text.isEmpty() ? QRectF(kSide * 0.6, 0, kSide * 0.4, kSide * 0.4) : QRectF(kSide * 0.4, 0, kSide * 0.6, kSide * 0.6);
+    const QRectF disc = text.isEmpty() ? QRectF(kSide * 0.6, 0, kSide * 0.4, kSide * 0.4)
+                                       : QRectF(kSide * 0.4, 0, kSide * 0.6, kSide * 0.6);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0xFFD32F2F));
     painter.drawEllipse(disc);
@@ -77,9 +78,9 @@ void sendToDesktop(const BadgeCount &badge)
 #ifdef SITESHELL_HAS_DBUS
     const QString entry = QGuiApplication::desktopFileName();
     if (!entry.isEmpty()) {
-        QDBusMessage update = QDBusMessage::createSignal(
-            u"/com/canonical/unity/launcherentry/" + QString::number(qHash(entry)),
-            QStringLiteral("com.canonical.Unity.LauncherEntry"), QStringLiteral("Update"));
+        QDBusMessage update =
+            QDBusMessage::createSignal(u"/com/canonical/unity/launcherentry/" + QString::number(qHash(entry)),
+                                       QStringLiteral("com.canonical.Unity.LauncherEntry"), QStringLiteral("Update"));
         QVariantMap properties;
         properties.insert(QStringLiteral("count"), qint64(badge.count.value_or(0)));
         properties.insert(QStringLiteral("count-visible"), badge.count.value_or(0) > 0);

@@ -72,11 +72,12 @@ void DesktopNotifications::install(QWebEngineProfile *profile)
     // Icons of an earlier run (one that ended without closing its notifications) are nobody's now.
     QDir(iconFolder()).removeRecursively();
     auto *presenter = new DesktopNotifications(profile);
-    profile->setNotificationPresenter([presenter = QPointer(presenter)](std::unique_ptr<QWebEngineNotification> notification) {
-        if (presenter) {
-            presenter->present(std::move(notification));
-        }
-    });
+    profile->setNotificationPresenter(
+        [presenter = QPointer(presenter)](std::unique_ptr<QWebEngineNotification> notification) {
+            if (presenter) {
+                presenter->present(std::move(notification));
+            }
+        });
 }
 
 void DesktopNotifications::setWindowToFront(std::function<void()> bringToFront)
@@ -111,7 +112,8 @@ void DesktopNotifications::present(std::unique_ptr<QWebEngineNotification> owned
     connect(notification, &QWebEngineNotification::closed, this, [this, notification] {
 #ifdef SITESHELL_HAS_DBUS
         if (const uint id = _shown.value(notification).id) {
-            QDBusMessage close = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("CloseNotification"));
+            QDBusMessage close =
+                QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("CloseNotification"));
             close << id;
             QDBusConnection::sessionBus().asyncCall(close);
         }
@@ -180,28 +182,27 @@ void DesktopNotifications::presentOverDBus(QWebEngineNotification *notification,
            << notification->title() << notification->message().toHtmlEscaped()
            << QStringList{QStringLiteral("default"), QStringLiteral("Open")} << hints << int(-1);
     auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(notify), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, watcher, notification = QPointer(notification)] {
-                watcher->deleteLater();
-                const QDBusPendingReply<uint> reply = *watcher;
-                if (!notification || !_shown.contains(notification)) {
-                    // Closed by the page before the desktop answered: the desktop closes it too.
-                    if (!reply.isError() && reply.value() != 0) {
-                        QDBusMessage close =
-                            QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("CloseNotification"));
-                        close << reply.value();
-                        QDBusConnection::sessionBus().asyncCall(close);
-                    }
-                    return;
-                }
-                if (reply.isError()) {
-                    forgetIcon(notification);
-                    presentInTray(notification);
-                    return;
-                }
-                _shown[notification].id = reply.value();
-                notification->show();
-            });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, notification = QPointer(notification)] {
+        watcher->deleteLater();
+        const QDBusPendingReply<uint> reply = *watcher;
+        if (!notification || !_shown.contains(notification)) {
+            // Closed by the page before the desktop answered: the desktop closes it too.
+            if (!reply.isError() && reply.value() != 0) {
+                QDBusMessage close =
+                    QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("CloseNotification"));
+                close << reply.value();
+                QDBusConnection::sessionBus().asyncCall(close);
+            }
+            return;
+        }
+        if (reply.isError()) {
+            forgetIcon(notification);
+            presentInTray(notification);
+            return;
+        }
+        _shown[notification].id = reply.value();
+        notification->show();
+    });
 #else
     Q_UNUSED(replaces);
     presentInTray(notification);
@@ -254,7 +255,8 @@ QString DesktopNotifications::writeIcon(const QWebEngineNotification &notificati
     }
     const QString folder = iconFolder();
     QDir().mkpath(folder);
-    const QString path = QDir(folder).filePath(iconFileName(notification, notification.tag().isEmpty() ? ++_untaggedIcons : 0));
+    const QString path =
+        QDir(folder).filePath(iconFileName(notification, notification.tag().isEmpty() ? ++_untaggedIcons : 0));
     return icon.save(path, "PNG") ? path : QString();
 }
 

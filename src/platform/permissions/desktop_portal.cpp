@@ -78,15 +78,15 @@ bool isAvailable()
 QCoro::Task<bool> accessCamera()
 {
     QVariantList noArguments;
-    co_return co_await askThroughRequest(QStringLiteral("org.freedesktop.portal.Camera"), QStringLiteral("AccessCamera"),
-                                         std::move(noArguments));
+    co_return co_await askThroughRequest(QStringLiteral("org.freedesktop.portal.Camera"),
+                                         QStringLiteral("AccessCamera"), std::move(noArguments));
 }
 
 QCoro::Task<bool> accessLocation()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    QDBusMessage create = QDBusMessage::createMethodCall(kService, kPath, QStringLiteral("org.freedesktop.portal.Location"),
-                                                         QStringLiteral("CreateSession"));
+    QDBusMessage create = QDBusMessage::createMethodCall(
+        kService, kPath, QStringLiteral("org.freedesktop.portal.Location"), QStringLiteral("CreateSession"));
     const QVariantMap sessionOptions{{QStringLiteral("session_handle_token"), nextToken()}};
     create.setArguments({sessionOptions});
     const QDBusMessage created = co_await bus.asyncCall(create);
@@ -96,11 +96,11 @@ QCoro::Task<bool> accessLocation()
     const QDBusObjectPath session = qvariant_cast<QDBusObjectPath>(created.arguments().constFirst());
     QVariantList startArguments;
     startArguments << QVariant::fromValue(session) << QString(); // the session, no parent window
-    const bool allowed = co_await askThroughRequest(QStringLiteral("org.freedesktop.portal.Location"), QStringLiteral("Start"),
-                                                    std::move(startArguments));
+    const bool allowed = co_await askThroughRequest(QStringLiteral("org.freedesktop.portal.Location"),
+                                                    QStringLiteral("Start"), std::move(startArguments));
     // Only the answer is wanted, not a stream of positions.
-    bus.asyncCall(QDBusMessage::createMethodCall(kService, session.path(), QStringLiteral("org.freedesktop.portal.Session"),
-                                                 QStringLiteral("Close")));
+    bus.asyncCall(QDBusMessage::createMethodCall(
+        kService, session.path(), QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Close")));
     co_return allowed;
 }
 

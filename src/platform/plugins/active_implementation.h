@@ -16,8 +16,7 @@ public:
 
 /// One active implementation per platform interface, installed at start-up by plug-in registration.
 /// Calls on a component whose registration failed fail here, with an error naming the interface.
-template <typename Interface>
-class ActiveImplementation {
+template <typename Interface> class ActiveImplementation {
 public:
     static Interface &get()
     {

@@ -13,10 +13,9 @@ void registerPlugins(const std::vector<PluginRegistration> &registrations, const
         try {
             registration.registerWith();
         } catch (...) {
-            const QString line = u'`' + registration.packageName + u"` threw an error: " +
-                                 describeError(std::current_exception()) +
-                                 u". The app may not function as expected until you remove this plugin from " +
-                                 buildManifest;
+            const QString line =
+                u'`' + registration.packageName + u"` threw an error: " + describeError(std::current_exception()) +
+                u". The app may not function as expected until you remove this plugin from " + buildManifest;
             printLine(line);
         }
     }

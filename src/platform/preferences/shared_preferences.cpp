@@ -81,12 +81,10 @@ StoredFile readStoredFile(const QString &path)
     copy.close();
     const QSettings settings(copy.fileName(), QSettings::IniFormat);
     switch (settings.status()) {
-    case QSettings::NoError:
-        break;
+    case QSettings::NoError: break;
     case QSettings::AccessError:
         return {StoredFile::Kind::unavailable, {}, QStringLiteral("the temporary copy cannot be read")};
-    case QSettings::FormatError:
-        return {StoredFile::Kind::notPreferences, {}, {}};
+    case QSettings::FormatError: return {StoredFile::Kind::notPreferences, {}, {}};
     }
     StoredFile stored{StoredFile::Kind::preferences, {}, {}};
     for (const QString &key : settings.allKeys()) {
@@ -97,7 +95,8 @@ StoredFile readStoredFile(const QString &path)
 
 std::string unavailableText(const QString &path, const QString &reason)
 {
-    const QString text = u"The preferences file " + QDir::toNativeSeparators(path) + u" cannot be read for now (" + reason + u')';
+    const QString text =
+        u"The preferences file " + QDir::toNativeSeparators(path) + u" cannot be read for now (" + reason + u')';
     return text.toStdString();
 }
 
@@ -154,11 +153,8 @@ QCoro::Task<> IniPreferenceStore::write(QString key, QVariant value)
     StoredFile stored = readStoredFile(path);
     switch (stored.kind) {
     case StoredFile::Kind::missing:
-    case StoredFile::Kind::preferences:
-        break;
-    case StoredFile::Kind::notPreferences:
-        moveAside(path);
-        break;
+    case StoredFile::Kind::preferences: break;
+    case StoredFile::Kind::notPreferences: moveAside(path); break;
     case StoredFile::Kind::unavailable:
         // Writing now would replace the user's other answers with this one alone. The caller
         // reports the refusal (once); its cache keeps what it knew.
@@ -193,8 +189,7 @@ void registerIniPreferenceStore()
 SharedPreferences::SharedPreferences(std::shared_ptr<PreferenceStorePlatform> platform, QVariantMap entries,
                                      bool complete)
     : _platform(std::move(platform)), _entries(std::move(entries)), _complete(complete)
-{
-}
+{}
 
 namespace {
 
@@ -221,7 +216,8 @@ QCoro::Task<std::shared_ptr<SharedPreferences>> SharedPreferences::getInstance()
     co_return std::shared_ptr<SharedPreferences>(sharedInstance());
 }
 
-QCoro::Task<std::shared_ptr<SharedPreferences>> SharedPreferences::load(std::shared_ptr<PreferenceStorePlatform> platform)
+QCoro::Task<std::shared_ptr<SharedPreferences>> SharedPreferences::load(
+    std::shared_ptr<PreferenceStorePlatform> platform)
 {
     QVariantMap entries;
     bool complete = true;

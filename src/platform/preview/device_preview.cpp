@@ -29,8 +29,7 @@ double windowTitleBarHeight(TargetPlatform platform)
 
 GenericDesktopMonitorFramePainter::GenericDesktopMonitorFramePainter(DesktopMonitorFrameSettings settings)
     : _settings(std::move(settings))
-{
-}
+{}
 
 QSizeF GenericDesktopMonitorFramePainter::bodySize() const
 {
@@ -63,8 +62,8 @@ void GenericDesktopMonitorFramePainter::paint(QPainter &painter) const
     // Stand and foot, centred below the body.
     const double standTop = body.height();
     painter.setBrush(_settings.outerBodyColor);
-    painter.drawRect(QRectF((frame.width() - _settings.standSize.width()) / 2, standTop,
-                            _settings.standSize.width(), _settings.standSize.height()));
+    painter.drawRect(QRectF((frame.width() - _settings.standSize.width()) / 2, standTop, _settings.standSize.width(),
+                            _settings.standSize.height()));
     painter.drawRoundedRect(QRectF((frame.width() - _settings.standFootWidth) / 2,
                                    standTop + _settings.standSize.height(), _settings.standFootWidth,
                                    _settings.standFootHeight),
@@ -108,7 +107,8 @@ namespace {
 /// A phone, tablet or laptop drawn as a rounded body around its screen.
 class RoundedBodyPainter final : public DeviceFramePainter {
 public:
-    RoundedBodyPainter(QSizeF screen, double border, double radius) : _screen(screen), _border(border), _radius(radius) {}
+    RoundedBodyPainter(QSizeF screen, double border, double radius) : _screen(screen), _border(border), _radius(radius)
+    {}
 
     QSizeF calculateFrameSize() const override { return _screen + QSizeF(2 * _border, 2 * _border); }
     QRectF screenRect() const override { return {QPointF(_border, _border), _screen}; }
@@ -126,8 +126,8 @@ private:
     double _radius;
 };
 
-DeviceInfo handheld(DeviceType type, TargetPlatform platform, const QString &id, const QString &name,
-                    QSizeF screen, QMarginsF safeAreas, double pixelRatio)
+DeviceInfo handheld(DeviceType type, TargetPlatform platform, const QString &id, const QString &name, QSizeF screen,
+                    QMarginsF safeAreas, double pixelRatio)
 {
     auto painter = std::make_shared<RoundedBodyPainter>(screen, type == DeviceType::Laptop ? 24 : 14,
                                                         type == DeviceType::Phone ? 48 : 24);
@@ -151,8 +151,10 @@ QList<DeviceInfo> builtInDeviceCatalogue()
     return {
         handheld(Phone, IOS, QStringLiteral("iphone-13"), QStringLiteral("iPhone 13"), {390, 844}, {0, 47, 0, 34}, 3),
         handheld(Tablet, IOS, QStringLiteral("ipad"), QStringLiteral("iPad"), {810, 1080}, {0, 24, 0, 20}, 2),
-        handheld(Phone, Android, QStringLiteral("medium-phone"), QStringLiteral("Medium Phone"), {412, 915}, {0, 24, 0, 0}, 2.625),
-        handheld(Tablet, Android, QStringLiteral("medium-tablet"), QStringLiteral("Medium Tablet"), {800, 1280}, {0, 24, 0, 0}, 2),
+        handheld(Phone, Android, QStringLiteral("medium-phone"), QStringLiteral("Medium Phone"), {412, 915},
+                 {0, 24, 0, 0}, 2.625),
+        handheld(Tablet, Android, QStringLiteral("medium-tablet"), QStringLiteral("Medium Tablet"), {800, 1280},
+                 {0, 24, 0, 0}, 2),
         handheld(Laptop, Windows, QStringLiteral("laptop"), QStringLiteral("Windows Laptop"), {1366, 768}, {}, 1),
         monitor(Windows, QStringLiteral("wide-monitor"), QStringLiteral("Windows Wide Monitor")),
         handheld(Laptop, MacOS, QStringLiteral("macbook-pro"), QStringLiteral("MacBook Pro"), {1512, 982}, {}, 2),

@@ -47,13 +47,11 @@ public:
         return environments.isEmpty() || environments.contains(_environment);
     }
 
-    template <typename T>
-    bool isRegistered() const { return _entries.contains(std::type_index(typeid(T))); }
+    template <typename T> bool isRegistered() const { return _entries.contains(std::type_index(typeid(T))); }
 
     /// Registers an instance built now. `construct` runs only when the registration applies.
     template <typename T>
-    void registerSingleton(const std::function<std::shared_ptr<T>()> &construct,
-                           const Environments &environments = {})
+    void registerSingleton(const std::function<std::shared_ptr<T>()> &construct, const Environments &environments = {})
     {
         if (!appliesTo(environments)) {
             return;
@@ -79,22 +77,19 @@ public:
     }
 
     template <typename T>
-    void registerLazySingleton(std::function<std::shared_ptr<T>()> construct,
-                               const Environments &environments = {})
+    void registerLazySingleton(std::function<std::shared_ptr<T>()> construct, const Environments &environments = {})
     {
         registerBuilder<T>(std::move(construct), environments, /*keep=*/true);
     }
 
     template <typename T>
-    void registerFactory(std::function<std::shared_ptr<T>()> construct,
-                         const Environments &environments = {})
+    void registerFactory(std::function<std::shared_ptr<T>()> construct, const Environments &environments = {})
     {
         registerBuilder<T>(std::move(construct), environments, /*keep=*/false);
     }
 
     /// The registered instance, or a new one for a factory. Throws ServiceNotRegistered naming the type.
-    template <typename T>
-    std::shared_ptr<T> get()
+    template <typename T> std::shared_ptr<T> get()
     {
         const auto found = _entries.find(std::type_index(typeid(T)));
         if (found == _entries.end()) {
@@ -120,8 +115,7 @@ private:
     };
 
     template <typename T>
-    void registerBuilder(std::function<std::shared_ptr<T>()> construct, const Environments &environments,
-                         bool keep)
+    void registerBuilder(std::function<std::shared_ptr<T>()> construct, const Environments &environments, bool keep)
     {
         if (!appliesTo(environments)) {
             return;
@@ -130,8 +124,7 @@ private:
         add<T>(Entry{{}, [construct = std::move(construct)]() -> std::shared_ptr<void> { return construct(); }, keep});
     }
 
-    template <typename T>
-    void ensureFree() const
+    template <typename T> void ensureFree() const
     {
         if (isRegistered<T>()) {
             throw ServiceAlreadyRegistered("A service is already registered for the type " +
@@ -139,11 +132,7 @@ private:
         }
     }
 
-    template <typename T>
-    void add(Entry entry)
-    {
-        _entries.emplace(std::type_index(typeid(T)), std::move(entry));
-    }
+    template <typename T> void add(Entry entry) { _entries.emplace(std::type_index(typeid(T)), std::move(entry)); }
 
     QString _environment;
     std::unordered_map<std::type_index, Entry> _entries;

@@ -60,7 +60,7 @@ QCoro::Task<> OwnShareSheet::share(QString text)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(shareRow(MaterialIcon::content_copy, QStringLiteral("Copy"),
-                                   [text] { QGuiApplication::clipboard()->setText(text); }));
+                               [text] { QGuiApplication::clipboard()->setText(text); }));
     layout->addWidget(shareRow(MaterialIcon::email, QStringLiteral("Send by e-mail"), [text] {
         QUrl mail(QStringLiteral("mailto:"));
         QUrlQuery query;

@@ -63,16 +63,11 @@ std::optional<QString> makePrivateFolder(const QString &path)
         verdict = judgePrivateFolder(folderFacts(path), unsigned(::geteuid()));
     }
     switch (verdict) {
-    case FolderVerdict::use:
-        return std::nullopt;
-    case FolderVerdict::create:
-        return u"the folder " + shown + u" went away while it was made";
-    case FolderVerdict::notAFolder:
-        return shown + u" is not a folder";
-    case FolderVerdict::foreignOwner:
-        return u"the folder " + shown + u" belongs to another user";
-    case FolderVerdict::openToOthers:
-        return u"the folder " + shown + u" is open to other users";
+    case FolderVerdict::use: return std::nullopt;
+    case FolderVerdict::create: return u"the folder " + shown + u" went away while it was made";
+    case FolderVerdict::notAFolder: return shown + u" is not a folder";
+    case FolderVerdict::foreignOwner: return u"the folder " + shown + u" belongs to another user";
+    case FolderVerdict::openToOthers: return u"the folder " + shown + u" is open to other users";
     }
     return std::nullopt;
 }

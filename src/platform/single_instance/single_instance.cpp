@@ -82,8 +82,8 @@ QString SingleInstance::serverName(const QString &applicationName)
     QString safeName = applicationName;
     for (QChar &character : safeName) {
         const char16_t c = character.unicode();
-        const bool safe = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_' ||
-                          c == u'-';
+        const bool safe =
+            (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'-';
         if (!safe) {
             character = u'_';
         }
@@ -111,8 +111,7 @@ bool SingleInstance::handOverToRunningInstance(const QString &name, const std::o
         return false;
     }
     // Only an instance that answers counts; one that is stuck does not keep the user out.
-    while (socket.bytesAvailable() < kDone.size() && socket.waitForReadyRead(kAnswerTimeoutMs)) {
-    }
+    while (socket.bytesAvailable() < kDone.size() && socket.waitForReadyRead(kAnswerTimeoutMs)) {}
     return socket.readAll().startsWith(kDone.toByteArray());
 }
 
@@ -132,8 +131,8 @@ SingleInstance::Start SingleInstance::start(const InstanceChannel &channel, cons
             // No live process holds the channel: a socket there was left by an instance that
             // ended without removing it (killed, or the system went down).
             QLocalServer::removeServer(channel.serverName);
-            return {false, std::unique_ptr<SingleInstance>(new SingleInstance(channel.serverName, std::move(lock),
-                                                                                std::move(activate)))};
+            return {false, std::unique_ptr<SingleInstance>(
+                               new SingleInstance(channel.serverName, std::move(lock), std::move(activate)))};
         }
         if (lock->error() != QLockFile::LockFailedError) {
             logProblem(u"Starting without the single-instance channel: cannot lock " +

@@ -37,8 +37,7 @@ protected:
 };
 
 /// Holds a state of type `State` and emits new ones.
-template <typename State>
-class StateHolder : public StateHolderBase {
+template <typename State> class StateHolder : public StateHolderBase {
 public:
     explicit StateHolder(State initial) : _state(std::move(initial)) {}
 
@@ -59,8 +58,7 @@ private:
 };
 
 /// An event-less holder: its own operations emit new states.
-template <typename State>
-class Cubit : public StateHolder<State> {
+template <typename State> class Cubit : public StateHolder<State> {
 public:
     using StateHolder<State>::StateHolder;
 };
@@ -69,8 +67,7 @@ public:
 /// gets a handler through on<E>(). Each added event starts its handler at once, so a slow step
 /// in one handler never delays the next event; an exception that escapes a handler is reported
 /// as an unhandled asynchronous error and changes no state.
-template <typename Derived, typename Event, typename State>
-class Bloc : public StateHolder<State> {
+template <typename Derived, typename Event, typename State> class Bloc : public StateHolder<State> {
 public:
     using StateHolder<State>::StateHolder;
 
@@ -81,16 +78,15 @@ public:
         }
         const auto &handler = _handlers[event.index()];
         if (!handler) {
-            reportUnhandledError(std::make_exception_ptr(
-                std::logic_error("no handler is registered for this kind of event")));
+            reportUnhandledError(
+                std::make_exception_ptr(std::logic_error("no handler is registered for this kind of event")));
             return;
         }
         startDetached(handler(std::move(event)));
     }
 
 protected:
-    template <typename E>
-    void on(QCoro::Task<> (Derived::*handler)(E))
+    template <typename E> void on(QCoro::Task<> (Derived::*handler)(E))
     {
         constexpr std::size_t index = alternativeIndex<E>(static_cast<Event *>(nullptr));
         _handlers[index] = [this, handler](Event event) {

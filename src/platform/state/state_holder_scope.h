@@ -18,13 +18,11 @@ namespace siteshell::platform {
 
 /// Obtains its holder lazily, at the first lookup from below, and closes it when destroyed.
 /// The scope hosts one child widget that fills it.
-template <typename Holder>
-class StateHolderScope : public QWidget {
+template <typename Holder> class StateHolderScope : public QWidget {
 public:
     using Obtain = std::function<std::shared_ptr<Holder>()>;
 
-    explicit StateHolderScope(Obtain obtain, QWidget *parent = nullptr)
-        : QWidget(parent), _obtain(std::move(obtain))
+    explicit StateHolderScope(Obtain obtain, QWidget *parent = nullptr) : QWidget(parent), _obtain(std::move(obtain))
     {
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -55,14 +53,12 @@ private:
 
 /// The holder of the nearest scope of type `Holder` above `widget` (the widget itself included).
 /// Throws when there is none: a widget placed outside its scope is a programming error.
-template <typename Holder>
-std::shared_ptr<Holder> lookUpStateHolder(QWidget *widget)
+template <typename Holder> std::shared_ptr<Holder> lookUpStateHolder(QWidget *widget)
 {
     if (auto *scope = nearestAncestor<StateHolderScope<Holder>>(widget)) {
         return scope->holder();
     }
-    throw std::logic_error("no state-holder scope for " + readableTypeName(typeid(Holder)) +
-                           " above this widget");
+    throw std::logic_error("no state-holder scope for " + readableTypeName(typeid(Holder)) + " above this widget");
 }
 
 } // namespace siteshell::platform

@@ -52,7 +52,8 @@ void ProgramTray::noteWindowHidden()
 {
     if (!std::exchange(_hiddenNoticeShown, true)) {
         _icon->showMessage(QApplication::applicationDisplayName(),
-                           QApplication::applicationDisplayName() + u" keeps running in the tray. Choose Quit in its menu to end it.");
+                           QApplication::applicationDisplayName() +
+                               u" keeps running in the tray. Choose Quit in its menu to end it.");
     }
 }
 

@@ -124,14 +124,11 @@ bool DraggableSheet::eventFilter(QObject *watched, QEvent *event)
             setSheetSize(wanted);
             return true;
         }
-        case QEvent::MouseButtonRelease:
-            _dragging = false;
-            break;
+        case QEvent::MouseButtonRelease: _dragging = false; break;
         case QEvent::Wheel:
             bar->setValue(bar->value() - static_cast<QWheelEvent *>(event)->angleDelta().y() / 2);
             return true;
-        default:
-            break;
+        default: break;
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -11,7 +11,8 @@
 namespace siteshell::platform {
 
 /// A label at a pixel font size, in `color` (the palette's own when nothing is given).
-QLabel *makeLabel(const QString &text, int pixelSize, std::optional<QColor> color, QFont::Weight weight = QFont::Normal);
+QLabel *makeLabel(const QString &text, int pixelSize, std::optional<QColor> color,
+                  QFont::Weight weight = QFont::Normal);
 
 /// Gives `label` a pixel font size, a weight and, when given, a text colour.
 void styleLabel(QLabel *label, int pixelSize, std::optional<QColor> color, QFont::Weight weight = QFont::Normal);

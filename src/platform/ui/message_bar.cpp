@@ -43,7 +43,8 @@ MessageBar *MessageBar::showWithAction(QWidget *anchor, const QString &text, con
     button->setObjectName(QStringLiteral("messageBarAction"));
     button->setColors(QColor::fromRgba(colors::actionOnDark), Qt::transparent);
     const QSize size = button->sizeHint();
-    button->setGeometry(bar->width() - size.width() - 8, (bar->height() - size.height()) / 2, size.width(), size.height());
+    button->setGeometry(bar->width() - size.width() - 8, (bar->height() - size.height()) / 2, size.width(),
+                        size.height());
     QObject::connect(button, &QPushButton::clicked, bar, [bar, action = std::move(action)] {
         bar->hide();
         bar->deleteLater();

@@ -10,8 +10,17 @@ PointerInterceptor::PointerInterceptor(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_NoMousePropagation);
 }
 
-void PointerInterceptor::mousePressEvent(QMouseEvent *event) { event->accept(); }
-void PointerInterceptor::mouseReleaseEvent(QMouseEvent *event) { event->accept(); }
-void PointerInterceptor::wheelEvent(QWheelEvent *event) { event->accept(); }
+void PointerInterceptor::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+void PointerInterceptor::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+void PointerInterceptor::wheelEvent(QWheelEvent *event)
+{
+    event->accept();
+}
 
 } // namespace siteshell::platform

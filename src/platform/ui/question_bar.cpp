@@ -130,8 +130,8 @@ void QuestionBar::placeAll(QWidget *window)
             continue;
         }
         const int width = qMin(kMaxWidth, window->width() - 2 * kMargin);
-        const int height = bar->layout()->heightForWidth(width) > 0 ? bar->layout()->heightForWidth(width)
-                                                                   : bar->sizeHint().height();
+        const int height =
+            bar->layout()->heightForWidth(width) > 0 ? bar->layout()->heightForWidth(width) : bar->sizeHint().height();
         bar->setGeometry((window->width() - width) / 2, top, width, height);
         bar->raise();
         top += height + kMargin;

@@ -160,7 +160,8 @@ void drawFocusRing(QPainter &painter, const QWidget *control)
     painter.restore();
 }
 
-TappableControl::TappableControl(std::function<void()> onTap, QWidget *parent) : QWidget(parent), _onTap(std::move(onTap))
+TappableControl::TappableControl(std::function<void()> onTap, QWidget *parent)
+    : QWidget(parent), _onTap(std::move(onTap))
 {
     setCursor(Qt::PointingHandCursor);
 }

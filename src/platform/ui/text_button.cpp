@@ -35,8 +35,14 @@ void TextButton::setShape(QMargins padding, bool stadium)
     update();
 }
 
-QColor TextButton::foregroundColor() const { return _foreground.value_or(Theme::of(this).textButtonForeground); }
-QColor TextButton::backgroundColor() const { return _background.value_or(Theme::of(this).textButtonBackground); }
+QColor TextButton::foregroundColor() const
+{
+    return _foreground.value_or(Theme::of(this).textButtonForeground);
+}
+QColor TextButton::backgroundColor() const
+{
+    return _background.value_or(Theme::of(this).textButtonBackground);
+}
 
 QSize TextButton::sizeHint() const
 {

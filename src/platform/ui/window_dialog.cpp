@@ -174,8 +174,8 @@ void WindowDialog::resizeEvent(QResizeEvent *event)
 {
     PointerInterceptor::resizeEvent(event);
     const int width = qMax(0, qMin(kCardWidth, this->width() - 32));
-    const int wanted = _card->layout()->hasHeightForWidth() ? _card->layout()->totalHeightForWidth(width)
-                                                             : _card->sizeHint().height();
+    const int wanted =
+        _card->layout()->hasHeightForWidth() ? _card->layout()->totalHeightForWidth(width) : _card->sizeHint().height();
     const int height = qMin(wanted, this->height() - 32);
     _card->setGeometry((this->width() - width) / 2, qMax(16, (this->height() - height) / 3), width, height);
 }
@@ -183,17 +183,14 @@ void WindowDialog::resizeEvent(QResizeEvent *event)
 void WindowDialog::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
-    case Qt::Key_Escape:
-        done(rejected);
-        return;
+    case Qt::Key_Escape: done(rejected); return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (_defaultButton && _enterAccepts && _defaultButton->isEnabled()) {
             _defaultButton->click();
         }
         return;
-    default:
-        event->accept(); // keys never reach the page beneath
+    default: event->accept(); // keys never reach the page beneath
     }
 }
 

@@ -54,10 +54,8 @@ QRect centredOn(QSize size, const QRect &screen)
 void writePlacement(const QString &file, const RememberedPlacement &placement)
 {
     const QJsonObject object{
-        {QStringLiteral("x"), placement.geometry.x()},
-        {QStringLiteral("y"), placement.geometry.y()},
-        {QStringLiteral("width"), placement.geometry.width()},
-        {QStringLiteral("height"), placement.geometry.height()},
+        {QStringLiteral("x"), placement.geometry.x()},         {QStringLiteral("y"), placement.geometry.y()},
+        {QStringLiteral("width"), placement.geometry.width()}, {QStringLiteral("height"), placement.geometry.height()},
         {QStringLiteral("maximized"), placement.maximized},
     };
     QDir().mkpath(QFileInfo(file).absolutePath());
@@ -109,7 +107,6 @@ QRect placeOnScreens(const std::optional<QRect> &remembered, const QList<QRect> 
     return centredOn(preferred.boundedTo(primary.size() * 0.9), primary);
 }
 
-
 void showWithRememberedPlacement(QWidget *window, const QString &file, QSize preferred)
 {
     const std::optional<RememberedPlacement> remembered = readPlacement(file);
@@ -118,8 +115,8 @@ void showWithRememberedPlacement(QWidget *window, const QString &file, QSize pre
         screens.append(screen->availableGeometry());
     }
     const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
-    window->setGeometry(placeOnScreens(remembered ? std::optional(remembered->geometry) : std::nullopt, screens, primary,
-                                       preferred));
+    window->setGeometry(
+        placeOnScreens(remembered ? std::optional(remembered->geometry) : std::nullopt, screens, primary, preferred));
     new PlacementKeeper(window, file);
     if (remembered && remembered->maximized) {
         window->showMaximized();

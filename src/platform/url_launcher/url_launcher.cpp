@@ -11,7 +11,8 @@ QCoro::Task<bool> DesktopUrlLauncher::launchUrl(QUrl url, LaunchMode mode)
 {
     co_await laterTurn();
     // The program's own browser view shows web addresses only; everything else goes to the system.
-    if (mode == LaunchMode::inAppBrowserView && _openInProgram && (url.scheme() == u"http" || url.scheme() == u"https")) {
+    if (mode == LaunchMode::inAppBrowserView && _openInProgram &&
+        (url.scheme() == u"http" || url.scheme() == u"https")) {
         _openInProgram(url);
         co_return true;
     }

@@ -43,7 +43,7 @@ PermissionResourceType resourceOf(QWebEnginePage::Feature feature)
 
 WebResourceError::Kind failureKind(QWebEngineLoadingInfo::ErrorDomain domain, int code)
 {
-    constexpr int kAborted = -3;        // net::ERR_ABORTED: a stop, a download, a navigation replaced
+    constexpr int kAborted = -3; // net::ERR_ABORTED: a stop, a download, a navigation replaced
     constexpr int kEmptyResponse = -324; // net::ERR_EMPTY_RESPONSE: the server closed without answering
     // The general range holds a few connection failures too: timed out, the socket reset while it
     // connected, the network changed under the load.
@@ -52,12 +52,9 @@ WebResourceError::Kind failureKind(QWebEngineLoadingInfo::ErrorDomain domain, in
     constexpr int kNetworkChanged = -21;
     switch (domain) {
     case QWebEngineLoadingInfo::ConnectionErrorDomain:
-    case QWebEngineLoadingInfo::DnsErrorDomain:
-        return WebResourceError::Kind::network;
-    case QWebEngineLoadingInfo::CertificateErrorDomain:
-        return WebResourceError::Kind::certificate;
-    case QWebEngineLoadingInfo::HttpStatusCodeDomain:
-        return WebResourceError::Kind::httpStatus;
+    case QWebEngineLoadingInfo::DnsErrorDomain: return WebResourceError::Kind::network;
+    case QWebEngineLoadingInfo::CertificateErrorDomain: return WebResourceError::Kind::certificate;
+    case QWebEngineLoadingInfo::HttpStatusCodeDomain: return WebResourceError::Kind::httpStatus;
     case QWebEngineLoadingInfo::InternalErrorDomain:
         if (code == kTimedOut || code == kSocketNotConnected || code == kNetworkChanged) {
             return WebResourceError::Kind::network;
@@ -66,8 +63,7 @@ WebResourceError::Kind failureKind(QWebEngineLoadingInfo::ErrorDomain domain, in
     case QWebEngineLoadingInfo::HttpErrorDomain:
         return code == kEmptyResponse ? WebResourceError::Kind::network : WebResourceError::Kind::other;
     case QWebEngineLoadingInfo::NoErrorDomain:
-    case QWebEngineLoadingInfo::FtpErrorDomain:
-        break;
+    case QWebEngineLoadingInfo::FtpErrorDomain: break;
     }
     return WebResourceError::Kind::other;
 }
@@ -98,11 +94,15 @@ QString textForm(const QList<PermissionResourceType> &resources)
     for (const PermissionResourceType resource : resources) {
         switch (resource) {
         case PermissionResourceType::camera: names.append(QStringLiteral("PermissionResourceType.camera")); break;
-        case PermissionResourceType::microphone: names.append(QStringLiteral("PermissionResourceType.microphone")); break;
+        case PermissionResourceType::microphone:
+            names.append(QStringLiteral("PermissionResourceType.microphone"));
+            break;
         case PermissionResourceType::cameraAndMicrophone:
             names.append(QStringLiteral("PermissionResourceType.cameraAndMicrophone"));
             break;
-        case PermissionResourceType::screenCapture: names.append(QStringLiteral("PermissionResourceType.screenCapture")); break;
+        case PermissionResourceType::screenCapture:
+            names.append(QStringLiteral("PermissionResourceType.screenCapture"));
+            break;
         case PermissionResourceType::other: names.append(QStringLiteral("PermissionResourceType.other")); break;
         }
     }

@@ -61,16 +61,13 @@ protected:
             break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-        case QEvent::TouchBegin:
-            _onInput();
-            break;
+        case QEvent::TouchBegin: _onInput(); break;
         case QEvent::KeyPress:
             if (!isModifier(static_cast<QKeyEvent *>(event)->key())) {
                 _onInput();
             }
             break;
-        default:
-            break;
+        default: break;
         }
         return false;
     }
@@ -99,8 +96,9 @@ bool isPageMadeContent(const QUrl &url)
 /// The engine's question before a navigation leaves a page whose `beforeunload` handler objects.
 bool isLeaveQuestion(const QString &message)
 {
-    return message == QCoreApplication::translate(
-                          "QWebEnginePage", "Are you sure you want to leave this page? Changes that you made may not be saved.");
+    return message ==
+           QCoreApplication::translate(
+               "QWebEnginePage", "Are you sure you want to leave this page? Changes that you made may not be saved.");
 }
 
 } // namespace
@@ -123,8 +121,9 @@ InterceptingPage::InterceptingPage(QWebEngineProfile *profile, Decide decide, QO
         }
         applyPopupPermission();
     });
-    connect(this, &QWebEnginePage::authenticationRequired, this,
-            [this](const QUrl &url, QAuthenticator *authenticator) { onAuthenticationRequired(url, authenticator, {}); });
+    connect(
+        this, &QWebEnginePage::authenticationRequired, this,
+        [this](const QUrl &url, QAuthenticator *authenticator) { onAuthenticationRequired(url, authenticator, {}); });
     connect(this, &QWebEnginePage::proxyAuthenticationRequired, this, &InterceptingPage::onAuthenticationRequired);
     connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         _loading = false;
@@ -258,7 +257,8 @@ bool InterceptingPage::javaScriptConfirm(const QUrl &securityOrigin, const QStri
     QWebEngineView *view = QWebEngineView::forPage(this);
     const QPointer<InterceptingPage> self(this);
     _leaveQuestionOpen = true;
-    const PageDialogResult result = runPageDialog(view ? view->window() : nullptr, {PageDialogKind::leave, securityOrigin});
+    const PageDialogResult result =
+        runPageDialog(view ? view->window() : nullptr, {PageDialogKind::leave, securityOrigin});
     if (!self) {
         return true;
     }
@@ -337,8 +337,9 @@ bool InterceptingPage::acceptNavigationRequest(const QUrl &url, NavigationType t
             _firstNavigation = url;
             newWindow = std::exchange(_openedAs, std::nullopt);
         }
-        const bool activation = activationCountsFor(url) && (mayLaunch ? _userActivation.takeForLaunch(UserActivation::now())
-                                                                       : hasUserActivation());
+        const bool activation =
+            activationCountsFor(url) &&
+            (mayLaunch ? _userActivation.takeForLaunch(UserActivation::now()) : hasUserActivation());
         NavigationAction action{addressOf(url), isMainFrame, kindOf(type), activation};
         // The page's own address names who asks, for a link the user followed in it. A redirect,
         // a frame's navigation of the page or a new window's navigation may come from anyone
@@ -376,8 +377,8 @@ bool InterceptingPage::acceptNavigationRequest(const QUrl &url, NavigationType t
 }
 
 QCoro::Task<NavigationActionPolicy> InterceptingPage::decideThroughRules(QPointer<InterceptingPage> page,
-                                                                       QPointer<InterceptingPage> rules,
-                                                                       NavigationAction action)
+                                                                         QPointer<InterceptingPage> rules,
+                                                                         NavigationAction action)
 {
     // An empty page that the opener writes into stays in the new window, and so does content that
     // the opener made itself (a receipt as a data: or blob: PDF, shown by the engine), until the

@@ -1,10 +1,10 @@
 #include "platform/web_view/page_context_menu.h"
 
-#include "platform/plugins/active_implementation.h"
-#include "platform/url_launcher/url_launcher.h"
 #include "platform/async/detached.h"
-#include "platform/ui/shortcuts.h"
 #include "platform/logging.h"
+#include "platform/plugins/active_implementation.h"
+#include "platform/ui/shortcuts.h"
+#include "platform/url_launcher/url_launcher.h"
 #include "platform/web_view/intercepting_page.h"
 #include "platform/web_view/page_printing.h"
 #include "platform/web_view/web_uri.h"
@@ -78,13 +78,25 @@ void installPageMenuAndPrinting(QWebEngineView *view, PageMenuActions actions)
 {
     const QPointer<QWebEngineView> guarded(view);
     if (!actions.back) {
-        actions.back = [guarded] { if (guarded) guarded->back(); };
+        actions.back = [guarded] {
+            if (guarded)
+                guarded->back();
+        };
     }
     if (!actions.forward) {
-        actions.forward = [guarded] { if (guarded) guarded->forward(); };
+        actions.forward = [guarded] {
+            if (guarded)
+                guarded->forward();
+        };
     }
-    actions.print = [guarded] { if (guarded) printPage(guarded); };
-    actions.saveAsPdf = [guarded] { if (guarded) savePageAsPdf(guarded); };
+    actions.print = [guarded] {
+        if (guarded)
+            printPage(guarded);
+    };
+    actions.saveAsPdf = [guarded] {
+        if (guarded)
+            savePageAsPdf(guarded);
+    };
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(view, &QWidget::customContextMenuRequested, view, [guarded, actions](const QPoint &position) {
         if (!guarded) {
@@ -145,7 +157,8 @@ QMenu *buildPageContextMenu(QWebEngineView *view, const PageMenuActions &actions
             });
         }
         if (suggestions.isEmpty()) {
-            addAction(menu, QStringLiteral("No spelling suggestions"), "noSpellingSuggestion", [] {}, false);
+            addAction(
+                menu, QStringLiteral("No spelling suggestions"), "noSpellingSuggestion", [] {}, false);
         }
         menu->addSeparator();
     }
@@ -162,10 +175,12 @@ QMenu *buildPageContextMenu(QWebEngineView *view, const PageMenuActions &actions
             });
         }
         if (offered.openInBrowser) {
-            addAction(menu, QStringLiteral("Open link in browser"), "openLinkInBrowser", [link] { openInBrowser(link); });
+            addAction(menu, QStringLiteral("Open link in browser"), "openLinkInBrowser",
+                      [link] { openInBrowser(link); });
         }
         if (offered.copy) {
-            addAction(menu, QStringLiteral("Copy link address"), "copyLinkAddress", [link] { copyText(addressText(link)); });
+            addAction(menu, QStringLiteral("Copy link address"), "copyLinkAddress",
+                      [link] { copyText(addressText(link)); });
         }
         if (offered.save) {
             addAction(menu, QStringLiteral("Save link as download"), "saveLink", [guarded, link] {
@@ -181,7 +196,8 @@ QMenu *buildPageContextMenu(QWebEngineView *view, const PageMenuActions &actions
         const QUrl image = request->mediaUrl();
         addPageAction(menu, view, QStringLiteral("Copy image"), "copyImage", QWebEnginePage::CopyImageToClipboard);
         addPageAction(menu, view, QStringLiteral("Save image"), "saveImage", QWebEnginePage::DownloadImageToDisk);
-        addAction(menu, QStringLiteral("Copy image address"), "copyImageAddress", [image] { copyText(addressText(image)); });
+        addAction(menu, QStringLiteral("Copy image address"), "copyImageAddress",
+                  [image] { copyText(addressText(image)); });
         menu->addSeparator();
     }
 

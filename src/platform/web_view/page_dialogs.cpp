@@ -86,7 +86,8 @@ void chooseClientCertificate(QWidget *window, const QString &host, const QList<Q
         const QString subject = certificate.subjectInfo(QSslCertificate::CommonName).join(u", ");
         const QString issuer = certificate.issuerInfo(QSslCertificate::CommonName).join(u", ");
         list->addItem(subject + u"\nIssued by " + issuer + u", valid until " +
-                      QLocale(QLocale::English, QLocale::UnitedStates).toString(certificate.expiryDate().date(), QLocale::LongFormat));
+                      QLocale(QLocale::English, QLocale::UnitedStates)
+                          .toString(certificate.expiryDate().date(), QLocale::LongFormat));
     }
     list->setCurrentRow(0);
     dialog->content()->addWidget(list);
@@ -98,7 +99,7 @@ void chooseClientCertificate(QWidget *window, const QString &host, const QList<Q
     QObject::connect(dialog, &WindowDialog::finished, dialog, [dialog, list, answer, answered](int result) {
         if (!std::exchange(*answered, true)) {
             answer(result == WindowDialog::accepted && list->currentRow() >= 0 ? std::optional(list->currentRow())
-                                                                                : std::nullopt,
+                                                                               : std::nullopt,
                    !dialog->windowClosing());
         }
         dialog->deleteLater();
@@ -139,8 +140,8 @@ PageDialogResult runPageDialog(QWidget *window, const PageDialogRequest &request
         dialog.content()->addWidget(silence);
     }
     const QString cancelText = request.kind == PageDialogKind::alert ? QString()
-                               : leave                                ? QStringLiteral("Stay")
-                                                                      : QStringLiteral("Cancel");
+                               : leave                               ? QStringLiteral("Stay")
+                                                                     : QStringLiteral("Cancel");
     dialog.addAnswerButtons(leave ? QStringLiteral("Leave") : QStringLiteral("OK"), QStringLiteral("pageDialogAccept"),
                             cancelText, QStringLiteral("pageDialogCancel"));
 

@@ -3,9 +3,9 @@
 // sign-in and its certificate questions: drawn inside the page's window over the page, with a way
 // to silence a page that keeps showing them, and dismissed when the user closes the window.
 
-#include <QString>
 #include <QList>
 #include <QSslCertificate>
+#include <QString>
 #include <QUrl>
 
 #include <functional>

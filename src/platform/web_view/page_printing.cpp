@@ -30,7 +30,8 @@ PrintPresenter &presenter()
 /// the preview is deleted under the calls that wait for it.
 class PreviewOfWindow final : public QObject {
 public:
-    PreviewOfWindow(QPrintPreviewDialog *preview, QWidget *window) : QObject(preview), _preview(preview), _window(window)
+    PreviewOfWindow(QPrintPreviewDialog *preview, QWidget *window)
+        : QObject(preview), _preview(preview), _window(window)
     {
         window->installEventFilter(this);
     }
@@ -82,7 +83,8 @@ void showPrintPreview(QWebEngineView *view)
 {
     // One at a time for a window: a page that asks again (in a loop, say) gets the open one.
     QWidget *window = view->window();
-    if (auto *open = window->findChild<QPrintPreviewDialog *>(QStringLiteral("printPreview"), Qt::FindDirectChildrenOnly)) {
+    if (auto *open =
+            window->findChild<QPrintPreviewDialog *>(QStringLiteral("printPreview"), Qt::FindDirectChildrenOnly)) {
         open->raise();
         return;
     }
@@ -127,7 +129,12 @@ void printPage(QWebEngineView *view)
     // A turn later: the page's own request (`window.print()`) has returned by then, before the
     // preview waits for the engine to draw.
     QMetaObject::invokeMethod(
-        view, [view = QPointer(view)] { if (view) showPrintPreview(view); }, Qt::QueuedConnection);
+        view,
+        [view = QPointer(view)] {
+            if (view)
+                showPrintPreview(view);
+        },
+        Qt::QueuedConnection);
 }
 
 QString pdfFileName(const QString &title)
@@ -140,8 +147,8 @@ void savePageAsPdf(QWebEngineView *view)
 {
     const QString suggested = QDir(downloadFolder()).filePath(pdfFileName(view->title()));
     const QPointer<QWebEngineView> guarded(view);
-    auto *dialog = new QFileDialog(view->window(), QStringLiteral("Save as PDF"), suggested,
-                                   QStringLiteral("PDF files (*.pdf)"));
+    auto *dialog =
+        new QFileDialog(view->window(), QStringLiteral("Save as PDF"), suggested, QStringLiteral("PDF files (*.pdf)"));
     dialog->setObjectName(QStringLiteral("savePdfDialog"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setDefaultSuffix(QStringLiteral("pdf"));
@@ -160,8 +167,8 @@ void savePageAsPdf(QWebEngineView *view)
                                            MessageBar::show(guarded, success ? QString(u"Saved " + name)
                                                                              : QString(u"Could not save " + name));
                                        });
-        guarded->printToPdf(path, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
-                                              QPageLayout::Millimeter));
+        guarded->printToPdf(path, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                              QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
     });
     dialog->open();
 }

@@ -43,7 +43,8 @@ void InterceptingPage::onClientCertificateWanted(QWebEngineClientCertificateSele
                             });
 }
 
-void InterceptingPage::onAuthenticationRequired(const QUrl &url, QAuthenticator *authenticator, const QString &proxyHost)
+void InterceptingPage::onAuthenticationRequired(const QUrl &url, QAuthenticator *authenticator,
+                                                const QString &proxyHost)
 {
     constexpr int kMostAttemptsInARow = 3;
     constexpr qint64 kStopAskingSpanMs = 60'000;

@@ -39,7 +39,9 @@ QtWebView::QtWebView(std::optional<QUrl> initialUrl, WebViewCallbacks callbacks,
     _view = new QWebEngineView(this);
     InterceptingPage::Decide decide;
     if (_callbacks.shouldOverrideUrlLoading) {
-        decide = [this](NavigationAction action) { return _callbacks.shouldOverrideUrlLoading(this, std::move(action)); };
+        decide = [this](NavigationAction action) {
+            return _callbacks.shouldOverrideUrlLoading(this, std::move(action));
+        };
     }
     const bool hasRules = static_cast<bool>(decide);
     _page = new InterceptingPage(persistentProfile(), std::move(decide), _view);
@@ -119,7 +121,8 @@ void QtWebView::onPopupBlocked(const QUrl &url)
                                [page = QPointer<InterceptingPage>(_page), url] {
                                    if (page) {
                                        InterceptingPage::allowPopupsFrom(page->url());
-                                       page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+                                       page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows,
+                                                                      true);
                                        page->openWindowForTheUser(url);
                                    }
                                });
@@ -201,8 +204,9 @@ void QtWebView::onLoadingChanged(const QWebEngineLoadingInfo &info)
     const WebResourceError::Kind failure = info.status() == QWebEngineLoadingInfo::LoadFailedStatus
                                                ? failureKind(info.errorDomain(), info.errorCode())
                                                : WebResourceError::Kind::other;
-    const bool unreachable = info.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
-                             (failure == WebResourceError::Kind::network || failure == WebResourceError::Kind::certificate);
+    const bool unreachable =
+        info.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
+        (failure == WebResourceError::Kind::network || failure == WebResourceError::Kind::certificate);
     // Could not be reached: the engine's error page is no page of the site.
     if (unreachable) {
         _committedStart.reset();
@@ -229,8 +233,7 @@ void QtWebView::onLoadingChanged(const QWebEngineLoadingInfo &info)
         return;
     }
     switch (info.status()) {
-    case QWebEngineLoadingInfo::LoadStartedStatus:
-        break;
+    case QWebEngineLoadingInfo::LoadStartedStatus: break;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
         _showsErrorPage = false;
         if (_callbacks.onLoadStop) {
@@ -242,8 +245,7 @@ void QtWebView::onLoadingChanged(const QWebEngineLoadingInfo &info)
             _callbacks.onReceivedError(this, {info.url(), true}, {info.errorCode(), info.errorString(), failure});
         }
         break;
-    case QWebEngineLoadingInfo::LoadStoppedStatus:
-        break;
+    case QWebEngineLoadingInfo::LoadStoppedStatus: break;
     }
 }
 
@@ -290,12 +292,12 @@ QCoro::Task<> QtWebView::answerPermission(QPointer<QtWebView> self, QUrl origin,
         }
     } else if (self->_callbacks.onPermissionRequest) {
         PermissionRequest request{origin, {resourceOf(feature)}, featureName(feature)};
-        grant = co_await self->_callbacks.onPermissionRequest(self, std::move(request)) == PermissionResponseAction::grant;
+        grant =
+            co_await self->_callbacks.onPermissionRequest(self, std::move(request)) == PermissionResponseAction::grant;
     }
     if (self && self->_page) {
-        self->_page->setFeaturePermission(origin, feature,
-                                          grant ? QWebEnginePage::PermissionGrantedByUser
-                                                : QWebEnginePage::PermissionDeniedByUser);
+        self->_page->setFeaturePermission(
+            origin, feature, grant ? QWebEnginePage::PermissionGrantedByUser : QWebEnginePage::PermissionDeniedByUser);
         Q_EMIT self->permissionAnswered(origin, feature, grant);
     }
 }

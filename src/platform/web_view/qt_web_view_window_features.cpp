@@ -77,11 +77,14 @@ void QtWebView::addShortcuts()
             _findBar->open();
         },
         Qt::WindowShortcut);
-    addShortcut(this, {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence::ZoomIn},
-                [this] { changeZoom(1); }, Qt::WindowShortcut);
-    addShortcut(this, {QKeySequence(Qt::CTRL | Qt::Key_Minus), QKeySequence::ZoomOut}, [this] { changeZoom(-1); },
-                Qt::WindowShortcut);
-    addShortcut(this, {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { changeZoom(0); }, Qt::WindowShortcut);
+    addShortcut(
+        this, {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence::ZoomIn},
+        [this] { changeZoom(1); }, Qt::WindowShortcut);
+    addShortcut(
+        this, {QKeySequence(Qt::CTRL | Qt::Key_Minus), QKeySequence::ZoomOut}, [this] { changeZoom(-1); },
+        Qt::WindowShortcut);
+    addShortcut(
+        this, {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { changeZoom(0); }, Qt::WindowShortcut);
 }
 
 void QtWebView::changeZoom(int direction)

@@ -68,8 +68,14 @@ QByteArray sharedOpenGlRenderer()
 bool isSoftwareRasterizer(QByteArrayView renderer)
 {
     static constexpr std::array kSoftwareRenderers{
-        "llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader", "gdi generic",
-        "microsoft basic render driver", "apple software renderer",
+        "llvmpipe",
+        "softpipe",
+        "swrast",
+        "software rasterizer",
+        "swiftshader",
+        "gdi generic",
+        "microsoft basic render driver",
+        "apple software renderer",
     };
     const QByteArray name = renderer.toByteArray().toLower();
     return std::any_of(kSoftwareRenderers.begin(), kSoftwareRenderers.end(),

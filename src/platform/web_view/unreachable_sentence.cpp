@@ -26,19 +26,15 @@ std::optional<QString> unreachableSentence(const WebResourceError &error)
     }
     switch (error.code) {
     case kInternetDisconnected:
-    case kNetworkChanged:
-        return QStringLiteral("No connection to the internet.");
+    case kNetworkChanged: return QStringLiteral("No connection to the internet.");
     case kNameNotResolved:
     case kNameResolutionFailed:
         return QStringLiteral("The site could not be found. Check the connection to the internet.");
     case kTimedOut:
-    case kConnectionTimedOut:
-        return QStringLiteral("The site is taking too long to answer.");
+    case kConnectionTimedOut: return QStringLiteral("The site is taking too long to answer.");
     case kProxyConnectionFailed:
-    case kTunnelConnectionFailed:
-        return QStringLiteral("The proxy server is not answering.");
-    default:
-        return QStringLiteral("The site is not answering.");
+    case kTunnelConnectionFailed: return QStringLiteral("The proxy server is not answering.");
+    default: return QStringLiteral("The site is not answering.");
     }
 }
 

@@ -41,13 +41,13 @@ QWebEngineScript popupReportScript()
 {
     return pageScript(
         QStringLiteral("siteshell-popup-report"),
-        QStringLiteral(
-            "(function(){var open=window.open;window.open=function(){"
-            "if(!/(^|[,\\s])noopener([,=\\s]|$)/i.test(arguments.length>2?String(arguments[2]):''))"
-            "console.info('\\u2063siteshell:script-opens-window');"
-            "var w=open.apply(this,arguments);"
-            "if(w===null){try{console.info('\\u2063siteshell:popup-blocked '+new URL(arguments.length&&arguments[0]!==undefined?"
-            "String(arguments[0]):'about:blank',document.baseURI).href)}catch(e){}}return w;};})();"),
+        QStringLiteral("(function(){var open=window.open;window.open=function(){"
+                       "if(!/(^|[,\\s])noopener([,=\\s]|$)/i.test(arguments.length>2?String(arguments[2]):''))"
+                       "console.info('\\u2063siteshell:script-opens-window');"
+                       "var w=open.apply(this,arguments);"
+                       "if(w===null){try{console.info('\\u2063siteshell:popup-blocked '+new "
+                       "URL(arguments.length&&arguments[0]!==undefined?"
+                       "String(arguments[0]):'about:blank',document.baseURI).href)}catch(e){}}return w;};})();"),
         /*inFrames=*/true);
 }
 
@@ -58,14 +58,15 @@ constexpr char16_t kBadgeEvent[] = u"\u2063siteshell-badge";
 /// count as a DOM event to badgeReportScript(). Cheaper than a web channel object in every page.
 QWebEngineScript badgeApiScript()
 {
-    return pageScript(
-        QStringLiteral("siteshell-app-badge"),
-        u"(function(){var fire=function(c){document.dispatchEvent(new CustomEvent('" + QString::fromUtf16(kBadgeEvent) +
-            u"',{detail:c}));};"
-            u"navigator.setAppBadge=function(n){fire(n===undefined?'flag':String(Math.max(0,Math.floor(Number(n)||0))));"
-            u"return Promise.resolve();};"
-            u"navigator.clearAppBadge=function(){fire('0');return Promise.resolve();};})();",
-        /*inFrames=*/false);
+    return pageScript(QStringLiteral("siteshell-app-badge"),
+                      u"(function(){var fire=function(c){document.dispatchEvent(new CustomEvent('" +
+                          QString::fromUtf16(kBadgeEvent) +
+                          u"',{detail:c}));};"
+                          u"navigator.setAppBadge=function(n){fire(n===undefined?'flag':String(Math.max(0,Math.floor("
+                          u"Number(n)||0))));"
+                          u"return Promise.resolve();};"
+                          u"navigator.clearAppBadge=function(){fire('0');return Promise.resolve();};})();",
+                      /*inFrames=*/false);
 }
 
 /// Writes the top document's badge events to the console with the secret of the run, from a
@@ -75,8 +76,10 @@ QWebEngineScript badgeReportScript()
 {
     const QString mark = QString::fromUtf8(QJsonDocument(QJsonArray{badgeReportMark()}).toJson(QJsonDocument::Compact));
     return pageScript(QStringLiteral("siteshell-app-badge-report"),
-                      u"(function(){var mark=" + mark + u"[0];var log=console.debug.bind(console);"
-                          u"document.addEventListener('" + QString::fromUtf16(kBadgeEvent) +
+                      u"(function(){var mark=" + mark +
+                          u"[0];var log=console.debug.bind(console);"
+                          u"document.addEventListener('" +
+                          QString::fromUtf16(kBadgeEvent) +
                           u"',function(e){if(typeof e.detail==='string'&&/^(flag|[0-9]{1,10})$/.test(e.detail))"
                           u"log(mark+e.detail);},true);})();",
                       /*inFrames=*/false, QWebEngineScript::ApplicationWorld);

@@ -46,9 +46,11 @@ struct WebViewCallbacks {
     std::function<void(WebViewController *controller)> onWebViewCreated;
     std::function<void(WebViewController *controller, std::optional<WebUri> url)> onLoadStart;
     std::function<void(WebViewController *controller, std::optional<WebUri> url)> onLoadStop;
-    std::function<void(WebViewController *controller, WebResourceRequest request, WebResourceError error)> onReceivedError;
+    std::function<void(WebViewController *controller, WebResourceRequest request, WebResourceError error)>
+        onReceivedError;
     std::function<void(WebViewController *controller, std::optional<WebUri> url)> onPageCommitVisible;
-    std::function<QCoro::Task<ServerTrustAuthResponseAction>(WebViewController *controller, ServerTrustChallenge challenge)>
+    std::function<QCoro::Task<ServerTrustAuthResponseAction>(WebViewController *controller,
+                                                             ServerTrustChallenge challenge)>
         onReceivedServerTrustAuthRequest;
     std::function<QCoro::Task<PermissionResponseAction>(WebViewController *controller, PermissionRequest request)>
         onPermissionRequest;

@@ -78,7 +78,9 @@ void OriginLine::setUrl(const QUrl &url)
     _secure->setVisible(web && secure);
     _notSecure->setVisible(web && !secure);
     _openInBrowser->setVisible(web);
-    const QString connection = !web ? QString() : secure ? QStringLiteral(", secure connection") : QStringLiteral(", not secure");
+    const QString connection = !web     ? QString()
+                               : secure ? QStringLiteral(", secure connection")
+                                        : QStringLiteral(", not secure");
     _host->setAccessibleName(u"Page of " + originText(url) + connection);
 }
 

@@ -3,14 +3,14 @@
 #include "platform/plugins/active_implementation.h"
 #include "platform/ui/host_text.h"
 #include "platform/ui/material_icons.h"
-#include "platform/web_view/offline_view.h"
 #include "platform/ui/theme.h"
 #include "platform/web_view/engine_terms.h"
 #include "platform/web_view/intercepting_page.h"
 #include "platform/web_view/leave_guard.h"
+#include "platform/web_view/offline_view.h"
 #include "platform/web_view/page_context_menu.h"
-#include "platform/web_view/web_window_factory.h"
 #include "platform/web_view/unreachable_sentence.h"
+#include "platform/web_view/web_window_factory.h"
 #include "platform/web_window/origin_line.h"
 
 #include <QApplication>
@@ -143,9 +143,8 @@ WebWindow::WebWindow(InterceptingPage *page)
     connect(page, &QWebEnginePage::loadingChanged, this, &WebWindow::showWhetherThePageIsUnreachable);
     connect(page, &QWebEnginePage::urlChanged, origin, &OriginLine::setUrl);
     // An empty page (the start of `window.open('')`) is not yet a page of the window.
-    connect(page, &QWebEnginePage::loadFinished, this, [this, page](bool ok) {
-        _showedAPage = _showedAPage || (ok && isAPage(page->url()));
-    });
+    connect(page, &QWebEnginePage::loadFinished, this,
+            [this, page](bool ok) { _showedAPage = _showedAPage || (ok && isAPage(page->url())); });
     LeaveGuard::watch(this, page, LeaveGuard::PageMayClose::always);
 }
 
@@ -162,7 +161,8 @@ void WebWindow::showWhetherThePageIsUnreachable(const QWebEngineLoadingInfo &inf
     if (_offlineView) {
         _offlineView->attemptEnded();
     }
-    const WebResourceError error{info.errorCode(), info.errorString(), failureKind(info.errorDomain(), info.errorCode())};
+    const WebResourceError error{info.errorCode(), info.errorString(),
+                                 failureKind(info.errorDomain(), info.errorCode())};
     const std::optional<QString> sentence = unreachableSentence(error);
     if (!sentence) {
         return;

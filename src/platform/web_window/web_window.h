@@ -14,7 +14,7 @@ class QWebEnginePage;
 namespace siteshell::platform {
 class InterceptingPage;
 class OfflineView;
-}
+} // namespace siteshell::platform
 
 namespace siteshell::platform {
 

@@ -8,8 +8,8 @@
 #include "platform/plugins/plugin_registration.h"
 #include "platform/preferences/shared_preferences.h"
 #include "support/await.h"
-#include "support/page_value.h"
 #include "support/fixture_server.h"
+#include "support/page_value.h"
 #include "support/test_platform.h"
 
 #include <QDir>
@@ -33,8 +33,8 @@ QByteArray documentWithEntries(const QStringList &names, const QUrl &site)
             entries += ',';
         }
         entries += "{\"name\": \"" + name.toUtf8() + "\", \"link_type\": \"custom\", \"link\": \"" +
-                   site.resolved(QUrl(u'/' + name.toLower())).toEncoded() + "\", \"is_default\": " +
-                   (entries.isEmpty() ? "true" : "false") + '}';
+                   site.resolved(QUrl(u'/' + name.toLower())).toEncoded() +
+                   "\", \"is_default\": " + (entries.isEmpty() ? "true" : "false") + '}';
     }
     return "{\"nav_bottom_bar\": {\"enable_bottom_bar\": true, \"menu\": [" + entries + "]}}";
 }
@@ -79,14 +79,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("given");
         QTest::addColumn<QByteArray>("document");
         QTest::addColumn<QString>("home");
-        const QByteArray barLink =
-            "{\"nav_bottom_bar\": {\"menu\": [{\"name\": \"Mail\", \"link_type\": \"custom\", \"link\": \"mailto:a@b.c\"},"
-            "               {\"name\": \"Orders\", \"link_type\": \"custom\", \"link\": \"https://shop.example.com/orders?x=1\"}]}}";
+        const QByteArray barLink = "{\"nav_bottom_bar\": {\"menu\": [{\"name\": \"Mail\", \"link_type\": \"custom\", "
+                                   "\"link\": \"mailto:a@b.c\"},"
+                                   "               {\"name\": \"Orders\", \"link_type\": \"custom\", \"link\": "
+                                   "\"https://shop.example.com/orders?x=1\"}]}}";
         QTest::newRow("given") << "https://given.example.org/" << barLink << "https://given.example.org/";
         QTest::newRow("the first web link of the bar") << "" << barLink << "https://shop.example.com/";
         QTest::newRow("a drawer's link")
-            << "" << QByteArray("{\"nav_popup_menus\": {\"secondary_menu\": [{\"name\": \"Help\", \"link_type\": \"custom\","
-            "                                   \"link\": \"http://127.0.0.1:47312/help\"}]}}")
+            << ""
+            << QByteArray("{\"nav_popup_menus\": {\"secondary_menu\": [{\"name\": \"Help\", \"link_type\": \"custom\","
+                          "                                   \"link\": \"http://127.0.0.1:47312/help\"}]}}")
             << "http://127.0.0.1:47312/";
         QTest::newRow("no web link") << "" << QByteArray("{}") << homeAddress();
     }
@@ -125,14 +127,15 @@ private Q_SLOTS:
 
         save(path, documentWithEntries({QStringLiteral("Home"), QStringLiteral("Orders"), QStringLiteral("Gifts")},
                                        site.url(QString())));
-        QTRY_COMPARE_WITH_TIMEOUT(shownBarEntries(*root),
-                                  (QStringList{QStringLiteral("Home"), QStringLiteral("Orders"), QStringLiteral("Gifts")}),
-                                  1000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            shownBarEntries(*root),
+            (QStringList{QStringLiteral("Home"), QStringLiteral("Orders"), QStringLiteral("Gifts")}), 1000);
 
         save(path, "{\"nav_bottom_bar\": {\"menu\": [}");
         QTRY_VERIFY_WITH_TIMEOUT(shownProblem(*root) != nullptr, 1000);
         const QString problem = qobject_cast<QLabel *>(shownProblem(*root))->text();
-        QVERIFY2(problem.startsWith(u"my-site.json does not read: The configuration is not valid JSON"), qPrintable(problem));
+        QVERIFY2(problem.startsWith(u"my-site.json does not read: The configuration is not valid JSON"),
+                 qPrintable(problem));
         QCOMPARE(shownBarEntries(*root).size(), 3); // the last chrome that read stays
         QVERIFY(root->isVisible());
 
@@ -142,8 +145,8 @@ private Q_SLOTS:
 
         save(path, documentWithEntries({QStringLiteral("Home"), QStringLiteral("Basket")}, site.url(QString())));
         QTRY_VERIFY_WITH_TIMEOUT(shownProblem(*root) == nullptr, 1000);
-        QTRY_COMPARE_WITH_TIMEOUT(shownBarEntries(*root), (QStringList{QStringLiteral("Home"), QStringLiteral("Basket")}),
-                                  1000);
+        QTRY_COMPARE_WITH_TIMEOUT(shownBarEntries(*root),
+                                  (QStringList{QStringLiteral("Home"), QStringLiteral("Basket")}), 1000);
 
         QTRY_COMPARE(testing::pageValue(page, QStringLiteral("window.stillTheSamePage")), QStringLiteral("yes"));
         QCOMPARE(site.requests().count(QStringLiteral("/home")), 1);

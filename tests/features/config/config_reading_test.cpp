@@ -20,13 +20,16 @@ namespace {
 QString readingOutcome(const QString &document)
 {
     try {
-        return QString::fromUtf8(QJsonDocument(configToJson(readConfigDocument(document.toUtf8()))).toJson(QJsonDocument::Compact));
+        return QString::fromUtf8(
+            QJsonDocument(configToJson(readConfigDocument(document.toUtf8()))).toJson(QJsonDocument::Compact));
     } catch (const std::exception &error) {
         return u"error: " + QString::fromUtf8(error.what());
     }
 }
 
-const QString kBuiltIn = q("{'$schema': '../schema/siteshell-config.schema.json', 'design': {'website_title': 'Velmora'}, 'nav_popup_menus': {}, 'nav_bottom_bar': {}, 'admob': {}, 'permissions': {}, 'firebase_push_notifications': {}}");
+const QString kBuiltIn = q(
+    "{'$schema': '../schema/siteshell-config.schema.json', 'design': {'website_title': 'Velmora'}, 'nav_popup_menus': "
+    "{}, 'nav_bottom_bar': {}, 'admob': {}, 'permissions': {}, 'firebase_push_notifications': {}}");
 
 } // namespace
 
@@ -49,7 +52,8 @@ private Q_SLOTS:
             }
         }
         QTest::newRow("built-in document") << kBuiltIn
-            << q("{'admob':{},'design':{},'firebase_push_notifications':{},'nav_bottom_bar':{},'nav_popup_menus':{},'permissions':[]}");
+                                           << q("{'admob':{},'design':{},'firebase_push_notifications':{},'nav_bottom_"
+                                                "bar':{},'nav_popup_menus':{},'permissions':[]}");
     }
 
     void readingRules()
@@ -93,16 +97,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("document");
         QTest::addColumn<QString>("text");
-        QTest::newRow("empty") << QStringLiteral("{}")
+        QTest::newRow("empty")
+            << QStringLiteral("{}")
             << "Config(design: null, navPopupMenus: null, navBottomBar: null, admob: null, privacyPolicyUrl: null, "
                "permissions: null, firebasePushNotifications: null)";
-        QTest::newRow("built-in") << kBuiltIn
+        QTest::newRow("built-in")
+            << kBuiltIn
             << "Config(design: Design, navPopupMenus: NavPopupMenus, navBottomBar: NavBottomBar, admob: AdMob, "
                "privacyPolicyUrl: null, permissions: [], firebasePushNotifications: FirebasePushNotifications)";
         QTest::newRow("address and permissions")
-            << q("{'privacy_policy_url': 'https://127.0.0.1/privacy?a=1', 'permissions': {'microphone': true, 'camera': true}}")
+            << q("{'privacy_policy_url': 'https://127.0.0.1/privacy?a=1', 'permissions': {'microphone': true, "
+                 "'camera': true}}")
             << "Config(design: null, navPopupMenus: null, navBottomBar: null, admob: null, "
-               "privacyPolicyUrl: https://127.0.0.1/privacy?a=1, permissions: [AppPermission.camera, AppPermission.microphone], "
+               "privacyPolicyUrl: https://127.0.0.1/privacy?a=1, permissions: [AppPermission.camera, "
+               "AppPermission.microphone], "
                "firebasePushNotifications: null)";
     }
 
@@ -113,10 +121,7 @@ private Q_SLOTS:
         QCOMPARE(readConfigDocument(document.toUtf8()).toString(), text);
     }
 
-    void builtInDocumentIsCompiledInByteForByte()
-    {
-        QCOMPARE(builtInConfigDocument().toByteArray(), kBuiltIn);
-    }
+    void builtInDocumentIsCompiledInByteForByte() { QCOMPARE(builtInConfigDocument().toByteArray(), kBuiltIn); }
 };
 
 QTEST_GUILESS_MAIN(ConfigReadingTest)

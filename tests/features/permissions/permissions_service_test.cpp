@@ -30,10 +30,14 @@ QList<AppPermission> permissions(const QString &names)
 {
     QList<AppPermission> list;
     for (const QString &name : names.split(u' ', Qt::SkipEmptyParts)) {
-        if (name == u"camera") list.append(AppPermission::camera);
-        if (name == u"microphone") list.append(AppPermission::microphone);
-        if (name == u"foreground") list.append(AppPermission::foregroundLocation);
-        if (name == u"background") list.append(AppPermission::backgroundLocation);
+        if (name == u"camera")
+            list.append(AppPermission::camera);
+        if (name == u"microphone")
+            list.append(AppPermission::microphone);
+        if (name == u"foreground")
+            list.append(AppPermission::foregroundLocation);
+        if (name == u"background")
+            list.append(AppPermission::backgroundLocation);
     }
     return list;
 }
@@ -42,10 +46,14 @@ QList<PermissionResourceType> resources(const QString &names)
 {
     QList<PermissionResourceType> list;
     for (const QString &name : names.split(u' ', Qt::SkipEmptyParts)) {
-        if (name == u"camera") list.append(PermissionResourceType::camera);
-        if (name == u"microphone") list.append(PermissionResourceType::microphone);
-        if (name == u"both") list.append(PermissionResourceType::cameraAndMicrophone);
-        if (name == u"other") list.append(PermissionResourceType::other);
+        if (name == u"camera")
+            list.append(PermissionResourceType::camera);
+        if (name == u"microphone")
+            list.append(PermissionResourceType::microphone);
+        if (name == u"both")
+            list.append(PermissionResourceType::cameraAndMicrophone);
+        if (name == u"other")
+            list.append(PermissionResourceType::other);
     }
     return list;
 }
@@ -68,19 +76,29 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("osDenies");
         QTest::addColumn<bool>("granted");
         QTest::addColumn<QStringList>("asked");
-        QTest::newRow("nothing allowed, camera asked") << "" << "camera" << QStringList() << false << QStringList();
-        QTest::newRow("camera allowed and granted") << "camera" << "camera" << QStringList() << true << QStringList{"camera"};
-        QTest::newRow("camera allowed, system refuses") << "camera" << "camera" << QStringList{"camera"} << false << QStringList{"camera"};
+        QTest::newRow("nothing allowed, camera asked") << ""
+                                                       << "camera" << QStringList() << false << QStringList();
+        QTest::newRow("camera allowed and granted") << "camera"
+                                                    << "camera" << QStringList() << true << QStringList{"camera"};
+        QTest::newRow("camera allowed, system refuses")
+            << "camera"
+            << "camera" << QStringList{"camera"} << false << QStringList{"camera"};
         QTest::newRow("camera only, both asked separately: still asks the camera")
-            << "camera" << "camera microphone" << QStringList() << false << QStringList{"camera"};
-        QTest::newRow("both allowed, combined resource") << "camera microphone" << "both" << QStringList() << true
-                                                         << QStringList{"camera", "microphone"};
-        QTest::newRow("combined and camera: camera asked once") << "camera microphone" << "both camera" << QStringList() << true
-                                                                << QStringList{"camera", "microphone"};
-        QTest::newRow("combined, microphone refused by the system") << "camera microphone" << "both" << QStringList{"microphone"}
-                                                                    << false << QStringList{"camera", "microphone"};
-        QTest::newRow("combined needs both allowed") << "microphone" << "both" << QStringList() << false << QStringList();
-        QTest::newRow("another kind only") << "" << "other" << QStringList() << true << QStringList();
+            << "camera"
+            << "camera microphone" << QStringList() << false << QStringList{"camera"};
+        QTest::newRow("both allowed, combined resource")
+            << "camera microphone"
+            << "both" << QStringList() << true << QStringList{"camera", "microphone"};
+        QTest::newRow("combined and camera: camera asked once")
+            << "camera microphone"
+            << "both camera" << QStringList() << true << QStringList{"camera", "microphone"};
+        QTest::newRow("combined, microphone refused by the system")
+            << "camera microphone"
+            << "both" << QStringList{"microphone"} << false << QStringList{"camera", "microphone"};
+        QTest::newRow("combined needs both allowed") << "microphone"
+                                                     << "both" << QStringList() << false << QStringList();
+        QTest::newRow("another kind only") << ""
+                                           << "other" << QStringList() << true << QStringList();
     }
 
     void webViewPermissions()
@@ -93,7 +111,8 @@ private Q_SLOTS:
         _runtime->denied = osDenies;
         platform::PermissionRequest request{QUrl(QStringLiteral("http://127.0.0.1/")), resources(requested)};
         testing::CapturedOutput output(stdout);
-        QCOMPARE(testing::await(PermissionsService().requestWebViewPermissions(permissions(allowed), request)), granted);
+        QCOMPARE(testing::await(PermissionsService().requestWebViewPermissions(permissions(allowed), request)),
+                 granted);
         output.text();
         QCOMPARE(_runtime->asked, asked);
     }
@@ -103,7 +122,8 @@ private Q_SLOTS:
         testing::CapturedOutput output(stdout);
         platform::PermissionRequest request{QUrl(QStringLiteral("http://127.0.0.1/")),
                                             {PermissionResourceType::cameraAndMicrophone}};
-        testing::await(PermissionsService().requestWebViewPermissions({AppPermission::microphone, AppPermission::camera}, request));
+        testing::await(PermissionsService().requestWebViewPermissions(
+            {AppPermission::microphone, AppPermission::camera}, request));
         QCOMPARE(output.text(), QByteArray("resources: [PermissionResourceType.cameraAndMicrophone]\n"
                                            "allowed: [AppPermission.microphone, AppPermission.camera]\n"
                                            "isAllowed(AppPermission.camera): true\n"
@@ -120,11 +140,13 @@ private Q_SLOTS:
         QTest::newRow("foreground") << "foreground" << QStringList() << true << QStringList{"locationWhenInUse"};
         QTest::newRow("both, all three asked") << "foreground background" << QStringList() << true
                                                << QStringList{"locationWhenInUse", "location", "locationAlways"};
-        QTest::newRow("foreground refused, background granted") << "foreground background" << QStringList{"locationWhenInUse"}
-                                                                << true << QStringList{"locationWhenInUse", "location", "locationAlways"};
-        QTest::newRow("background only, location refused") << "background" << QStringList{"location"} << false << QStringList{"location"};
-        QTest::newRow("background only, always refused") << "background" << QStringList{"locationAlways"} << false
-                                                         << QStringList{"location", "locationAlways"};
+        QTest::newRow("foreground refused, background granted")
+            << "foreground background" << QStringList{"locationWhenInUse"} << true
+            << QStringList{"locationWhenInUse", "location", "locationAlways"};
+        QTest::newRow("background only, location refused")
+            << "background" << QStringList{"location"} << false << QStringList{"location"};
+        QTest::newRow("background only, always refused")
+            << "background" << QStringList{"locationAlways"} << false << QStringList{"location", "locationAlways"};
     }
 
     void geolocation()

@@ -59,16 +59,17 @@ private Q_SLOTS:
         QTest::addColumn<int>("feature");
         QTest::addColumn<bool>("granted");
         QTest::addColumn<QByteArray>("line");
-        QTest::newRow("camera allowed") << QByteArray("{\"camera\": true}") << int(QWebEnginePage::MediaVideoCapture) << true
-                                        << QByteArray("isAllowed(AppPermission.camera): true");
-        QTest::newRow("camera not allowed") << QByteArray("{\"microphone\": true}") << int(QWebEnginePage::MediaVideoCapture)
-                                            << false << QByteArray("isAllowed(AppPermission.camera): false");
-        QTest::newRow("both allowed, both asked") << QByteArray("{\"camera\": true, \"microphone\": true}")
-                                                  << int(QWebEnginePage::MediaAudioVideoCapture) << true
-                                                  << QByteArray("resources: [PermissionResourceType.cameraAndMicrophone]");
-        QTest::newRow("screen capture never") << QByteArray("{\"camera\": true, \"microphone\": true}")
-                                              << int(QWebEnginePage::DesktopVideoCapture) << false
-                                              << QByteArray("siteshell.web: screen capture refused: ");
+        QTest::newRow("camera allowed") << QByteArray("{\"camera\": true}") << int(QWebEnginePage::MediaVideoCapture)
+                                        << true << QByteArray("isAllowed(AppPermission.camera): true");
+        QTest::newRow("camera not allowed")
+            << QByteArray("{\"microphone\": true}") << int(QWebEnginePage::MediaVideoCapture) << false
+            << QByteArray("isAllowed(AppPermission.camera): false");
+        QTest::newRow("both allowed, both asked")
+            << QByteArray("{\"camera\": true, \"microphone\": true}") << int(QWebEnginePage::MediaAudioVideoCapture)
+            << true << QByteArray("resources: [PermissionResourceType.cameraAndMicrophone]");
+        QTest::newRow("screen capture never")
+            << QByteArray("{\"camera\": true, \"microphone\": true}") << int(QWebEnginePage::DesktopVideoCapture)
+            << false << QByteArray("siteshell.web: screen capture refused: ");
         QTest::newRow("notifications: another kind") << QByteArray("{}") << int(QWebEnginePage::Notifications) << true
                                                      << QByteArray("resources: [PermissionResourceType.other]");
     }
@@ -123,7 +124,8 @@ private Q_SLOTS:
     // 127.0.0.1) is asked about, and the answer is remembered for it.
     void anotherHostIsAskedAndItsAnswerRemembered()
     {
-        ScreenWindow s(configuration(_server->url(QStringLiteral("/p.html")), "{\"camera\": true, \"foregroundLocation\": true}"));
+        ScreenWindow s(
+            configuration(_server->url(QStringLiteral("/p.html")), "{\"camera\": true, \"foregroundLocation\": true}"));
         QTRY_COMPARE(s.page()->title(), QStringLiteral("ready"));
         QTRY_VERIFY(!s.screen->allowedPermissions().isEmpty());
         auto *view = s.screen->findChild<platform::QtWebView *>();
@@ -156,7 +158,8 @@ private Q_SLOTS:
         QVERIFY2(!output.text().contains("allowed: "), output.text().constData());
 
         // The site's own host still follows the configuration without a question.
-        Q_EMIT s.page()->featurePermissionRequested(_server->url(QStringLiteral("/")), QWebEnginePage::MediaVideoCapture);
+        Q_EMIT s.page()->featurePermissionRequested(_server->url(QStringLiteral("/")),
+                                                    QWebEnginePage::MediaVideoCapture);
         QTRY_COMPARE(answers.count(), 4);
         QCOMPARE(answers.last().at(2).toBool(), true);
         QVERIFY(question() == nullptr);

@@ -15,12 +15,15 @@ private Q_SLOTS:
         QTest::addColumn<TargetPlatform>("platform");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QSizeF>("screenSize");
-        QTest::newRow("android") << 0 << TargetPlatform::Android << "Minimal Border Desktop android" << QSizeF(1920, 1040);
-        QTest::newRow("fuchsia") << 1 << TargetPlatform::Fuchsia << "Minimal Border Desktop fuchsia" << QSizeF(1920, 1040);
+        QTest::newRow("android") << 0 << TargetPlatform::Android << "Minimal Border Desktop android"
+                                 << QSizeF(1920, 1040);
+        QTest::newRow("fuchsia") << 1 << TargetPlatform::Fuchsia << "Minimal Border Desktop fuchsia"
+                                 << QSizeF(1920, 1040);
         QTest::newRow("iOS") << 2 << TargetPlatform::IOS << "Minimal Border Desktop iOS" << QSizeF(1920, 1040);
         QTest::newRow("linux") << 3 << TargetPlatform::Linux << "Minimal Border Desktop linux" << QSizeF(1920, 1040);
         QTest::newRow("macOS") << 4 << TargetPlatform::MacOS << "Minimal Border Desktop macOS" << QSizeF(1920, 1050);
-        QTest::newRow("windows") << 5 << TargetPlatform::Windows << "Minimal Border Desktop windows" << QSizeF(1920, 1040);
+        QTest::newRow("windows") << 5 << TargetPlatform::Windows << "Minimal Border Desktop windows"
+                                 << QSizeF(1920, 1040);
     }
 
     void sixDesktopsOnePerPlatform()

@@ -19,7 +19,8 @@ private Q_SLOTS:
     {
         _server = std::make_unique<testing::FixtureServer>();
         _server->addPage(QStringLiteral("/"), "<html><head><title>Shop</title></head><body>shop</body></html>");
-        _server->addPage(QStringLiteral("/privacy"), "<html><head><title>Privacy</title></head><body>policy</body></html>");
+        _server->addPage(QStringLiteral("/privacy"),
+                         "<html><head><title>Privacy</title></head><body>policy</body></html>");
     }
 
     void builtInDocumentNeverShowsTheBanner()
@@ -87,7 +88,8 @@ private Q_SLOTS:
         QTRY_VERIFY(banner->isVisible());
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Shop")));
         const QUrl screenPage = s.page()->url();
-        Q_EMIT banner->findChild<QLabel *>(QStringLiteral("privacyConsentMessage"))->linkActivated(QStringLiteral("policy"));
+        Q_EMIT banner->findChild<QLabel *>(QStringLiteral("privacyConsentMessage"))
+            ->linkActivated(QStringLiteral("policy"));
         platform::WebWindow *window = nullptr;
         QTRY_VERIFY((window = findWebWindow()) != nullptr);
         QTRY_COMPARE(window->windowTitle(), QStringLiteral("Privacy"));

@@ -36,7 +36,7 @@ struct Run {
             return u"not accepted: " + asking->privacyPolicyUrl;
         }
         return std::holds_alternative<PrivacyPolicyCubitAccepted>(cubit.state()) ? QStringLiteral("accepted")
-                                                                                   : QStringLiteral("initial");
+                                                                                 : QStringLiteral("initial");
     }
 
     std::shared_ptr<SharedPreferences> preferences;
@@ -87,11 +87,14 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("document");
         QTest::addColumn<QString>("stored"); // "", "true" or "false"
         QTest::addColumn<QString>("outcome");
-        QTest::newRow("no policy") << QByteArray("{}") << "" << "accepted";
-        QTest::newRow("empty policy address") << withPolicy("") << "" << "accepted";
+        QTest::newRow("no policy") << QByteArray("{}") << ""
+                                   << "accepted";
+        QTest::newRow("empty policy address") << withPolicy("") << ""
+                                              << "accepted";
         QTest::newRow("policy, nothing stored") << withPolicy("http://127.0.0.1/privacy") << ""
                                                 << "not accepted: http://127.0.0.1/privacy";
-        QTest::newRow("policy, stored true") << withPolicy("http://127.0.0.1/privacy") << "true" << "accepted";
+        QTest::newRow("policy, stored true") << withPolicy("http://127.0.0.1/privacy") << "true"
+                                             << "accepted";
         QTest::newRow("policy, stored false") << withPolicy("http://127.0.0.1/privacy") << "false"
                                               << "not accepted: http://127.0.0.1/privacy";
     }
@@ -160,8 +163,9 @@ private Q_SLOTS:
             auto store = std::make_shared<GatedStore>();
             store->fail = fail;
             auto preferences = testing::await(SharedPreferences::load(store));
-            PrivacyPolicyCubitCubit cubit(std::make_shared<PrivacyPolicyRepository>(preferences),
-                                          std::make_shared<ConfigRepository>(withPolicy(QStringLiteral("http://127.0.0.1/p"))));
+            PrivacyPolicyCubitCubit cubit(
+                std::make_shared<PrivacyPolicyRepository>(preferences),
+                std::make_shared<ConfigRepository>(withPolicy(QStringLiteral("http://127.0.0.1/p"))));
             QTRY_VERIFY(std::holds_alternative<PrivacyPolicyCubitNotAccepted>(cubit.state()));
             QSignalSpy states(&cubit, &platform::StateHolderBase::stateChanged);
             auto accepting = cubit.acceptPrivacyPolicy();

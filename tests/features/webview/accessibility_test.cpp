@@ -11,8 +11,8 @@
 #include "support/screen_window.h"
 #include "support/test_platform.h"
 
-#include <QAccessible>
 #include "features/config/presentation/contrast.h"
+#include <QAccessible>
 
 #include <QApplication>
 #include <QLabel>
@@ -26,13 +26,18 @@ namespace {
 
 QByteArray document()
 {
-    return "{\"privacy_policy_url\": \"http://127.0.0.1:9/privacy\", \"design\": {\"show_app_header\": true, \"show_back_and_forth_arrows\": true, \"show_kebab_menu\": true},"
-           " \"nav_popup_menus\": {\"enable_popup_menus\": true, \"enable_primary_menu\": true, \"primary_menu\": [{\"name\": \"Shop\", \"visibility\": \"visible\", \"link_type\": \"custom\", \"link\": "
+    return "{\"privacy_policy_url\": \"http://127.0.0.1:9/privacy\", \"design\": {\"show_app_header\": true, "
+           "\"show_back_and_forth_arrows\": true, \"show_kebab_menu\": true},"
+           " \"nav_popup_menus\": {\"enable_popup_menus\": true, \"enable_primary_menu\": true, \"primary_menu\": "
+           "[{\"name\": \"Shop\", \"visibility\": \"visible\", \"link_type\": \"custom\", \"link\": "
            "\"http://127.0.0.1:9/shop\"}]},"
            " \"nav_bottom_bar\": {\"enable_bottom_bar\": true, \"menu\": ["
-           "{\"name\": \"Home\", \"is_default\": true, \"link_type\": \"custom\", \"link\": \"http://127.0.0.1:9/\"}, {\"name\": \"Search\", \"link_type\": \"custom\", \"link\": \"http://127.0.0.1:9/s\"},"
-           "{\"name\": \"Basket\", \"link_type\": \"custom\", \"link\": \"http://127.0.0.1:9/b\"}, {\"name\": \"Orders\", \"link_type\": \"custom\", \"link\": \"http://127.0.0.1:9/o\"},"
-           "{\"name\": \"Account\", \"link_type\": \"custom\", \"link\": \"http://127.0.0.1:9/a\"}, {\"name\": \"Help\", \"link_type\": \"custom\", \"link\": \"http://127.0.0.1:9/h\"}]}}";
+           "{\"name\": \"Home\", \"is_default\": true, \"link_type\": \"custom\", \"link\": \"http://127.0.0.1:9/\"}, "
+           "{\"name\": \"Search\", \"link_type\": \"custom\", \"link\": \"http://127.0.0.1:9/s\"},"
+           "{\"name\": \"Basket\", \"link_type\": \"custom\", \"link\": \"http://127.0.0.1:9/b\"}, {\"name\": "
+           "\"Orders\", \"link_type\": \"custom\", \"link\": \"http://127.0.0.1:9/o\"},"
+           "{\"name\": \"Account\", \"link_type\": \"custom\", \"link\": \"http://127.0.0.1:9/a\"}, {\"name\": "
+           "\"Help\", \"link_type\": \"custom\", \"link\": \"http://127.0.0.1:9/h\"}]}}";
 }
 
 /// The operating system's edge: records what would be opened instead of opening it.
@@ -68,19 +73,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("objectName");
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("role");
-        QTest::newRow("menu button") << "headerMenu" << "Open menu" << int(QAccessible::Button);
-        QTest::newRow("back") << "headerBack" << "Back" << int(QAccessible::Button);
-        QTest::newRow("forward") << "headerForward" << "Forward" << int(QAccessible::Button);
-        QTest::newRow("action sheet") << "headerKebab" << "More actions" << int(QAccessible::Button);
-        QTest::newRow("first bar entry") << "barDestination0" << "Home" << int(QAccessible::PageTab);
-        QTest::newRow("second bar entry") << "barDestination1" << "Search" << int(QAccessible::PageTab);
-        QTest::newRow("More") << "barDestination4" << "More" << int(QAccessible::ButtonMenu);
-        QTest::newRow("drawer's close button") << "drawerClose" << "Close menu" << int(QAccessible::Button);
-        QTest::newRow("find field") << "findInput" << "Find in page" << int(QAccessible::EditableText);
+        QTest::newRow("menu button") << "headerMenu"
+                                     << "Open menu" << int(QAccessible::Button);
+        QTest::newRow("back") << "headerBack"
+                              << "Back" << int(QAccessible::Button);
+        QTest::newRow("forward") << "headerForward"
+                                 << "Forward" << int(QAccessible::Button);
+        QTest::newRow("action sheet") << "headerKebab"
+                                      << "More actions" << int(QAccessible::Button);
+        QTest::newRow("first bar entry") << "barDestination0"
+                                         << "Home" << int(QAccessible::PageTab);
+        QTest::newRow("second bar entry") << "barDestination1"
+                                          << "Search" << int(QAccessible::PageTab);
+        QTest::newRow("More") << "barDestination4"
+                              << "More" << int(QAccessible::ButtonMenu);
+        QTest::newRow("drawer's close button") << "drawerClose"
+                                               << "Close menu" << int(QAccessible::Button);
+        QTest::newRow("find field") << "findInput"
+                                    << "Find in page" << int(QAccessible::EditableText);
         QTest::newRow("consent message") << "privacyConsentMessage"
                                          << "By continuing to use this app, you agree to our Privacy Policy"
                                          << int(QAccessible::StaticText);
-        QTest::newRow("consent's Accept") << "privacyConsentAccept" << "Accept" << int(QAccessible::Button);
+        QTest::newRow("consent's Accept") << "privacyConsentAccept"
+                                          << "Accept" << int(QAccessible::Button);
     }
 
     void controlsHaveNamesAndRoles()
@@ -110,7 +125,8 @@ private Q_SLOTS:
     {
         testing::ScreenWindow s(document());
         QWidget *message = nullptr;
-        QTRY_VERIFY((message = s.window.findChild<QWidget *>(QStringLiteral("privacyConsentMessage"))) && message->isVisible());
+        QTRY_VERIFY((message = s.window.findChild<QWidget *>(QStringLiteral("privacyConsentMessage"))) &&
+                    message->isVisible());
         QVERIFY(message->focusPolicy() & Qt::TabFocus);
         QApplication::setActiveWindow(&s.window);
         // Reached with Tab (the window may have given it the focus on activation already): its
@@ -170,7 +186,8 @@ private Q_SLOTS:
     void arrowKeysMoveWithinTheBarAndTheSheet()
     {
         testing::ScreenWindow s(document());
-        QTRY_VERIFY(s.visibleChild(QStringLiteral("barDestination4")) && s.visibleChild(QStringLiteral("barDestination4"))->isVisible());
+        QTRY_VERIFY(s.visibleChild(QStringLiteral("barDestination4")) &&
+                    s.visibleChild(QStringLiteral("barDestination4"))->isVisible());
         // Active for the toolkit without asking the X server, whose focus the tests that run
         // side by side take from each other.
         QApplication::setActiveWindow(&s.window);
@@ -211,7 +228,8 @@ private Q_SLOTS:
     void tabGoesFromTheHeaderThroughThePageToTheBar()
     {
         testing::ScreenWindow s(document());
-        QTRY_VERIFY(s.visibleChild(QStringLiteral("barDestination4")) && s.visibleChild(QStringLiteral("barDestination4"))->isVisible());
+        QTRY_VERIFY(s.visibleChild(QStringLiteral("barDestination4")) &&
+                    s.visibleChild(QStringLiteral("barDestination4"))->isVisible());
         auto *view = s.window.findChild<QWebEngineView *>();
         // The order Tab follows: the focus chain's visible, enabled widgets that take Tab focus.
         QStringList order;
@@ -219,14 +237,15 @@ private Q_SLOTS:
         QWidget *widget = start;
         do {
             if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(&s.window) && widget->isEnabled()) {
-                order.append(view->isAncestorOf(widget) || widget == view ? QStringLiteral("page") : widget->objectName());
+                order.append(view->isAncestorOf(widget) || widget == view ? QStringLiteral("page")
+                                                                          : widget->objectName());
             }
             widget = widget->nextInFocusChain();
         } while (widget != start);
         order.removeDuplicates();
-        const QStringList expected = {"headerMenu", "headerBack", "headerForward", "headerKebab", "page",
-                                      "barDestination0", "barDestination1", "barDestination2", "barDestination3",
-                                      "barDestination4"};
+        const QStringList expected = {
+            "headerMenu",      "headerBack",      "headerForward",   "headerKebab",     "page",
+            "barDestination0", "barDestination1", "barDestination2", "barDestination3", "barDestination4"};
         QStringList chrome = order;
         chrome.removeIf([&](const QString &name) { return !expected.contains(name); });
         QCOMPARE(chrome, expected);
@@ -239,7 +258,8 @@ private Q_SLOTS:
         const QPalette original = QApplication::palette();
         const auto restore = qScopeGuard([original] { QApplication::setPalette(original); });
         QPalette dark(QColor(0x42, 0x42, 0x45), QColor(0x22, 0x20, 0x20));
-        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText}) {
+        for (QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText}) {
             dark.setColor(role, Qt::white);
         }
         dark.setColor(QPalette::Base, QColor(0x30, 0x2F, 0x2E));
@@ -251,9 +271,11 @@ private Q_SLOTS:
         const QByteArray refusedPort = QByteArray::number(closed.serverPort());
         closed.close();
         testing::ScreenWindow s(document().replace("127.0.0.1:9/", QByteArray("127.0.0.1:" + refusedPort + "/")));
-        QTRY_VERIFY(s.visibleChild(QStringLiteral("barDestination4")) && s.visibleChild(QStringLiteral("barDestination4"))->isVisible());
+        QTRY_VERIFY(s.visibleChild(QStringLiteral("barDestination4")) &&
+                    s.visibleChild(QStringLiteral("barDestination4"))->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(s.window.findChild<QWidget *>(QStringLiteral("offlineView")) &&
-                    s.window.findChild<QWidget *>(QStringLiteral("offlineView"))->isVisible(), 15'000);
+                                     s.window.findChild<QWidget *>(QStringLiteral("offlineView"))->isVisible(),
+                                 15'000);
         QStringList unreadable = unreadableTexts(s.window, s.window);
         // Over the drawer and the sheet only their own texts count: the rest lies under a scrim.
         s.clickWidget(QStringLiteral("headerMenu"));

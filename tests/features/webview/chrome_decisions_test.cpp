@@ -43,17 +43,23 @@ std::shared_ptr<const PConfig> mapped(const QString &document)
 
 QString describe(const BarEntryAction &action)
 {
-    if (std::holds_alternative<ToggleOverflowSheet>(action)) return QStringLiteral("toggle");
-    if (const auto *open = std::get_if<OpenInWebView>(&action)) return u"webview " + open->url.toString();
-    if (const auto *launch = std::get_if<LaunchExternally>(&action)) return u"launch " + launch->url.toString();
-    if (const auto *share = std::get_if<ShareText>(&action)) return u"share " + share->text;
+    if (std::holds_alternative<ToggleOverflowSheet>(action))
+        return QStringLiteral("toggle");
+    if (const auto *open = std::get_if<OpenInWebView>(&action))
+        return u"webview " + open->url.toString();
+    if (const auto *launch = std::get_if<LaunchExternally>(&action))
+        return u"launch " + launch->url.toString();
+    if (const auto *share = std::get_if<ShareText>(&action))
+        return u"share " + share->text;
     return QStringLiteral("nothing");
 }
 
 QString describe(const DrawerAction &action)
 {
-    if (const auto *launch = std::get_if<DrawerLaunch>(&action)) return u"launch " + launch->url.toString();
-    if (const auto *share = std::get_if<DrawerShare>(&action)) return u"share " + share->text;
+    if (const auto *launch = std::get_if<DrawerLaunch>(&action))
+        return u"launch " + launch->url.toString();
+    if (const auto *share = std::get_if<DrawerShare>(&action))
+        return u"share " + share->text;
     return QStringLiteral("nothing");
 }
 
@@ -71,18 +77,21 @@ private Q_SLOTS:
         QTest::addColumn<QList<HeaderItem>>("start");
         QTest::addColumn<bool>("centred");
         QTest::addColumn<QList<HeaderItem>>("end");
-        const char *all = "'show_website_title': true, 'show_website_domain': true, 'show_back_and_forth_arrows': true, 'show_kebab_menu': true";
+        const char *all = "'show_website_title': true, 'show_website_domain': true, 'show_back_and_forth_arrows': "
+                          "true, 'show_kebab_menu': true";
         QTest::newRow("left, everything") << q((std::string("{") + all + "}").c_str()) << true
                                           << QList{menu, gap, textColumn} << false << QList{back, forward, kebab};
-        QTest::newRow("center, everything") << q((std::string("{'title_alignment': 'center', ") + all + "}").c_str()) << true
-                                            << QList{menu, back} << true << QList{forward, kebab};
-        QTest::newRow("right, everything") << q((std::string("{'title_alignment': 'right', ") + all + "}").c_str()) << true
-                                           << QList{menu, back, forward} << false << QList{textColumn, gap, kebab};
+        QTest::newRow("center, everything") << q((std::string("{'title_alignment': 'center', ") + all + "}").c_str())
+                                            << true << QList{menu, back} << true << QList{forward, kebab};
+        QTest::newRow("right, everything")
+            << q((std::string("{'title_alignment': 'right', ") + all + "}").c_str()) << true
+            << QList{menu, back, forward} << false << QList{textColumn, gap, kebab};
         QTest::newRow("no design, menu only") << "{}" << true << QList{menu} << false << QList<HeaderItem>{};
-        QTest::newRow("left, arrows, no text") << q("{'show_back_and_forth_arrows': true, 'show_kebab_menu': true}") << true
-                                               << QList{menu} << false << QList{back, forward, kebab};
-        QTest::newRow("center without text lines") << q("{'title_alignment': 'center', 'show_back_and_forth_arrows': true, 'show_kebab_menu': true}")
-                                                   << true << QList{menu, back} << true << QList{forward, kebab};
+        QTest::newRow("left, arrows, no text") << q("{'show_back_and_forth_arrows': true, 'show_kebab_menu': true}")
+                                               << true << QList{menu} << false << QList{back, forward, kebab};
+        QTest::newRow("center without text lines")
+            << q("{'title_alignment': 'center', 'show_back_and_forth_arrows': true, 'show_kebab_menu': true}") << true
+            << QList{menu, back} << true << QList{forward, kebab};
         QTest::newRow("'Center' is left") << q("{'title_alignment': 'Center', 'show_custom_title': true}") << false
                                           << QList{gap, textColumn} << false << QList<HeaderItem>{};
         QTest::newRow("domain alone, right") << q("{'title_alignment': 'right', 'show_website_domain': true}") << false
@@ -119,11 +128,16 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("custom");
         QTest::addColumn<std::optional<QString>>("pageTitle");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("page title") << std::optional(true) << std::optional<bool>() << std::optional<QString>() << std::optional<QString>("Shop") << "Shop";
-        QTest::newRow("no page title yet") << std::optional(true) << std::optional<bool>() << std::optional<QString>() << std::optional<QString>() << "Title unavailable";
-        QTest::newRow("custom wins") << std::optional(true) << std::optional(true) << std::optional<QString>("Mine") << std::optional<QString>("Shop") << "Mine";
-        QTest::newRow("custom not set") << std::optional(true) << std::optional(true) << std::optional<QString>() << std::optional<QString>("Shop") << "Custom title is not set";
-        QTest::newRow("empty custom stays empty") << std::optional<bool>() << std::optional(true) << std::optional<QString>("") << std::optional<QString>("Shop") << "";
+        QTest::newRow("page title") << std::optional(true) << std::optional<bool>() << std::optional<QString>()
+                                    << std::optional<QString>("Shop") << "Shop";
+        QTest::newRow("no page title yet") << std::optional(true) << std::optional<bool>() << std::optional<QString>()
+                                           << std::optional<QString>() << "Title unavailable";
+        QTest::newRow("custom wins") << std::optional(true) << std::optional(true) << std::optional<QString>("Mine")
+                                     << std::optional<QString>("Shop") << "Mine";
+        QTest::newRow("custom not set") << std::optional(true) << std::optional(true) << std::optional<QString>()
+                                        << std::optional<QString>("Shop") << "Custom title is not set";
+        QTest::newRow("empty custom stays empty") << std::optional<bool>() << std::optional(true)
+                                                  << std::optional<QString>("") << std::optional<QString>("Shop") << "";
     }
 
     void titleText()
@@ -178,12 +192,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<int>("defaultIndex");
         QTest::newRow("five entries, no default")
-            << q("[{'name':'a'},{'name':'b'},{'name':'c'},{'name':'d'},{'name':'e'}]") << QStringList{"a", "b", "c", "d", "e"} << -1;
-        QTest::newRow("six: More at 4")
-            << q("[{'name':'a'},{'name':'b'},{'name':'c'},{'name':'d'},{'name':'e','is_default':true},{'name':'f','is_default':true}]")
-            << QStringList{"a", "b", "c", "d", "More", "e", "f"} << 4;
-        QTest::newRow("first of two defaults") << q("[{'name':'a'},{'name':'b','is_default':true},{'name':'c','is_default':true}]")
-                                               << QStringList{"a", "b", "c"} << 1;
+            << q("[{'name':'a'},{'name':'b'},{'name':'c'},{'name':'d'},{'name':'e'}]")
+            << QStringList{"a", "b", "c", "d", "e"} << -1;
+        QTest::newRow("six: More at 4") << q("[{'name':'a'},{'name':'b'},{'name':'c'},{'name':'d'},{'name':'e','is_"
+                                             "default':true},{'name':'f','is_default':true}]")
+                                        << QStringList{"a", "b", "c", "d", "More", "e", "f"} << 4;
+        QTest::newRow("first of two defaults")
+            << q("[{'name':'a'},{'name':'b','is_default':true},{'name':'c','is_default':true}]")
+            << QStringList{"a", "b", "c"} << 1;
         QTest::newRow("default past More")
             << q("[{'name':'a'},{'name':'b'},{'name':'c'},{'name':'d'},{'name':'e'},{'name':'f','is_default':true}]")
             << QStringList{"a", "b", "c", "d", "More", "e", "f"} << 5;
@@ -224,14 +240,20 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<LinkType>>("type");
         QTest::addColumn<std::optional<QString>>("link");
         QTest::addColumn<QString>("outcome");
-        QTest::newRow("custom") << std::optional(LinkType::custom) << std::optional<QString>("http://127.0.0.1/x") << "webview http://127.0.0.1/x";
-        QTest::newRow("email") << std::optional(LinkType::email) << std::optional<QString>("a@b.c") << "launch mailto:a@b.c";
+        QTest::newRow("custom") << std::optional(LinkType::custom) << std::optional<QString>("http://127.0.0.1/x")
+                                << "webview http://127.0.0.1/x";
+        QTest::newRow("email") << std::optional(LinkType::email) << std::optional<QString>("a@b.c")
+                               << "launch mailto:a@b.c";
         QTest::newRow("call") << std::optional(LinkType::call) << std::optional<QString>("+123") << "launch tel:+123";
-        QTest::newRow("share its own link") << std::optional(LinkType::share) << std::optional<QString>("Look") << "share Look";
-        QTest::newRow("empty email link") << std::optional(LinkType::email) << std::optional<QString>("") << "launch mailto:";
+        QTest::newRow("share its own link")
+            << std::optional(LinkType::share) << std::optional<QString>("Look") << "share Look";
+        QTest::newRow("empty email link")
+            << std::optional(LinkType::email) << std::optional<QString>("") << "launch mailto:";
         QTest::newRow("no link") << std::optional(LinkType::custom) << std::optional<QString>() << "nothing";
-        QTest::newRow("unknown") << std::optional(LinkType::unknown) << std::optional<QString>("x") << "error Unsupported link type: LinkType.unknown";
-        QTest::newRow("absent type") << std::optional<LinkType>() << std::optional<QString>("x") << "error Unsupported link type: null";
+        QTest::newRow("unknown") << std::optional(LinkType::unknown) << std::optional<QString>("x")
+                                 << "error Unsupported link type: LinkType.unknown";
+        QTest::newRow("absent type") << std::optional<LinkType>() << std::optional<QString>("x")
+                                     << "error Unsupported link type: null";
     }
 
     void barTaps()
@@ -252,7 +274,8 @@ private Q_SLOTS:
     {
         const QList<MenuItem> list = buildEntryList(entries(6));
         QCOMPARE(describe(barEntryAction(list, kMoreIndex)), QStringLiteral("toggle"));
-        QCOMPARE(describe(barEntryAction(buildEntryList(entries(5)), 4)), QStringLiteral("nothing")); // fifth entry, no link
+        QCOMPARE(describe(barEntryAction(buildEntryList(entries(5)), 4)),
+                 QStringLiteral("nothing")); // fifth entry, no link
     }
 
     void drawerTaps_data()
@@ -262,14 +285,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("currentUrl");
         QTest::addColumn<QString>("outcome");
         const QString page = QStringLiteral("http://127.0.0.1/page");
-        QTest::newRow("email") << std::optional(LinkType::email) << std::optional<QString>("a@b.c") << page << "launch mailto:a@b.c";
-        QTest::newRow("call") << std::optional(LinkType::call) << std::optional<QString>("+1") << page << "launch tel:+1";
-        QTest::newRow("custom opens outside") << std::optional(LinkType::custom) << std::optional<QString>("https://x.test/") << page << "launch https://x.test/";
-        QTest::newRow("share shares the page") << std::optional(LinkType::share) << std::optional<QString>("ignored") << page << u"share " + page;
-        QTest::newRow("share without a page") << std::optional(LinkType::share) << std::optional<QString>("x") << QString() << "nothing";
-        QTest::newRow("custom with empty link") << std::optional(LinkType::custom) << std::optional<QString>("") << page << "nothing";
-        QTest::newRow("email without link") << std::optional(LinkType::email) << std::optional<QString>() << page << "nothing";
-        QTest::newRow("unknown") << std::optional(LinkType::unknown) << std::optional<QString>("x") << page << "nothing";
+        QTest::newRow("email") << std::optional(LinkType::email) << std::optional<QString>("a@b.c") << page
+                               << "launch mailto:a@b.c";
+        QTest::newRow("call") << std::optional(LinkType::call) << std::optional<QString>("+1") << page
+                              << "launch tel:+1";
+        QTest::newRow("custom opens outside")
+            << std::optional(LinkType::custom) << std::optional<QString>("https://x.test/") << page
+            << "launch https://x.test/";
+        QTest::newRow("share shares the page")
+            << std::optional(LinkType::share) << std::optional<QString>("ignored") << page << u"share " + page;
+        QTest::newRow("share without a page")
+            << std::optional(LinkType::share) << std::optional<QString>("x") << QString() << "nothing";
+        QTest::newRow("custom with empty link")
+            << std::optional(LinkType::custom) << std::optional<QString>("") << page << "nothing";
+        QTest::newRow("email without link")
+            << std::optional(LinkType::email) << std::optional<QString>() << page << "nothing";
+        QTest::newRow("unknown") << std::optional(LinkType::unknown) << std::optional<QString>("x") << page
+                                 << "nothing";
         QTest::newRow("absent type") << std::optional<LinkType>() << std::optional<QString>("x") << page << "nothing";
     }
 
@@ -288,9 +320,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("primary");
         QTest::addColumn<bool>("separator");
         QTest::addColumn<bool>("secondary");
-        QTest::newRow("both on") << q("{'enable_primary_menu': true, 'primary_menu': [], 'enable_secondary_menu': true, 'secondary_menu': []}") << true << true << true;
-        QTest::newRow("primary switch absent") << q("{'primary_menu': [{}], 'enable_secondary_menu': true, 'secondary_menu': []}") << false << false << true;
-        QTest::newRow("secondary list absent") << q("{'enable_primary_menu': true, 'primary_menu': [], 'enable_secondary_menu': true}") << true << false << false;
+        QTest::newRow("both on") << q("{'enable_primary_menu': true, 'primary_menu': [], 'enable_secondary_menu': "
+                                      "true, 'secondary_menu': []}")
+                                 << true << true << true;
+        QTest::newRow("primary switch absent")
+            << q("{'primary_menu': [{}], 'enable_secondary_menu': true, 'secondary_menu': []}") << false << false
+            << true;
+        QTest::newRow("secondary list absent")
+            << q("{'enable_primary_menu': true, 'primary_menu': [], 'enable_secondary_menu': true}") << true << false
+            << false;
     }
 
     void drawerRowsAndSeparator()
@@ -299,7 +337,8 @@ private Q_SLOTS:
         QFETCH(bool, primary);
         QFETCH(bool, separator);
         QFETCH(bool, secondary);
-        const DrawerSections sections = drawerSections(*mapped(u"{\"nav_popup_menus\": " + menus + u'}')->navPopupMenus);
+        const DrawerSections sections =
+            drawerSections(*mapped(u"{\"nav_popup_menus\": " + menus + u'}')->navPopupMenus);
         QCOMPARE(sections.primary, primary);
         QCOMPARE(sections.separator, separator);
         QCOMPARE(sections.secondary, secondary);
@@ -307,9 +346,10 @@ private Q_SLOTS:
 
     void drawerListsOnlyVisibleEntries()
     {
-        const Config config = readConfigDocument(
-            q("{'nav_popup_menus': {'primary_menu': [{'name': 'a', 'visibility': 'visible'}, {'name': 'b', 'visibility': 'Visible'},"
-              " {'name': 'c'}, {'name': 'd', 'visibility': 'visible'}]}}").toUtf8());
+        const Config config = readConfigDocument(q("{'nav_popup_menus': {'primary_menu': [{'name': 'a', 'visibility': "
+                                                   "'visible'}, {'name': 'b', 'visibility': 'Visible'},"
+                                                   " {'name': 'c'}, {'name': 'd', 'visibility': 'visible'}]}}")
+                                                     .toUtf8());
         QStringList names;
         for (const MenuItem &item : visibleEntries(config.navPopupMenus->primary_menu)) {
             names.append(*item.name);

@@ -4,12 +4,12 @@
 #include "platform/plugins/active_implementation.h"
 #include "platform/share/share_sheet.h"
 #include "platform/ui/draggable_sheet.h"
+#include "platform/ui/elided_label.h"
 #include "platform/ui/message_bar.h"
 #include "platform/ui/modal_bottom_sheet.h"
 #include "platform/ui/page_frame.h"
-#include "platform/ui/elided_label.h"
-#include "platform/web_view/web_uri.h"
 #include "platform/url_launcher/url_launcher.h"
+#include "platform/web_view/web_uri.h"
 #include "support/fixture_server.h"
 #include "support/paint_counter.h"
 #include "support/screen_window.h"
@@ -74,14 +74,18 @@ private Q_SLOTS:
     void callEntryWithSpacesAndALongLabel()
     {
         const QUrl a = _server->url(QStringLiteral("/a.html"));
-        ScreenWindow s("{\"nav_bottom_bar\": {\"enable_bottom_bar\": true, \"menu\": ["
-                       "{\"name\": \"A\", \"is_default\": true, \"link\": \"" + a.toString().toUtf8() + "\"},"
-                       "{\"name\": \"Call the customer service team\", \"link_type\": \"call\", \"link\": \"+49 30 1234567\"},"
-                       "{\"name\": \"Mail\", \"link_type\": \"email\", \"link\": \"team@example.com?subject=Hello World\"}]}}",
-                       QSize(360, 600));
+        ScreenWindow s(
+            "{\"nav_bottom_bar\": {\"enable_bottom_bar\": true, \"menu\": ["
+            "{\"name\": \"A\", \"is_default\": true, \"link\": \"" +
+                a.toString().toUtf8() +
+                "\"},"
+                "{\"name\": \"Call the customer service team\", \"link_type\": \"call\", \"link\": \"+49 30 1234567\"},"
+                "{\"name\": \"Mail\", \"link_type\": \"email\", \"link\": \"team@example.com?subject=Hello World\"}]}}",
+            QSize(360, 600));
         auto *bar = s.screen->findChild<AppBottomNavigationBar *>();
         QTRY_VERIFY(bar->isBarShown());
-        auto *label = s.window.findChild<QWidget *>(QStringLiteral("barDestination1"))->findChild<platform::ElidedLabel *>();
+        auto *label =
+            s.window.findChild<QWidget *>(QStringLiteral("barDestination1"))->findChild<platform::ElidedLabel *>();
         QTRY_VERIFY(label->text().endsWith(QChar(0x2026)));
         QVERIFY(label->text().startsWith(u"Call"));
         QCOMPARE(label->fullText(), QStringLiteral("Call the customer service team"));
@@ -100,8 +104,12 @@ private Q_SLOTS:
         const QUrl a = _server->url(QStringLiteral("/a.html"));
         const QUrl b = _server->url(QStringLiteral("/b.html"));
         ScreenWindow s("{\"nav_bottom_bar\": {\"enable_bottom_bar\": true, \"menu\": ["
-                       "{\"name\": \"A\", \"is_default\": true, \"link_type\": \"custom\", \"link\": \"" + a.toString().toUtf8() + "\"},"
-                       "{\"name\": \"B\", \"link_type\": \"custom\", \"link\": \"" + b.toString().toUtf8() + "\"},"
+                       "{\"name\": \"A\", \"is_default\": true, \"link_type\": \"custom\", \"link\": \"" +
+                       a.toString().toUtf8() +
+                       "\"},"
+                       "{\"name\": \"B\", \"link_type\": \"custom\", \"link\": \"" +
+                       b.toString().toUtf8() +
+                       "\"},"
                        "{\"name\": \"Share\", \"link_type\": \"share\", \"link\": \"Look at this\"}]}}");
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page A")));
         auto *bar = s.screen->findChild<AppBottomNavigationBar *>();
@@ -129,7 +137,8 @@ private Q_SLOTS:
         QTRY_VERIFY(bar->isBarShown());
         const int highlighted = bar->selectedIndex();
         QCOMPARE(bar->menuItems().at(4).name, std::optional(QStringLiteral("More")));
-        QVERIFY2(!s.window.findChild<QWidget *>(QStringLiteral("overflowTile")), "the tiles are made when the sheet opens");
+        QVERIFY2(!s.window.findChild<QWidget *>(QStringLiteral("overflowTile")),
+                 "the tiles are made when the sheet opens");
 
         s.clickWidget(QStringLiteral("barDestination4"));
         const double target = bar->_computeTargetSize();
@@ -145,11 +154,13 @@ private Q_SLOTS:
 
     void drawerRowClosesTheDrawerBeforeItsAction()
     {
-        ScreenWindow s(QByteArray("{\"nav_bottom_bar\": {\"enable_bottom_bar\": true, \"menu\": [{\"is_default\": true, \"link\": \"") +
-                       _server->url(QStringLiteral("/a.html")).toString().toUtf8() +
-                       "\"}]}, \"nav_popup_menus\": {\"enable_popup_menus\": true, \"enable_primary_menu\": true, "
-                       "\"primary_menu\": [{\"name\": \"Mail\", \"link_type\": \"email\", \"link\": \"a@example.com\", "
-                       "\"visibility\": \"visible\"}]}}");
+        ScreenWindow s(
+            QByteArray(
+                "{\"nav_bottom_bar\": {\"enable_bottom_bar\": true, \"menu\": [{\"is_default\": true, \"link\": \"") +
+            _server->url(QStringLiteral("/a.html")).toString().toUtf8() +
+            "\"}]}, \"nav_popup_menus\": {\"enable_popup_menus\": true, \"enable_primary_menu\": true, "
+            "\"primary_menu\": [{\"name\": \"Mail\", \"link_type\": \"email\", \"link\": \"a@example.com\", "
+            "\"visibility\": \"visible\"}]}}");
         auto *frame = s.screen->findChild<platform::PageFrame *>();
         _launcher->drawerOpen = [frame] { return frame->isEndDrawerOpen(); };
         QTRY_VERIFY(s.screen->hasDrawer());
@@ -164,8 +175,10 @@ private Q_SLOTS:
     void copyPutsTheAddressOnTheClipboardAndSaysSoOnce()
     {
         const QUrl a = _server->url(QStringLiteral("/a.html"));
-        ScreenWindow s(QByteArray("{\"nav_bottom_bar\": {\"enable_bottom_bar\": true, \"menu\": [{\"is_default\": true, \"link\": \"") +
-                       a.toString().toUtf8() + "\"}]}, \"design\": {\"show_app_header\": true, \"show_kebab_menu\": true}}");
+        ScreenWindow s(
+            QByteArray(
+                "{\"nav_bottom_bar\": {\"enable_bottom_bar\": true, \"menu\": [{\"is_default\": true, \"link\": \"") +
+            a.toString().toUtf8() + "\"}]}, \"design\": {\"show_app_header\": true, \"show_kebab_menu\": true}}");
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page A")));
         QTRY_VERIFY(s.window.findChild<QWidget *>(QStringLiteral("headerKebab")) != nullptr);
         s.clickWidget(QStringLiteral("headerKebab"));
@@ -183,8 +196,11 @@ private Q_SLOTS:
     // the parts of the chrome that show something new.
     void aNewTitleRepaintsTheHeaderTitleAlone()
     {
-        ScreenWindow s(QByteArray("{\"nav_bottom_bar\": {\"enable_bottom_bar\": true, \"menu\": [{\"is_default\": true, \"link\": \"") +
-                       _server->url(QStringLiteral("/a.html")).toString().toUtf8() + "\"}]}, \"design\": {\"show_app_header\": true, \"show_website_title\": true}}");
+        ScreenWindow s(
+            QByteArray(
+                "{\"nav_bottom_bar\": {\"enable_bottom_bar\": true, \"menu\": [{\"is_default\": true, \"link\": \"") +
+            _server->url(QStringLiteral("/a.html")).toString().toUtf8() +
+            "\"}]}, \"design\": {\"show_app_header\": true, \"show_website_title\": true}}");
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page A")));
         // The first paints are over once the window is shown and the page has drawn in it.
         QVERIFY(QTest::qWaitForWindowExposed(&s.window));

@@ -1,8 +1,8 @@
 // What users of a browser expect of the window: find in page, zoom that is kept between runs,
 // the browser's keys for the screen's actions, and a window that opens where it was left.
 
-#include "platform/preferences/shared_preferences.h"
 #include "platform/plugins/active_implementation.h"
+#include "platform/preferences/shared_preferences.h"
 #include "platform/ui/message_bar.h"
 #include "platform/ui/window_placement.h"
 #include "platform/web_view/find_bar.h"
@@ -106,8 +106,9 @@ private Q_SLOTS:
             QCOMPARE(s.page()->zoomFactor(), 1.1);
             press(s, Qt::Key_Equal, Qt::ControlModifier);
             QCOMPARE(s.page()->zoomFactor(), 1.25);
-            QTRY_COMPARE(testing::await(platform::SharedPreferences::getInstance())->getDouble(platform::kPageZoomPreference),
-                         std::optional(1.25));
+            QTRY_COMPARE(
+                testing::await(platform::SharedPreferences::getInstance())->getDouble(platform::kPageZoomPreference),
+                std::optional(1.25));
         }
         startANewRunOfThePreferences();
         testing::ScreenWindow s(_server->url(QStringLiteral("/fruit.html")));
@@ -118,8 +119,9 @@ private Q_SLOTS:
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Second")));
         QCOMPARE(s.page()->zoomFactor(), 1.25);
         press(s, Qt::Key_0, Qt::ControlModifier);
-        QTRY_COMPARE(testing::await(platform::SharedPreferences::getInstance())->getDouble(platform::kPageZoomPreference),
-                     std::optional(1.0));
+        QTRY_COMPARE(
+            testing::await(platform::SharedPreferences::getInstance())->getDouble(platform::kPageZoomPreference),
+            std::optional(1.0));
     }
 
     void zoomSteps_data()
@@ -185,7 +187,8 @@ private Q_SLOTS:
         QTest::newRow("kept on the primary") << std::optional(QRect(100, 100, 800, 600)) << QRect(100, 100, 800, 600);
         QTest::newRow("kept on the second") << std::optional(QRect(2000, 100, 800, 600)) << QRect(2000, 100, 800, 600);
         QTest::newRow("partly off the edge") << std::optional(QRect(1500, 700, 800, 600)) << QRect(1120, 480, 800, 600);
-        QTest::newRow("on no screen any more") << std::optional(QRect(5000, -3000, 800, 600)) << QRect(560, 240, 800, 600);
+        QTest::newRow("on no screen any more")
+            << std::optional(QRect(5000, -3000, 800, 600)) << QRect(560, 240, 800, 600);
         QTest::newRow("larger than its screen") << std::optional(QRect(0, 0, 3000, 2000)) << QRect(0, 0, 1920, 1080);
     }
 
@@ -239,7 +242,10 @@ private Q_SLOTS:
         // Shown from the event loop, as the program shows its window.
         QMetaObject::invokeMethod(
             &window,
-            [&] { platform::showWithRememberedPlacement(&window, folder.filePath(QStringLiteral("window.json")), QSize(400, 300)); },
+            [&] {
+                platform::showWithRememberedPlacement(&window, folder.filePath(QStringLiteral("window.json")),
+                                                      QSize(400, 300));
+            },
             Qt::QueuedConnection);
         QTRY_VERIFY(window.isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -15,14 +15,16 @@ private Q_SLOTS:
     void pageTakesTheWholeScreenAndEscapeGivesItBack()
     {
         testing::FixtureServer server;
-        server.addPage(QStringLiteral("/video.html"),
-                       "<html><head><title>Video</title></head><body>"
-                       "<button id='go' onclick='document.documentElement.requestFullscreen()' style='position:absolute;"
-                       "left:0;top:0;width:300px;height:100px'>full screen</button></body></html>");
+        server.addPage(
+            QStringLiteral("/video.html"),
+            "<html><head><title>Video</title></head><body>"
+            "<button id='go' onclick='document.documentElement.requestFullscreen()' style='position:absolute;"
+            "left:0;top:0;width:300px;height:100px'>full screen</button></body></html>");
         const QUrl page = server.url(QStringLiteral("/video.html"));
-        testing::ScreenWindow s("{\"design\": {\"show_app_header\": true}, \"nav_bottom_bar\": {\"enable_bottom_bar\": true, "
-                                "\"menu\": [{\"name\": \"Home\", \"is_default\": true, \"link\": \"" +
-                                page.toString().toUtf8() + "\"}]}}");
+        testing::ScreenWindow s(
+            "{\"design\": {\"show_app_header\": true}, \"nav_bottom_bar\": {\"enable_bottom_bar\": true, "
+            "\"menu\": [{\"name\": \"Home\", \"is_default\": true, \"link\": \"" +
+            page.toString().toUtf8() + "\"}]}}");
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Video")));
         QWidget *header = s.window.findChild<QWidget *>(QStringLiteral("appHeader"));
         auto *bar = s.window.findChild<AppBottomNavigationBar *>();
@@ -43,8 +45,9 @@ private Q_SLOTS:
 
         // The page is back in the window: out of full screen, with the view's size as its viewport.
         QWebEngineView *view = s.screen->findChild<QWebEngineView *>();
-        QTRY_COMPARE(s.evaluate(QStringLiteral("document.fullscreenElement === null ? window.innerWidth + 'x' + window.innerHeight"
-                                               " : 'full screen'")),
+        QTRY_COMPARE(s.evaluate(QStringLiteral(
+                         "document.fullscreenElement === null ? window.innerWidth + 'x' + window.innerHeight"
+                         " : 'full screen'")),
                      QStringLiteral("%1x%2")
                          .arg(qRound(view->width() / s.page()->zoomFactor()))
                          .arg(qRound(view->height() / s.page()->zoomFactor())));

@@ -119,8 +119,8 @@ private Q_SLOTS:
         _server->addPage(QStringLiteral("/framed.html"),
                          "<html><head><title>Framed</title><script>"
                          "addEventListener('message', function(e){ document.title = e.data; });"
-                         "</script></head><body><iframe src='" + other.url(QStringLiteral("/frame.html")).toEncoded() +
-                             "'></iframe></body></html>");
+                         "</script></head><body><iframe src='" +
+                             other.url(QStringLiteral("/frame.html")).toEncoded() + "'></iframe></body></html>");
         testing::ScreenWindow s(_server->url(QStringLiteral("/framed.html")));
         QSignalSpy reported(qobject_cast<platform::InterceptingPage *>(s.page()),
                             &platform::InterceptingPage::appBadgeReported);
@@ -185,7 +185,8 @@ private Q_SLOTS:
         QTRY_COMPARE(openQuestions(*window).size(), 1);
         QVERIFY(openQuestions(*window).first()->text().contains(u"\"myapp:\" link"));
         QCOMPARE(openQuestions(s.window).size(), 0);
-        auto *open = openQuestions(*window).first()->findChild<QAbstractButton *>(QStringLiteral("externalApplicationOpen"));
+        auto *open =
+            openQuestions(*window).first()->findChild<QAbstractButton *>(QStringLiteral("externalApplicationOpen"));
         QVERIFY(open);
         QTRY_VERIFY(open->isEnabled());
         QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center());
@@ -251,7 +252,8 @@ private Q_SLOTS:
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Opener")));
         testing::CapturedOutput output(stdout);
         QVERIFY(s.clickUntil(QPoint(50, 250), [&] { return !_system.opened.isEmpty(); }));
-        QTest::qWait(2500); // a fixed pause: the page's second launch comes 1.5 s after the click, and must not go through
+        QTest::qWait(
+            2500); // a fixed pause: the page's second launch comes 1.5 s after the click, and must not go through
         QCOMPARE(_system.opened, QList<QUrl>{QUrl(QStringLiteral("mailto:first@example.com"))});
         QVERIFY(!output.text().contains("uri: mailto:second"));
     }

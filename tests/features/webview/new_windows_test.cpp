@@ -23,7 +23,8 @@ const QByteArray kOpener =
     "<html><head><title>Opener</title><script>"
     "window.addEventListener('message', function(e){document.title='got:'+e.data});"
     "</script></head><body>"
-    "<a id='blank' href='/popup.html?quiet' target='_blank' style='position:absolute;left:0;top:0;width:300px;height:100px;"
+    "<a id='blank' href='/popup.html?quiet' target='_blank' "
+    "style='position:absolute;left:0;top:0;width:300px;height:100px;"
     "display:block'>blank</a>"
     "<a id='mail' href='mailto:someone@example.com' target='_blank' style='position:absolute;left:0;top:150px;"
     "width:300px;height:100px;display:block'>mail</a>"
@@ -47,7 +48,8 @@ private Q_SLOTS:
         _server = std::make_unique<testing::FixtureServer>();
         _server->addPage(QStringLiteral("/opener.html"), kOpener);
         _server->addPage(QStringLiteral("/popup.html"), kPopup);
-        _server->addDownload(QStringLiteral("/files/receipt.bin"), QByteArray("receipt"), QStringLiteral("receipt.bin"));
+        _server->addDownload(QStringLiteral("/files/receipt.bin"), QByteArray("receipt"),
+                             QStringLiteral("receipt.bin"));
         QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &_system, "openUrl");
         _system.opened.clear();
     }
@@ -151,10 +153,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("secure");
-        QTest::newRow("https") << "https://accounts.example.com/sign-in?x=1" << "accounts.example.com" << true;
-        QTest::newRow("http with a port") << "http://127.0.0.1:8080/a" << "127.0.0.1:8080" << false;
-        QTest::newRow("a look-alike international name") << "https://xn--pple-43d.com/" << "xn--pple-43d.com" << true;
-        QTest::newRow("content made by the opener") << "data:text/html,<b>x</b>" << "data:" << false;
+        QTest::newRow("https") << "https://accounts.example.com/sign-in?x=1"
+                               << "accounts.example.com" << true;
+        QTest::newRow("http with a port") << "http://127.0.0.1:8080/a"
+                                          << "127.0.0.1:8080" << false;
+        QTest::newRow("a look-alike international name") << "https://xn--pple-43d.com/"
+                                                         << "xn--pple-43d.com" << true;
+        QTest::newRow("content made by the opener") << "data:text/html,<b>x</b>"
+                                                    << "data:" << false;
     }
 
     void originLineNamesThePagesOrigin()
@@ -171,7 +177,8 @@ private Q_SLOTS:
         const bool web = address.startsWith(u"http");
         QCOMPARE(line->findChild<QWidget *>(QStringLiteral("originNotSecure"))->isVisible(), web && !secure);
         QCOMPARE(line->findChild<QWidget *>(QStringLiteral("originOpenInBrowser"))->isVisible(), web);
-        QVERIFY(line->findChild<QWidget *>(QStringLiteral("originHost"))->accessibleName().startsWith(u"Page of " + shown));
+        QVERIFY(
+            line->findChild<QWidget *>(QStringLiteral("originHost"))->accessibleName().startsWith(u"Page of " + shown));
     }
 
     // Links to other sites that open a new window go to the user's browser, as written; a
@@ -189,11 +196,14 @@ private Q_SLOTS:
                          "<html><head><title>Links</title><script>"
                          "window.addEventListener('message', function(e){document.title='got:'+e.data});"
                          "</script></head><body style='margin:0'>"
-                         "<a href='" + news.toEncoded() + "' target='_blank' style='position:absolute;left:0;top:0;"
-                         "width:300px;height:100px;display:block'>news</a>"
-                         "<button onclick=\"window.open('" + other.url(QStringLiteral("/signin.html")).toEncoded() +
+                         "<a href='" +
+                             news.toEncoded() +
+                             "' target='_blank' style='position:absolute;left:0;top:0;"
+                             "width:300px;height:100px;display:block'>news</a>"
+                             "<button onclick=\"window.open('" +
+                             other.url(QStringLiteral("/signin.html")).toEncoded() +
                              "')\" style='position:absolute;left:0;top:200px;width:300px;height:100px'>sign in</button>"
-                         "</body></html>");
+                             "</body></html>");
         testing::OperatingSystemHandler browser;
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "openUrl");
         const auto restore = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); });

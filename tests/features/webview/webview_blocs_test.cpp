@@ -1,8 +1,8 @@
+#include "build_settings.h"
 #include "features/analytics/data/analytics_repository.h"
 #include "features/config/data/config_repository.h"
 #include "features/webview/domain/webview_bloc.h"
 #include "features/webview_header/domain/webview_header_bloc.h"
-#include "build_settings.h"
 #include "platform/async/later_turn.h"
 #include "support/await.h"
 #include "support/captured_output.h"
@@ -45,8 +45,7 @@ struct Fixture {
     explicit Fixture(QByteArray document = "{}")
         : client(std::make_shared<RecordingClient>()),
           bloc(std::make_shared<ConfigRepository>(std::move(document)), std::make_shared<AnalyticsRepository>(client))
-    {
-    }
+    {}
     std::shared_ptr<RecordingClient> client;
     WebviewBloc bloc;
 };
@@ -63,7 +62,8 @@ class WebviewBlocsTest : public QObject {
 private Q_SLOTS:
     void startAddressArrivesInALaterTurn()
     {
-        Fixture f("{\"nav_bottom_bar\": {\"enable_bottom_bar\": true, \"menu\": [{\"is_default\": true, \"link\": \"http://127.0.0.1/start\"}]}}");
+        Fixture f("{\"nav_bottom_bar\": {\"enable_bottom_bar\": true, \"menu\": [{\"is_default\": true, \"link\": "
+                  "\"http://127.0.0.1/start\"}]}}");
         QVERIFY(!f.bloc.state().url);
         QSignalSpy states(&f.bloc, &platform::StateHolderBase::stateChanged);
         QVERIFY(states.wait());
@@ -81,7 +81,8 @@ private Q_SLOTS:
     void unparsableStartLinkIsReportedAndSetsNothing()
     {
         testing::CapturedOutput errors(stderr);
-        Fixture f("{\"nav_bottom_bar\": {\"enable_bottom_bar\": true, \"menu\": [{\"is_default\": true, \"link\": \"http://exa mple.com/\"}]}}");
+        Fixture f("{\"nav_bottom_bar\": {\"enable_bottom_bar\": true, \"menu\": [{\"is_default\": true, \"link\": "
+                  "\"http://exa mple.com/\"}]}}");
         QTRY_VERIFY(errors.peek().contains("Unhandled asynchronous error: Invalid URI"));
         QVERIFY(!f.bloc.state().url);
         QVERIFY(f.client->captured.isEmpty());
@@ -102,10 +103,9 @@ private Q_SLOTS:
         QCOMPARE(states.count(), 2);
         QCOMPARE(f.bloc.state().url, page);
         QTRY_COMPARE(f.client->captured.size(), 5);
-        QCOMPARE(f.client->captured.mid(1), (QList<QVariantMap>{urlProperty("http://127.0.0.1/page"),
-                                                                 urlProperty("http://127.0.0.1/page"),
-                                                                 urlProperty("http://127.0.0.1/page"),
-                                                                 urlProperty("null")}));
+        QCOMPARE(f.client->captured.mid(1),
+                 (QList<QVariantMap>{urlProperty("http://127.0.0.1/page"), urlProperty("http://127.0.0.1/page"),
+                                     urlProperty("http://127.0.0.1/page"), urlProperty("null")}));
     }
 
     void stateIsEmittedBeforeAndWithoutWaitingForAnalytics()

@@ -1,10 +1,10 @@
 #include "features/config/data/config_document.h"
+#include "features/webview/domain/address_parsing.h"
 #include "features/webview/domain/link_routing.h"
 #include "features/webview/domain/new_window_routing.h"
 #include "features/webview/domain/page_history.h"
 #include "features/webview/domain/site_origins.h"
 #include "features/webview/domain/start_argument.h"
-#include "features/webview/domain/address_parsing.h"
 #include "platform/web_view/user_activation.h"
 
 #include "support/single_quotes.h"
@@ -31,19 +31,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("document");
         QTest::addColumn<QString>("address");
         QTest::newRow("no bottom bar") << "{}" << kHome;
-        QTest::newRow("switch absent") << q("{'nav_bottom_bar': {'menu': [{'is_default': true, 'link': 'https://a/'}]}}") << kHome;
-        QTest::newRow("switch false") << q("{'nav_bottom_bar': {'enable_bottom_bar': false, 'menu': [{'is_default': true, 'link': 'https://a/'}]}}") << kHome;
+        QTest::newRow("switch absent")
+            << q("{'nav_bottom_bar': {'menu': [{'is_default': true, 'link': 'https://a/'}]}}") << kHome;
+        QTest::newRow("switch false") << q("{'nav_bottom_bar': {'enable_bottom_bar': false, 'menu': [{'is_default': "
+                                           "true, 'link': 'https://a/'}]}}")
+                                      << kHome;
         QTest::newRow("menu absent") << q("{'nav_bottom_bar': {'enable_bottom_bar': true}}") << kHome;
         QTest::newRow("menu empty") << q("{'nav_bottom_bar': {'enable_bottom_bar': true, 'menu': []}}") << kHome;
-        QTest::newRow("no default entry")
-            << q("{'nav_bottom_bar': {'enable_bottom_bar': true, 'menu': [{'link': 'https://a/'}, {'is_default': false, 'link': 'https://b/'}]}}")
-            << kHome;
+        QTest::newRow("no default entry") << q("{'nav_bottom_bar': {'enable_bottom_bar': true, 'menu': [{'link': "
+                                               "'https://a/'}, {'is_default': false, 'link': 'https://b/'}]}}")
+                                          << kHome;
         QTest::newRow("first default without link is passed over")
-            << q("{'nav_bottom_bar': {'enable_bottom_bar': true, 'menu': [{'is_default': true}, {'is_default': true, 'link': 'https://b/'}, {'is_default': true, 'link': 'https://c/'}]}}")
+            << q("{'nav_bottom_bar': {'enable_bottom_bar': true, 'menu': [{'is_default': true}, {'is_default': true, "
+                 "'link': 'https://b/'}, {'is_default': true, 'link': 'https://c/'}]}}")
             << "https://b/";
-        QTest::newRow("any link kind") << q("{'nav_bottom_bar': {'enable_bottom_bar': true, 'menu': [{'is_default': true, 'link_type': 'email', 'link': 'a@b.c'}]}}")
+        QTest::newRow("any link kind") << q("{'nav_bottom_bar': {'enable_bottom_bar': true, 'menu': [{'is_default': "
+                                            "true, 'link_type': 'email', 'link': 'a@b.c'}]}}")
                                        << "a@b.c";
-        QTest::newRow("empty link") << q("{'nav_bottom_bar': {'enable_bottom_bar': true, 'menu': [{'is_default': true, 'link': ''}]}}") << "";
+        QTest::newRow("empty link")
+            << q("{'nav_bottom_bar': {'enable_bottom_bar': true, 'menu': [{'is_default': true, 'link': ''}]}}") << "";
     }
 
     void startAddress()
@@ -54,10 +60,7 @@ private Q_SLOTS:
         QCOMPARE(startAddressText(config, kHome), address);
     }
 
-    void noConfigurationMeansHome()
-    {
-        QCOMPARE(startAddressText(nullptr, kHome), kHome);
-    }
+    void noConfigurationMeansHome() { QCOMPARE(startAddressText(nullptr, kHome), kHome); }
 
     void linkRouting_data()
     {
@@ -77,25 +80,26 @@ private Q_SLOTS:
         QTest::newRow("tel") << "tel:+123456" << true << true << launch << "";
         QTest::newRow("sms") << "sms:+123456" << true << true << launch << "";
         QTest::newRow("callto") << "callto:someone" << true << true << launch << "";
-        QTest::newRow("mailto without a user action") << "mailto:a@b.c" << true << false << block
-                                                      << "blocked without a user action: mailto:a@b.c";
+        QTest::newRow("mailto without a user action")
+            << "mailto:a@b.c" << true << false << block << "blocked without a user action: mailto:a@b.c";
         QTest::newRow("custom scheme") << "myapp://open/item" << true << true << confirm << "";
-        QTest::newRow("custom scheme without a user action") << "myapp://open/item" << true << false << block
-                                                             << "blocked without a user action: myapp://open/item";
+        QTest::newRow("custom scheme without a user action")
+            << "myapp://open/item" << true << false << block << "blocked without a user action: myapp://open/item";
         QTest::newRow("about:blank in the main frame") << "about:blank" << true << true << launch << "";
-        QTest::newRow("data in the main frame") << "data:text/html,hi" << true << true << block
-                                                << "blocked page-made address: data:text/html,hi";
+        QTest::newRow("data in the main frame")
+            << "data:text/html,hi" << true << true << block << "blocked page-made address: data:text/html,hi";
         QTest::newRow("blob in the main frame") << "blob:http://127.0.0.1/x" << true << true << block
                                                 << "blocked page-made address: blob:http://127.0.0.1/x";
-        QTest::newRow("file in the main frame") << "file:///etc/passwd" << true << true << block
-                                                << "blocked local file: file:///etc/passwd";
-        QTest::newRow("file in a sub-frame") << "file:///tmp/x" << false << true << block << "blocked local file: file:///tmp/x";
+        QTest::newRow("file in the main frame")
+            << "file:///etc/passwd" << true << true << block << "blocked local file: file:///etc/passwd";
+        QTest::newRow("file in a sub-frame")
+            << "file:///tmp/x" << false << true << block << "blocked local file: file:///tmp/x";
         QTest::newRow("https in a sub-frame") << "https://ads.test/" << false << false << allow << "";
         QTest::newRow("about:blank in a sub-frame") << "about:blank" << false << false << allow << "";
         QTest::newRow("data in a sub-frame") << "data:text/html,hi" << false << false << allow << "";
         QTest::newRow("blob in a sub-frame") << "blob:http://127.0.0.1/x" << false << false << allow << "";
-        QTest::newRow("custom scheme in a sub-frame, no user action") << "myapp://x" << false << false << block
-                                                                      << "blocked in frame: myapp://x";
+        QTest::newRow("custom scheme in a sub-frame, no user action")
+            << "myapp://x" << false << false << block << "blocked in frame: myapp://x";
         QTest::newRow("mailto in a sub-frame, clicked") << "mailto:a@b.c" << false << true << launch << "";
         QTest::newRow("custom scheme in a sub-frame, clicked") << "myapp://x" << false << true << confirm << "";
     }
@@ -142,11 +146,14 @@ private Q_SLOTS:
     {
         QFETCH(QString, origin);
         QFETCH(bool, own);
-        const auto config = std::make_shared<const Config>(readConfigDocument(q(
-            "{'nav_bottom_bar': {'menu': [{'link': 'https://shop.test/a'}, {'link_type': 'email', 'link': 'orders@shop.test'},"
-            " {'link_type': 'share', 'link': 'https://shared.test/'}]},"
-            " 'nav_popup_menus': {'primary_menu': [{'link': 'tel:+1 555'}], 'secondary_menu': [{'link': 'https://help.test/'}]},"
-            " 'privacy_policy_url': 'https://policy.test/p', 'design': {}}").toUtf8()));
+        const auto config = std::make_shared<const Config>(
+            readConfigDocument(q("{'nav_bottom_bar': {'menu': [{'link': 'https://shop.test/a'}, {'link_type': 'email', "
+                                 "'link': 'orders@shop.test'},"
+                                 " {'link_type': 'share', 'link': 'https://shared.test/'}]},"
+                                 " 'nav_popup_menus': {'primary_menu': [{'link': 'tel:+1 555'}], 'secondary_menu': "
+                                 "[{'link': 'https://help.test/'}]},"
+                                 " 'privacy_policy_url': 'https://policy.test/p', 'design': {}}")
+                                   .toUtf8()));
         QCOMPARE(isSiteOrigin(QUrl(origin), siteshell::siteOrigins(config, kHome)), own);
         // A loopback site: its own port only.
         const QSet<QString> loopback = siteshell::siteOrigins(nullptr, QStringLiteral("http://127.0.0.1:1/"));
@@ -186,15 +193,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("steps"); // "what at-milliseconds", separated by ';'
         QTest::addColumn<QString>("answers"); // what each download, launch or print was told
-        QTest::newRow("no press") << "download 0; launch 0; print 0" << "no no no";
-        QTest::newRow("a burst of downloads") << "press 0; download 100; download 2500; download 3200" << "yes yes no";
-        QTest::newRow("a download long after the press") << "press 0; download 5100" << "no";
-        QTest::newRow("the burst outlasts the press") << "press 0; download 4900; download 6000" << "yes yes";
-        QTest::newRow("one launch per press") << "press 0; launch 100; launch 200; press 300; launch 400" << "yes no yes";
-        QTest::newRow("a launch and a burst from one press") << "press 0; launch 10; download 20" << "yes yes";
-        QTest::newRow("one print per press") << "press 0; print 10; print 20" << "yes no";
-        QTest::newRow("a new document ends it") << "press 0; commit 50; download 100; launch 100" << "no no";
-        QTest::newRow("a clock that went back") << "press 1000; launch 500" << "no";
+        QTest::newRow("no press") << "download 0; launch 0; print 0"
+                                  << "no no no";
+        QTest::newRow("a burst of downloads") << "press 0; download 100; download 2500; download 3200"
+                                              << "yes yes no";
+        QTest::newRow("a download long after the press") << "press 0; download 5100"
+                                                         << "no";
+        QTest::newRow("the burst outlasts the press") << "press 0; download 4900; download 6000"
+                                                      << "yes yes";
+        QTest::newRow("one launch per press") << "press 0; launch 100; launch 200; press 300; launch 400"
+                                              << "yes no yes";
+        QTest::newRow("a launch and a burst from one press") << "press 0; launch 10; download 20"
+                                                             << "yes yes";
+        QTest::newRow("one print per press") << "press 0; print 10; print 20"
+                                             << "yes no";
+        QTest::newRow("a new document ends it") << "press 0; commit 50; download 100; launch 100"
+                                                << "no no";
+        QTest::newRow("a clock that went back") << "press 1000; launch 500"
+                                                << "no";
     }
 
     void userActivation()
@@ -232,13 +248,18 @@ private Q_SLOTS:
         const int refuse = int(StartArgument::Kind::refuse);
         QTest::newRow("nothing") << QStringList{} << none << "";
         QTest::newRow("only an option") << QStringList{"--hidden"} << none << "";
-        QTest::newRow("a page of the site") << QStringList{"https://home.test/orders/17"} << program << "https://home.test/orders/17";
-        QTest::newRow("after an option") << QStringList{"--hidden", "https://shop.test/a?b=1"} << program << "https://shop.test/a?b=1";
-        QTest::newRow("another site") << QStringList{"https://elsewhere.test/x"} << browser << "https://elsewhere.test/x";
-        QTest::newRow("the site's host over http") << QStringList{"http://home.test/x"} << browser << "http://home.test/x";
-        QTest::newRow("the program's scheme") << QStringList{"myshop://orders/17?x=1#top"} << program
-                                              << "https://home.test/orders/17?x=1#top";
-        QTest::newRow("the program's scheme, host only") << QStringList{"myshop://basket"} << program << "https://home.test/basket";
+        QTest::newRow("a page of the site")
+            << QStringList{"https://home.test/orders/17"} << program << "https://home.test/orders/17";
+        QTest::newRow("after an option") << QStringList{"--hidden", "https://shop.test/a?b=1"} << program
+                                         << "https://shop.test/a?b=1";
+        QTest::newRow("another site") << QStringList{"https://elsewhere.test/x"} << browser
+                                      << "https://elsewhere.test/x";
+        QTest::newRow("the site's host over http")
+            << QStringList{"http://home.test/x"} << browser << "http://home.test/x";
+        QTest::newRow("the program's scheme")
+            << QStringList{"myshop://orders/17?x=1#top"} << program << "https://home.test/orders/17?x=1#top";
+        QTest::newRow("the program's scheme, host only")
+            << QStringList{"myshop://basket"} << program << "https://home.test/basket";
         QTest::newRow("a mail address") << QStringList{"mailto:a@home.test"} << refuse << "";
         QTest::newRow("a local file") << QStringList{"/etc/passwd"} << refuse << "";
         QTest::newRow("a file address") << QStringList{"file:///etc/passwd"} << refuse << "";
@@ -280,8 +301,9 @@ private Q_SLOTS:
         QVERIFY(history.isNavigatedBack());
 
         // Going back to A appends it again and clears the flag.
-        QCOMPARE(history.record(a), QStringList({"onLoadStart: not in history",
-                                                 "history: http://127.0.0.1/a, http://127.0.0.1/b, http://127.0.0.1/a"}));
+        QCOMPARE(history.record(a),
+                 QStringList({"onLoadStart: not in history",
+                              "history: http://127.0.0.1/a, http://127.0.0.1/b, http://127.0.0.1/a"}));
         QCOMPARE(history.index(), 2);
         QCOMPARE(history.entries().size(), 3);
         QVERIFY(!history.isNavigatedBack());

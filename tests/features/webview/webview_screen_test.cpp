@@ -79,10 +79,11 @@ private Q_SLOTS:
         QVERIFY(!indicator->isVisible());
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page A")));
         QCOMPARE(s.screen->currentUrl(), a.toString());
-        QCOMPARE(QString::fromUtf8(output.text()),
-                 u"onLoadStart: " + a.toString() + u", -1, 0\n"
-                 u"onLoadStart: not in history\n"
-                 u"history: " + a.toString() + u"\n");
+        QCOMPARE(QString::fromUtf8(output.text()), u"onLoadStart: " + a.toString() +
+                                                       u", -1, 0\n"
+                                                       u"onLoadStart: not in history\n"
+                                                       u"history: " +
+                                                       a.toString() + u"\n");
     }
 
     // Drawn from the first frame, while the page has not answered yet.
@@ -127,12 +128,14 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QByteArray, written);
         _server->addPage(path, "<html><head><title>Escaped</title></head><body>e</body></html>");
-        const QByteArray address = "http://127.0.0.1:" + QByteArray::number(_server->url(QStringLiteral("/")).port()) + written;
+        const QByteArray address =
+            "http://127.0.0.1:" + QByteArray::number(_server->url(QStringLiteral("/")).port()) + written;
         testing::CapturedOutput output(stdout);
         // With the header's action sheet, whose Copy puts the address on the clipboard.
         ScreenWindow s("{\"design\": {\"show_app_header\": true, \"show_kebab_menu\": true}, "
                        "\"nav_bottom_bar\": {\"enable_bottom_bar\": true, \"menu\": [{\"is_default\": true, "
-                       "\"link\": \"" + address + "\"}]}}");
+                       "\"link\": \"" +
+                       address + "\"}]}}");
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Escaped")));
         const QString text = QString::fromUtf8(address);
         QCOMPARE(QString::fromUtf8(output.text()),
@@ -147,9 +150,10 @@ private Q_SLOTS:
 
     void encodedMailLinkReachesTheOperatingSystemAsWritten()
     {
-        _server->addPage(QStringLiteral("/mail.html"),
-                         "<html><head><title>Mail</title></head><body><a href='mailto:team@example.com?subject=Hello%20World' "
-                         "style='position:absolute;left:0;top:0;width:300px;height:100px;display:block'>mail</a></body></html>");
+        _server->addPage(
+            QStringLiteral("/mail.html"),
+            "<html><head><title>Mail</title></head><body><a href='mailto:team@example.com?subject=Hello%20World' "
+            "style='position:absolute;left:0;top:0;width:300px;height:100px;display:block'>mail</a></body></html>");
         ScreenWindow s(_server->url(QStringLiteral("/mail.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Mail")));
         testing::CapturedOutput output(stdout);
@@ -237,7 +241,8 @@ private Q_SLOTS:
         QVERIFY(line() == nullptr || !line()->isVisible());
 
         testing::FixtureServer elsewhere;
-        elsewhere.addPage(QStringLiteral("/other.html"), "<html><head><title>Elsewhere</title></head><body>e</body></html>");
+        elsewhere.addPage(QStringLiteral("/other.html"),
+                          "<html><head><title>Elsewhere</title></head><body>e</body></html>");
         s.page()->load(elsewhere.url(QStringLiteral("/other.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Elsewhere")));
         QTRY_VERIFY(line() != nullptr && line()->isVisible());
@@ -276,10 +281,12 @@ private Q_SLOTS:
         testing::CapturedOutput output(stdout);
         startDetachedBack(s.screen);
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page A")));
-        QCOMPARE(QString::fromUtf8(output.text()),
-                 u"onLoadStart: " + a.toString() + u", 1, 2\n"
-                 u"onLoadStart: not in history\n"
-                 u"history: " + a.toString() + u", " + b.toString() + u", " + a.toString() + u"\n");
+        QCOMPARE(QString::fromUtf8(output.text()), u"onLoadStart: " + a.toString() +
+                                                       u", 1, 2\n"
+                                                       u"onLoadStart: not in history\n"
+                                                       u"history: " +
+                                                       a.toString() + u", " + b.toString() + u", " + a.toString() +
+                                                       u"\n");
         QCOMPARE(s.screen->pageHistory().index(), 2);
     }
 

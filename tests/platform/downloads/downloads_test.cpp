@@ -5,8 +5,8 @@
 #include "platform/downloads/download_names.h"
 #include "platform/folders/platform_folders.h"
 #include "platform/plugins/active_implementation.h"
-#include "platform/ui/question_bar.h"
 #include "platform/ui/message_bar.h"
+#include "platform/ui/question_bar.h"
 #include "platform/web_window/web_window.h"
 #include "support/captured_output.h"
 #include "support/file_contents.h"
@@ -28,21 +28,22 @@ using testing::fileContents;
 
 namespace {
 
-const QByteArray kPage = "<html><head><title>Files</title></head><body>"
-                         "<a id='report' href='/files/report.bin' style='display:block;position:absolute;left:0;top:0;"
-                         "width:300px;height:100px'>report</a>"
-                         "<a id='stalled' href='/files/stalled.bin' style='display:block;margin-top:120px'>stalled</a>"
-                         "<a id='dropped' href='/files/dropped.bin'>dropped</a>"
-                         "<a id='inNewWindow' href='/files/report.bin' target='_blank' style='display:block;position:absolute;"
-                         "left:0;top:200px;width:300px;height:100px'>new window</a>"
-                         "<script>"
-                         "function saveBlob(){var a=document.createElement('a');"
-                         "a.href=URL.createObjectURL(new Blob(['made in the page'],{type:'text/plain'}));"
-                         "a.download='notes.txt';document.body.appendChild(a);a.click();}"
-                         "function saveData(){var a=document.createElement('a');"
-                         "a.href='data:text/plain;base64,ZGF0YSBieXRlcw==';a.download='data.txt';"
-                         "document.body.appendChild(a);a.click();}"
-                         "</script></body></html>";
+const QByteArray kPage =
+    "<html><head><title>Files</title></head><body>"
+    "<a id='report' href='/files/report.bin' style='display:block;position:absolute;left:0;top:0;"
+    "width:300px;height:100px'>report</a>"
+    "<a id='stalled' href='/files/stalled.bin' style='display:block;margin-top:120px'>stalled</a>"
+    "<a id='dropped' href='/files/dropped.bin'>dropped</a>"
+    "<a id='inNewWindow' href='/files/report.bin' target='_blank' style='display:block;position:absolute;"
+    "left:0;top:200px;width:300px;height:100px'>new window</a>"
+    "<script>"
+    "function saveBlob(){var a=document.createElement('a');"
+    "a.href=URL.createObjectURL(new Blob(['made in the page'],{type:'text/plain'}));"
+    "a.download='notes.txt';document.body.appendChild(a);a.click();}"
+    "function saveData(){var a=document.createElement('a');"
+    "a.href='data:text/plain;base64,ZGF0YSBieXRlcw==';a.download='data.txt';"
+    "document.body.appendChild(a);a.click();}"
+    "</script></body></html>";
 
 QByteArray reportBytes()
 {
@@ -94,27 +95,37 @@ private Q_SLOTS:
         _server->addDownload(QStringLiteral("/files/dropped.bin"), reportBytes(), QStringLiteral("dropped.bin"),
                              testing::FixtureServer::Ending::drop, 100'000);
         // Announces 200 MiB and sends the first 100 kB of it.
-        _server->addDownload(QStringLiteral("/files/huge.bin"), QByteArray(200 * 1024 * 1024, 'x'), QStringLiteral("huge.bin"),
-                             testing::FixtureServer::Ending::stall, 100'000);
+        _server->addDownload(QStringLiteral("/files/huge.bin"), QByteArray(200 * 1024 * 1024, 'x'),
+                             QStringLiteral("huge.bin"), testing::FixtureServer::Ending::stall, 100'000);
     }
 
     void fileNamesAreMadeSafe_data()
     {
         QTest::addColumn<QString>("suggested");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("plain") << "report.pdf" << "report.pdf";
-        QTest::newRow("unix path") << "../../.bashrc" << "bashrc";
-        QTest::newRow("windows path") << "..\\..\\Startup\\run.bat" << "run.bat";
-        QTest::newRow("refused characters") << "a<b>c:d\"e|f?g*h.txt" << "a_b_c_d_e_f_g_h.txt";
+        QTest::newRow("plain") << "report.pdf"
+                               << "report.pdf";
+        QTest::newRow("unix path") << "../../.bashrc"
+                                   << "bashrc";
+        QTest::newRow("windows path") << "..\\..\\Startup\\run.bat"
+                                      << "run.bat";
+        QTest::newRow("refused characters") << "a<b>c:d\"e|f?g*h.txt"
+                                            << "a_b_c_d_e_f_g_h.txt";
         QTest::newRow("control characters") << QStringLiteral("bad\nname\t.txt") << "bad_name_.txt";
-        QTest::newRow("trailing dots and spaces") << "notes.txt. . " << "notes.txt";
-        QTest::newRow("device name") << "CON.txt" << "_CON.txt";
-        QTest::newRow("nothing left") << "..." << "download";
-        QTest::newRow("empty") << "" << "download";
+        QTest::newRow("trailing dots and spaces") << "notes.txt. . "
+                                                  << "notes.txt";
+        QTest::newRow("device name") << "CON.txt"
+                                     << "_CON.txt";
+        QTest::newRow("nothing left") << "..."
+                                      << "download";
+        QTest::newRow("empty") << ""
+                               << "download";
         // 255 bytes is what file systems allow for a name; a character is never cut in half.
-        QTest::newRow("long, two-byte characters") << QString(300, QChar(0xE9)) + u".pdf" << QString(125, QChar(0xE9)) + u".pdf";
-        QTest::newRow("long, four-byte characters") << QString::fromUcs4(std::u32string(100, U'\U0001F600').c_str()) + u".txt"
-                                                    << QString::fromUcs4(std::u32string(62, U'\U0001F600').c_str()) + u".txt";
+        QTest::newRow("long, two-byte characters")
+            << QString(300, QChar(0xE9)) + u".pdf" << QString(125, QChar(0xE9)) + u".pdf";
+        QTest::newRow("long, four-byte characters")
+            << QString::fromUcs4(std::u32string(100, U'\U0001F600').c_str()) + u".txt"
+            << QString::fromUcs4(std::u32string(62, U'\U0001F600').c_str()) + u".txt";
     }
 
     void fileNamesAreMadeSafe()
@@ -201,11 +212,13 @@ private Q_SLOTS:
         testing::ScreenWindow s(_server->url(QStringLiteral("/files.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Files")));
         testing::CapturedLog floodLog;
-        s.page()->runJavaScript(QStringLiteral("for (let f = 0; f < 2; f++) { const frame = document.createElement('iframe');"
-                                               " frame.src = '/burst.html'; document.body.appendChild(frame); }"));
+        s.page()->runJavaScript(
+            QStringLiteral("for (let f = 0; f < 2; f++) { const frame = document.createElement('iframe');"
+                           " frame.src = '/burst.html'; document.body.appendChild(frame); }"));
         platform::QuestionBar *question = nullptr;
         QTRY_VERIFY((question = s.window.findChild<platform::QuestionBar *>()) != nullptr);
-        QTRY_VERIFY2(question->text().startsWith(u"127.0.0.1:") && question->text().contains(u" wants to download 10 files: "),
+        QTRY_VERIFY2(question->text().startsWith(u"127.0.0.1:") &&
+                         question->text().contains(u" wants to download 10 files: "),
                      qPrintable(question->text()));
         // Fourteen were started: the engine hands over the last ones a moment later.
         QTRY_VERIFY_WITH_TIMEOUT(floodLog.text().contains("Downloads cancelled: 127.0.0.1:"), 10'000);
@@ -222,7 +235,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(log.text().contains("Downloads cancelled: 127.0.0.1:"), 10'000);
         QTRY_VERIFY(QDir(heldFolder()).entryList(QDir::Files).isEmpty());
         QTest::qWait(300); // a fixed pause: no question must appear meanwhile
-        QVERIFY(s.window.findChild<platform::QuestionBar *>() == nullptr || !s.window.findChild<platform::QuestionBar *>()->isVisible());
+        QVERIFY(s.window.findChild<platform::QuestionBar *>() == nullptr ||
+                !s.window.findChild<platform::QuestionBar *>()->isVisible());
         QCOMPARE(log.text().count("Downloads cancelled: "), 1);
     }
 
@@ -240,7 +254,8 @@ private Q_SLOTS:
         mine.write("the user's own notes");
         mine.close();
         s.clickWidget(QStringLiteral("downloadSave"));
-        QTRY_COMPARE(fileContents(QDir(downloadFolder()).filePath(QStringLiteral("notes (1).txt"))), QByteArray("made in the page"));
+        QTRY_COMPARE(fileContents(QDir(downloadFolder()).filePath(QStringLiteral("notes (1).txt"))),
+                     QByteArray("made in the page"));
         QCOMPARE(fileContents(mine.fileName()), QByteArray("the user's own notes"));
     }
 
@@ -262,7 +277,8 @@ private Q_SLOTS:
 
         s.clickWidget(QStringLiteral("downloadSave"));
         QTRY_COMPARE(fileContents(QDir(downloadFolder()).filePath(QStringLiteral("report.bin"))), reportBytes());
-        QTRY_COMPARE(fileContents(QDir(downloadFolder()).filePath(QStringLiteral("notes.txt"))), QByteArray("made in the page"));
+        QTRY_COMPARE(fileContents(QDir(downloadFolder()).filePath(QStringLiteral("notes.txt"))),
+                     QByteArray("made in the page"));
 
         // Discarded: nothing in the download folder, nothing left in the program's own.
         s.page()->runJavaScript(QStringLiteral("saveData()"));
@@ -271,7 +287,8 @@ private Q_SLOTS:
         QTest::qWait(500); // a fixed pause: the discarded file must not be saved meanwhile
         QVERIFY(!QFile::exists(QDir(downloadFolder()).filePath(QStringLiteral("data.txt"))));
         const QString unconfirmed = heldFolder();
-        QTRY_VERIFY2(QDir(unconfirmed).isEmpty(), qPrintable(QDir(unconfirmed).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).join(u' ')));
+        QTRY_VERIFY2(QDir(unconfirmed).isEmpty(),
+                     qPrintable(QDir(unconfirmed).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).join(u' ')));
     }
 
     void downloadInANewWindowLeavesNoEmptyWindow()
@@ -296,7 +313,8 @@ private Q_SLOTS:
         s.touch();
         s.page()->runJavaScript(QStringLiteral("saveBlob()"));
         QTRY_COMPARE(s.message(), QStringLiteral("Downloaded notes.txt"));
-        QCOMPARE(fileContents(QDir(downloadFolder()).filePath(QStringLiteral("notes.txt"))), QByteArray("made in the page"));
+        QCOMPARE(fileContents(QDir(downloadFolder()).filePath(QStringLiteral("notes.txt"))),
+                 QByteArray("made in the page"));
         s.touch();
         s.page()->runJavaScript(QStringLiteral("saveData()"));
         QTRY_COMPARE(s.message(), QStringLiteral("Downloaded data.txt"));

@@ -3,8 +3,8 @@
 
 #include "platform/notifications/app_badge.h"
 #include "platform/notifications/desktop_notifications.h"
-#include "support/private_session_bus.h"
 #include "support/fixture_server.h"
+#include "support/private_session_bus.h"
 #include "support/screen_window.h"
 #include "support/test_platform.h"
 
@@ -17,12 +17,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QPixmap>
+#include <QProcess>
 #include <QRandomGenerator>
-#include <QSystemTrayIcon>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSystemTrayIcon>
 #include <QWebEngineProfile>
 
 using namespace siteshell;
@@ -71,15 +71,14 @@ public Q_SLOTS:
     QStringList GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body")}; }
 };
 
-const QByteArray kPage =
-    "<html><head><title>Shop</title><script>"
-    "var last;"
-    "function notify(text){ Notification.requestPermission().then(function(){"
-    " last = new Notification('Order 1057', {body: text, tag: 'order-1057'});"
-    " last.onclick = function(){ document.title = 'clicked: ' + text; };"
-    " last.onclose = function(){ document.title = 'closed: ' + text; };"
-    " last.onshow = function(){ document.title = 'shown: ' + text; }; }); }"
-    "</script></head><body>shop</body></html>";
+const QByteArray kPage = "<html><head><title>Shop</title><script>"
+                         "var last;"
+                         "function notify(text){ Notification.requestPermission().then(function(){"
+                         " last = new Notification('Order 1057', {body: text, tag: 'order-1057'});"
+                         " last.onclick = function(){ document.title = 'clicked: ' + text; };"
+                         " last.onclose = function(){ document.title = 'closed: ' + text; };"
+                         " last.onshow = function(){ document.title = 'shown: ' + text; }; }); }"
+                         "</script></head><body>shop</body></html>";
 
 /// Shows `count` notifications one after the other (each once the previous one is shown), with
 /// tags drawn at random from `tags` (one in five without a tag), all with the same icon; the
@@ -164,7 +163,8 @@ private Q_SLOTS:
         QCOMPARE(server.shown[0].body, QStringLiteral("Your mug is on its way"));
         QCOMPARE(server.shown[0].replaces, 0u);
         QVERIFY(server.shown[0].actions.contains(QStringLiteral("default")));
-        QCOMPARE(server.shown[0].hints.value(QStringLiteral("desktop-entry")).toString(), QGuiApplication::desktopFileName());
+        QCOMPARE(server.shown[0].hints.value(QStringLiteral("desktop-entry")).toString(),
+                 QGuiApplication::desktopFileName());
         QTRY_COMPARE(s.page()->title(), QStringLiteral("shown: Your mug is on its way"));
 
         // The same tag again: it takes the first one's place on the desktop.
@@ -236,7 +236,8 @@ private Q_SLOTS:
             const qsizetype files = iconFiles();
             mostFiles = std::max(mostFiles, files);
             QVERIFY2(files <= presenter->shownCount(),
-                     qPrintable(QStringLiteral("%1 icon files for %2 notifications").arg(files).arg(presenter->shownCount())));
+                     qPrintable(
+                         QStringLiteral("%1 icon files for %2 notifications").arg(files).arg(presenter->shownCount())));
         }
         QCOMPARE(s.page()->title(), QStringLiteral("burst done"));
         QCOMPARE(server.shown.size(), count);
@@ -309,12 +310,12 @@ private Q_SLOTS:
         QVERIFY(presenter);
         QTRY_COMPARE(presenter->shownCount(), 0);
 
-        s.page()->runJavaScript(QStringLiteral(
-            "window.closedInTray = 0; (async function(){ await Notification.requestPermission();"
-            " for (var i = 0; i < 5; i++) { var n = new Notification('In the tray ' + i);"
-            "  n.onclose = function(){ window.closedInTray++; };"
-            "  await new Promise(function(done){ n.onshow = done; n.onerror = done; }); }"
-            " document.title = 'tray done'; })()"));
+        s.page()->runJavaScript(
+            QStringLiteral("window.closedInTray = 0; (async function(){ await Notification.requestPermission();"
+                           " for (var i = 0; i < 5; i++) { var n = new Notification('In the tray ' + i);"
+                           "  n.onclose = function(){ window.closedInTray++; };"
+                           "  await new Promise(function(done){ n.onshow = done; n.onerror = done; }); }"
+                           " document.title = 'tray done'; })()"));
         QTRY_COMPARE(s.page()->title(), QStringLiteral("tray done"));
         QCOMPARE(presenter->shownCount(), 1);
         QTRY_COMPARE(s.evaluate(QStringLiteral("window.closedInTray")), QStringLiteral("4")); // the four earlier ones
@@ -340,11 +341,12 @@ private Q_SLOTS:
     {
         QDBusConnection bus = QDBusConnection::connectToBus(_bus.address(), QStringLiteral("fake-dock"));
         LauncherEntryListener dock;
-        QVERIFY(bus.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"), QStringLiteral("Update"),
-                            &dock, SLOT(Update(QString, QVariantMap))));
+        QVERIFY(bus.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
+                            QStringLiteral("Update"), &dock, SLOT(Update(QString, QVariantMap))));
         testing::FixtureServer site;
         site.addPage(QStringLiteral("/mail.html"), "<html><head><title>Inbox</title></head><body>mail</body></html>");
-        site.addPage(QStringLiteral("/counted.html"), "<html><head><title>(5) Inbox</title></head><body>mail</body></html>");
+        site.addPage(QStringLiteral("/counted.html"),
+                     "<html><head><title>(5) Inbox</title></head><body>mail</body></html>");
         {
             testing::ScreenWindow s(site.url(QStringLiteral("/mail.html")));
             QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Inbox")));
@@ -378,8 +380,8 @@ private Q_SLOTS:
     {
         QDBusConnection bus = QDBusConnection::connectToBus(_bus.address(), QStringLiteral("fake-dock-loop"));
         LauncherEntryListener dock;
-        QVERIFY(bus.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"), QStringLiteral("Update"),
-                            &dock, SLOT(Update(QString, QVariantMap))));
+        QVERIFY(bus.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
+                            QStringLiteral("Update"), &dock, SLOT(Update(QString, QVariantMap))));
         testing::FixtureServer site;
         site.addPage(QStringLiteral("/mail.html"), "<html><head><title>Inbox</title></head><body>mail</body></html>");
         testing::ScreenWindow s(site.url(QStringLiteral("/mail.html")));

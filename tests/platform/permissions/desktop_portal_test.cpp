@@ -1,8 +1,8 @@
 // The runtime permission service against a stand-in permission portal on a private session bus.
 
 #include "platform/permissions/runtime_permissions.h"
-#include "support/private_session_bus.h"
 #include "support/await.h"
+#include "support/private_session_bus.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
@@ -55,7 +55,10 @@ class CameraInterface : public QDBusAbstractAdaptor {
 public:
     explicit CameraInterface(FakePortal *portal) : QDBusAbstractAdaptor(portal), _portal(portal) {}
 public Q_SLOTS:
-    QDBusObjectPath AccessCamera(const QVariantMap &options) { return _portal->respond(QStringLiteral("camera"), options); }
+    QDBusObjectPath AccessCamera(const QVariantMap &options)
+    {
+        return _portal->respond(QStringLiteral("camera"), options);
+    }
 
 private:
     FakePortal *_portal;
@@ -85,16 +88,13 @@ private:
 class DesktopPortalTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY2(_bus.start(), "dbus-daemon did not start");
-    }
+    void initTestCase() { QVERIFY2(_bus.start(), "dbus-daemon did not start"); }
 
     void withoutAPortalEverythingIsGranted()
     {
         DesktopRuntimePermissions service;
-        for (const RuntimePermission permission : {RuntimePermission::camera, RuntimePermission::microphone,
-                                                   RuntimePermission::locationWhenInUse}) {
+        for (const RuntimePermission permission :
+             {RuntimePermission::camera, RuntimePermission::microphone, RuntimePermission::locationWhenInUse}) {
             QCOMPARE(siteshell::testing::await(service.request(permission)), PermissionStatus::granted);
         }
     }

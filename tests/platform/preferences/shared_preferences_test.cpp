@@ -81,7 +81,10 @@ public:
     PassingFault(const PassingFault &) = delete;
     PassingFault &operator=(const PassingFault &) = delete;
 
-    ~PassingFault() { lift(); }
+    ~PassingFault()
+    {
+        lift();
+    }
 
     /// Whether opening the file really fails now (checked with the same call the store makes).
     bool holds() const
@@ -136,7 +139,8 @@ private Q_SLOTS:
     void missingFileGivesNoEntries()
     {
         QTemporaryDir dir;
-        const auto preferences = await(SharedPreferences::load(preferenceStoreAt(dir.filePath("none/preferences.ini"))));
+        const auto preferences =
+            await(SharedPreferences::load(preferenceStoreAt(dir.filePath("none/preferences.ini"))));
         QCOMPARE(preferences->getBool("privacyPolicyAccepted"), std::nullopt);
     }
 
@@ -152,7 +156,8 @@ private Q_SLOTS:
         const auto nextRun = await(SharedPreferences::load(preferenceStoreAt(path)));
         QCOMPARE(nextRun->getBool("privacyPolicyAccepted"), std::optional(true));
         await(nextRun->setBool("privacyPolicyAccepted", false));
-        QCOMPARE(await(SharedPreferences::load(preferenceStoreAt(path)))->getBool("privacyPolicyAccepted"), std::optional(false));
+        QCOMPARE(await(SharedPreferences::load(preferenceStoreAt(path)))->getBool("privacyPolicyAccepted"),
+                 std::optional(false));
     }
 
     void failedWriteThrowsAndKeepsTheOldValue()
@@ -161,7 +166,8 @@ private Q_SLOTS:
         QFile blocker(dir.filePath("blocker"));
         QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
         blocker.close();
-        const auto preferences = await(SharedPreferences::load(preferenceStoreAt(dir.filePath("blocker/preferences.ini"))));
+        const auto preferences =
+            await(SharedPreferences::load(preferenceStoreAt(dir.filePath("blocker/preferences.ini"))));
         QVERIFY_THROWS_EXCEPTION(PreferenceWriteError, await(preferences->setBool("privacyPolicyAccepted", true)));
         QCOMPARE(preferences->getBool("privacyPolicyAccepted"), std::nullopt);
     }
@@ -198,7 +204,8 @@ private Q_SLOTS:
         const auto preferences = await(SharedPreferences::load(preferenceStoreAt(path)));
         await(preferences->setDouble("page_zoom", 1.25));
 
-        const QStringList aside = QDir(dir.path()).entryList({"preferences.ini.unreadable-*"}, QDir::Files | QDir::Dirs);
+        const QStringList aside =
+            QDir(dir.path()).entryList({"preferences.ini.unreadable-*"}, QDir::Files | QDir::Dirs);
         QCOMPARE(aside.size(), 1);
         if (!content.isEmpty()) {
             QFile kept(dir.filePath(aside.first()));
@@ -277,7 +284,8 @@ private Q_SLOTS:
         reportUnhandledError(refusal);
         const QList<QByteArray> lines = errors.text().trimmed().split('\n');
         QCOMPARE(lines.size(), 1);
-        QVERIFY2(lines.last().contains(QDir::toNativeSeparators(path).toUtf8()) && lines.last().contains("left as it is"),
+        QVERIFY2(lines.last().contains(QDir::toNativeSeparators(path).toUtf8()) &&
+                     lines.last().contains("left as it is"),
                  lines.last().constData());
 
         // Readable again: the answers are there, and writing keeps them.
@@ -323,7 +331,8 @@ private Q_SLOTS:
         const QByteArray mark = QByteArray::fromHex("efbbbf");
         QTest::newRow("before a section") << mark + "[General]\nprivacyPolicyAccepted=true\npage_zoom=1.25\n";
         QTest::newRow("before a key") << mark + "privacyPolicyAccepted=true\npage_zoom=1.25\n";
-        QTest::newRow("before an empty line, CRLF") << mark + "\r\n[General]\r\nprivacyPolicyAccepted=true\r\npage_zoom=1.25\r\n";
+        QTest::newRow("before an empty line, CRLF")
+            << mark + "\r\n[General]\r\nprivacyPolicyAccepted=true\r\npage_zoom=1.25\r\n";
     }
 
     void byteOrderMarkIsReadAsText()

@@ -36,7 +36,8 @@ QString uniqueName()
 /// Starts the probe for the application `name` (and hands over `address`) and waits for its first line.
 QByteArray startProbe(QProcess &probe, const QString &name, const QString &address = {})
 {
-    probe.start(QStringLiteral(SITESHELL_SINGLE_INSTANCE_PROBE), address.isEmpty() ? QStringList{name} : QStringList{name, address});
+    probe.start(QStringLiteral(SITESHELL_SINGLE_INSTANCE_PROBE),
+                address.isEmpty() ? QStringList{name} : QStringList{name, address});
     if (!probe.waitForStarted() || !probe.waitForReadyRead(20'000)) {
         return {};
     }
@@ -206,7 +207,8 @@ private Q_SLOTS:
         QProcess first;
         QCOMPARE(startProbe(first, name), QByteArray("running"));
         QProcess second;
-        QCOMPARE(startProbe(second, name, QStringLiteral("https://shop.test/orders/17?x=1")), QByteArray("handed over"));
+        QCOMPARE(startProbe(second, name, QStringLiteral("https://shop.test/orders/17?x=1")),
+                 QByteArray("handed over"));
         QVERIFY(second.waitForFinished(10'000));
         QCOMPARE(second.exitCode(), 0);
         QVERIFY(first.waitForReadyRead(10'000));

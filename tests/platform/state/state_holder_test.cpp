@@ -15,11 +15,17 @@ using namespace siteshell::platform;
 
 namespace {
 
-struct Set { int value = 0; };
-struct SetLater { int value = 0; };
+struct Set {
+    int value = 0;
+};
+struct SetLater {
+    int value = 0;
+};
 struct Fail {};
 using CounterEvent = std::variant<Set, SetLater, Fail>;
-struct CounterState { int value = 0; };
+struct CounterState {
+    int value = 0;
+};
 
 class CounterBloc : public Bloc<CounterBloc, CounterEvent, CounterState> {
 public:

@@ -37,20 +37,11 @@ QStringList execArguments(const QString &value)
             continue;
         }
         switch (value[++i].unicode()) {
-        case u's':
-            line += u' ';
-            break;
-        case u'n':
-            line += u'\n';
-            break;
-        case u't':
-            line += u'\t';
-            break;
-        case u'r':
-            line += u'\r';
-            break;
-        default:
-            line += value[i];
+        case u's': line += u' '; break;
+        case u'n': line += u'\n'; break;
+        case u't': line += u'\t'; break;
+        case u'r': line += u'\r'; break;
+        default: line += value[i];
         }
     }
     QStringList arguments;
@@ -212,20 +203,33 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("argument");
-        QTest::newRow("plain") << "/usr/bin/my-shop" << "/usr/bin/my-shop";
-        QTest::newRow("space") << "/opt/My Shop/my-shop" << "\"/opt/My Shop/my-shop\"";
-        QTest::newRow("dollar") << "/opt/$shop/run" << "\"/opt/\\\\$shop/run\"";
-        QTest::newRow("quote") << "/opt/a\"b/run" << "\"/opt/a\\\\\"b/run\"";
+        QTest::newRow("plain") << "/usr/bin/my-shop"
+                               << "/usr/bin/my-shop";
+        QTest::newRow("space") << "/opt/My Shop/my-shop"
+                               << "\"/opt/My Shop/my-shop\"";
+        QTest::newRow("dollar") << "/opt/$shop/run"
+                                << "\"/opt/\\\\$shop/run\"";
+        QTest::newRow("quote") << "/opt/a\"b/run"
+                               << "\"/opt/a\\\\\"b/run\"";
         QTest::newRow("plain, with dots, dashes and letters beyond ASCII")
-            << QStringLiteral("/home/zo\u00eb/.local/bin/my_shop-1.0") << QStringLiteral("/home/zo\u00eb/.local/bin/my_shop-1.0");
-        QTest::newRow("percent") << "/opt/100%/my-shop" << "/opt/100%%/my-shop";
-        QTest::newRow("percent, quoted") << "/opt/100% off/my-shop" << "\"/opt/100%% off/my-shop\"";
-        QTest::newRow("field code look-alike") << "/opt/%u%f/run" << "/opt/%%u%%f/run";
-        QTest::newRow("backslash") << "/opt/a\\b/run" << "\"/opt/a\\\\\\\\b/run\"";
-        QTest::newRow("backtick") << "/opt/`x`/run" << "\"/opt/\\\\`x\\\\`/run\"";
-        QTest::newRow("single quote") << "/opt/it's/run" << "\"/opt/it's/run\"";
-        QTest::newRow("other reserved characters") << "/opt/~a#b(c)&d;e|f<g>h*i?/run" << "\"/opt/~a#b(c)&d;e|f<g>h*i?/run\"";
-        QTest::newRow("tab and line break") << "/opt/a\tb\nc/run" << "\"/opt/a\\tb\\nc/run\"";
+            << QStringLiteral("/home/zo\u00eb/.local/bin/my_shop-1.0")
+            << QStringLiteral("/home/zo\u00eb/.local/bin/my_shop-1.0");
+        QTest::newRow("percent") << "/opt/100%/my-shop"
+                                 << "/opt/100%%/my-shop";
+        QTest::newRow("percent, quoted") << "/opt/100% off/my-shop"
+                                         << "\"/opt/100%% off/my-shop\"";
+        QTest::newRow("field code look-alike") << "/opt/%u%f/run"
+                                               << "/opt/%%u%%f/run";
+        QTest::newRow("backslash") << "/opt/a\\b/run"
+                                   << "\"/opt/a\\\\\\\\b/run\"";
+        QTest::newRow("backtick") << "/opt/`x`/run"
+                                  << "\"/opt/\\\\`x\\\\`/run\"";
+        QTest::newRow("single quote") << "/opt/it's/run"
+                                      << "\"/opt/it's/run\"";
+        QTest::newRow("other reserved characters") << "/opt/~a#b(c)&d;e|f<g>h*i?/run"
+                                                   << "\"/opt/~a#b(c)&d;e|f<g>h*i?/run\"";
+        QTest::newRow("tab and line break") << "/opt/a\tb\nc/run"
+                                            << "\"/opt/a\\tb\\nc/run\"";
         QTest::newRow("everything at once") << "/opt/$1 \"100%\" \\`x`/run"
                                             << "\"/opt/\\\\$1 \\\\\"100%%\\\\\" \\\\\\\\\\\\`x\\\\`/run\"";
     }

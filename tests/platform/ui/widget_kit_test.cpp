@@ -1,12 +1,12 @@
 #include "platform/async/after_start_up.h"
 #include "platform/ui/draggable_sheet.h"
 #include "platform/ui/material_icons.h"
-#include "platform/ui/network_image.h"
 #include "platform/ui/message_bar.h"
 #include "platform/ui/modal_bottom_sheet.h"
+#include "platform/ui/network_image.h"
 #include "platform/ui/page_frame.h"
-#include "platform/ui/scrim.h"
 #include "platform/ui/question_bar.h"
+#include "platform/ui/scrim.h"
 #include "support/file_contents.h"
 #include "support/fixture_server.h"
 #include "support/test_platform.h"
@@ -87,7 +87,8 @@ private Q_SLOTS:
         window.resize(800, 600);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QuestionBar *question = QuestionBar::show(&window, QStringLiteral("Allow?"), {{QStringLiteral("allow"), QStringLiteral("Allow")}});
+        QuestionBar *question =
+            QuestionBar::show(&window, QStringLiteral("Allow?"), {{QStringLiteral("allow"), QStringLiteral("Allow")}});
         QSignalSpy answered(question, &QuestionBar::answered);
         auto *allow = question->findChild<QAbstractButton *>(QStringLiteral("allow"));
         QTest::mouseClick(allow, Qt::LeftButton, {}, allow->rect().center());
@@ -99,7 +100,8 @@ private Q_SLOTS:
         QCOMPARE(answered.first().first().value<QuestionBar::Answer>().button, QStringLiteral("allow"));
 
         int acted = 0;
-        MessageBar::showWithAction(&window, QStringLiteral("Pop-up blocked"), QStringLiteral("Allow"), [&] { ++acted; });
+        MessageBar::showWithAction(&window, QStringLiteral("Pop-up blocked"), QStringLiteral("Allow"),
+                                   [&] { ++acted; });
         auto *action = window.findChild<QAbstractButton *>(QStringLiteral("messageBarAction"));
         QTest::mouseClick(action, Qt::LeftButton, {}, action->rect().center());
         QCOMPARE(acted, 0);
@@ -166,7 +168,8 @@ private Q_SLOTS:
         holdWorkUntilStarted(std::chrono::minutes(1));
         NetworkImage kept(server.url(QStringLiteral("/kept.png")), 24, std::nullopt, MaterialIcon::apps);
         NetworkImage fresh(server.url(QStringLiteral("/new.png")), 24, std::nullopt, MaterialIcon::apps);
-        auto *dropped = new NetworkImage(server.url(QStringLiteral("/dropped.png")), 24, std::nullopt, MaterialIcon::apps);
+        auto *dropped =
+            new NetworkImage(server.url(QStringLiteral("/dropped.png")), 24, std::nullopt, MaterialIcon::apps);
         QVERIFY(kept.hasImage());
         QVERIFY(!fresh.hasImage() && !fresh.hasFailed());
         QTest::qWait(200); // a fixed pause: no fetch must start meanwhile
@@ -222,7 +225,7 @@ private Q_SLOTS:
             }
             return count;
         };
-        QVERIFY(inked(outlined) > 40);                   // a glyph, not an empty box
+        QVERIFY(inked(outlined) > 40); // a glyph, not an empty box
         QVERIFY(inked(outlined) < inked(filled) * 3 / 4); // an envelope outline has less ink than a filled one
         QVERIFY(materialIconFont(24, MaterialIconStyle::round).familyName().contains(u"Round"));
         QVERIFY(inked(pixels(MaterialIcon::apps_rounded)) > 40);

@@ -24,7 +24,8 @@ using namespace siteshell;
 namespace {
 
 const QByteArray kGuardedPage = "<html><head><title>Editor</title><script>"
-                                "window.addEventListener('beforeunload', function(e){e.preventDefault();e.returnValue='unsaved';return 'unsaved';});"
+                                "window.addEventListener('beforeunload', "
+                                "function(e){e.preventDefault();e.returnValue='unsaved';return 'unsaved';});"
                                 "</script></head><body style='height:100%'>unsaved work</body></html>";
 const QByteArray kDialogLoopPage = "<html><head><title>Nagging</title></head><body>"
                                    "<button onclick='for(;;){alert(\"again\")}' style='position:absolute;left:0;top:0;"
@@ -137,7 +138,8 @@ private Q_SLOTS:
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Editor")));
         touchPage(s);
         {
-            testing::DialogAnswerer silence(QStringLiteral("pageDialog"), QStringLiteral("pageDialogAccept"), /*silence=*/true);
+            testing::DialogAnswerer silence(QStringLiteral("pageDialog"), QStringLiteral("pageDialogAccept"),
+                                            /*silence=*/true);
             s.page()->runJavaScript(QStringLiteral("alert('one'); alert('two'); alert('three')"));
             QTRY_COMPARE(silence.asked, 2);
         }
@@ -151,7 +153,8 @@ private Q_SLOTS:
     {
         testing::ScreenWindow s(_server->url(QStringLiteral("/plain.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Plain")));
-        testing::DialogAnswerer answerer(QStringLiteral("pageDialog"), QStringLiteral("pageDialogAccept"), /*silence=*/true);
+        testing::DialogAnswerer answerer(QStringLiteral("pageDialog"), QStringLiteral("pageDialogAccept"),
+                                         /*silence=*/true);
         s.page()->runJavaScript(QStringLiteral("alert('one'); alert('two'); alert('three');"
                                                "document.title = [confirm('four'), prompt('five', 'x')].join(',')"));
         QTRY_COMPARE(s.page()->title(), QStringLiteral("false,")); // silenced: false and null, at once
@@ -169,7 +172,8 @@ private Q_SLOTS:
             testing::DialogAnswerer stay(QStringLiteral("leaveQuestion"), QStringLiteral("pageDialogCancel"));
             s.window.close();
             QTRY_COMPARE(stay.asked, 1);
-            QTest::qWait(platform::LeaveGuard::kNoAnswerMs + 500); // a fixed pause: staying is not mistaken for no answer
+            QTest::qWait(platform::LeaveGuard::kNoAnswerMs +
+                         500); // a fixed pause: staying is not mistaken for no answer
             QVERIFY(s.window.isVisible());
         }
         testing::DialogAnswerer leave(QStringLiteral("leaveQuestion"), QStringLiteral("pageDialogAccept"));

@@ -69,9 +69,11 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(s.page()->title(), QStringLiteral("Back again"), 10'000);
         QTRY_VERIFY(shownOfflineView(s) == nullptr);
         // The history lines are those of one first load.
-        QTRY_COMPARE(QString::fromUtf8(output.peek()), u"onLoadStart: " + page.toString() + u", -1, 0\n"
-                                                       u"onLoadStart: not in history\n"
-                                                       u"history: " + page.toString() + u"\n");
+        QTRY_COMPARE(QString::fromUtf8(output.peek()), u"onLoadStart: " + page.toString() +
+                                                           u", -1, 0\n"
+                                                           u"onLoadStart: not in history\n"
+                                                           u"history: " +
+                                                           page.toString() + u"\n");
         QCOMPARE(s.screen->pageHistory().entries().size(), 1);
     }
 
@@ -93,7 +95,8 @@ private Q_SLOTS:
         });
         testing::ScreenWindow s(pageAt(resetting.serverPort()));
         QTRY_VERIFY_WITH_TIMEOUT(shownOfflineView(s) != nullptr, 15'000);
-        QTest::qWait(500); // a fixed pause: the engine's own retries of the first attempt, which nothing marks, are over
+        QTest::qWait(
+            500); // a fixed pause: the engine's own retries of the first attempt, which nothing marks, are over
         const int perAttempt = connections; // the engine may try a reset connection more than once
         QVERIFY(perAttempt >= 1);
 
@@ -128,13 +131,13 @@ private Q_SLOTS:
         secure.addPage(QStringLiteral("/shop.html"), kPage);
         testing::FixtureServer site;
         const auto button = [](const QUrl &target, int top) -> QByteArray {
-            return "<button onclick=\"window.open('" + target.toEncoded() + "')\" style='position:absolute;left:0;top:" +
-                   QByteArray::number(top) + "px;width:300px;height:100px'>open</button>";
+            return "<button onclick=\"window.open('" + target.toEncoded() +
+                   "')\" style='position:absolute;left:0;top:" + QByteArray::number(top) +
+                   "px;width:300px;height:100px'>open</button>";
         };
-        site.addPage(QStringLiteral("/opener.html"), "<html><head><title>Opener</title></head><body>" +
-                                                         button(pageAt(port), 0) +
-                                                         button(secure.url(QStringLiteral("/shop.html")), 200) +
-                                                         "</body></html>");
+        site.addPage(QStringLiteral("/opener.html"),
+                     "<html><head><title>Opener</title></head><body>" + button(pageAt(port), 0) +
+                         button(secure.url(QStringLiteral("/shop.html")), 200) + "</body></html>");
         testing::ScreenWindow s(site.url(QStringLiteral("/opener.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Opener")));
         const auto shownInAWindow = [](const QUrl &page) -> platform::OfflineView * {
@@ -154,9 +157,8 @@ private Q_SLOTS:
         testing::FixtureServer server(testing::FixtureServer::Scheme::http, nullptr, port);
         QVERIFY(server.isListening());
         server.addPage(QStringLiteral("/shop.html"), kPage);
-        QTRY_VERIFY_WITH_TIMEOUT(testing::webWindows().size() == 1 &&
-                                     testing::webWindows().first()->windowTitle() == u"Back again",
-                                 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            testing::webWindows().size() == 1 && testing::webWindows().first()->windowTitle() == u"Back again", 10'000);
         QVERIFY(!testing::webWindows().first()->findChild<platform::OfflineView *>()->isVisible());
         qDeleteAll(testing::webWindows());
 

@@ -55,7 +55,8 @@ private Q_SLOTS:
     {
         _server = std::make_unique<testing::FixtureServer>();
         _server->addPage(QStringLiteral("/catalogue.html"), kPage);
-        _server->addPage(QStringLiteral("/target.html"), "<html><head><title>Target</title></head><body>t</body></html>");
+        _server->addPage(QStringLiteral("/target.html"),
+                         "<html><head><title>Target</title></head><body>t</body></html>");
         const QByteArray png = testing::fixtureContents(QStringLiteral("black.png"));
         QVERIFY(!png.isEmpty());
         _server->addPage(QStringLiteral("/black.png"), png);
@@ -96,8 +97,9 @@ private Q_SLOTS:
 
         menu = rightClick(s, QPoint(50, 100));
         QVERIFY(menu);
-        QCOMPARE(actionNames(menu), (QStringList{"copyImage", "saveImage", "copyImageAddress", "back", "forward", "reload",
-                                                 "print", "saveAsPdf", "copyPageAddress", "openPageInBrowser"}));
+        QCOMPARE(actionNames(menu),
+                 (QStringList{"copyImage", "saveImage", "copyImageAddress", "back", "forward", "reload", "print",
+                              "saveAsPdf", "copyPageAddress", "openPageInBrowser"}));
         trigger(menu, "copyImageAddress");
         QCOMPARE(QGuiApplication::clipboard()->text(), _server->url(QStringLiteral("/black.png")).toString());
 
@@ -117,14 +119,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("offered");
-        QTest::newRow("https") << "https://shop.test/a" << "open browser copy save";
-        QTest::newRow("http") << "http://127.0.0.1:8080/a" << "open browser copy save";
-        QTest::newRow("script") << "javascript:alert(1)" << "copy";
-        QTest::newRow("script in capitals") << "JavaScript:alert(1)" << "copy";
-        QTest::newRow("mail") << "mailto:someone@example.com" << "open copy";
-        QTest::newRow("another application") << "myapp:orders/17" << "open copy";
-        QTest::newRow("local file") << "file:///etc/hostname" << "open copy";
-        QTest::newRow("page-made content") << "data:text/html,<b>x</b>" << "open copy";
+        QTest::newRow("https") << "https://shop.test/a"
+                               << "open browser copy save";
+        QTest::newRow("http") << "http://127.0.0.1:8080/a"
+                              << "open browser copy save";
+        QTest::newRow("script") << "javascript:alert(1)"
+                                << "copy";
+        QTest::newRow("script in capitals") << "JavaScript:alert(1)"
+                                            << "copy";
+        QTest::newRow("mail") << "mailto:someone@example.com"
+                              << "open copy";
+        QTest::newRow("another application") << "myapp:orders/17"
+                                             << "open copy";
+        QTest::newRow("local file") << "file:///etc/hostname"
+                                    << "open copy";
+        QTest::newRow("page-made content") << "data:text/html,<b>x</b>"
+                                           << "open copy";
     }
 
     void linkActionsByScheme()
@@ -180,9 +190,11 @@ private Q_SLOTS:
         QVERIFY(menu);
         trigger(menu, "back");
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Catalogue")));
-        QCOMPARE(QString::fromUtf8(output.text()),
-                 u"onLoadStart: " + a.toString() + u", 1, 2\nonLoadStart: not in history\n"
-                 u"history: " + a.toString() + u", " + b.toString() + u", " + a.toString() + u"\n");
+        QCOMPARE(QString::fromUtf8(output.text()), u"onLoadStart: " + a.toString() +
+                                                       u", 1, 2\nonLoadStart: not in history\n"
+                                                       u"history: " +
+                                                       a.toString() + u", " + b.toString() + u", " + a.toString() +
+                                                       u"\n");
     }
 
     void misspelledWordIsOfferedItsSpelling()
@@ -192,8 +204,8 @@ private Q_SLOTS:
         QVERIFY(s.clickUntil(QPoint(200, 240), [&] { return focusedId(s) == u"area"; }));
         QMenu *menu = nullptr;
         // The engine checks the field's words a moment after it has the focus.
-        for (int attempt = 0; attempt < 20 && !(menu && menu->findChild<QAction *>(QStringLiteral("spellingSuggestion")));
-             ++attempt) {
+        for (int attempt = 0;
+             attempt < 20 && !(menu && menu->findChild<QAction *>(QStringLiteral("spellingSuggestion"))); ++attempt) {
             QTest::qWait(250);
             menu = rightClick(s, QPoint(30, 218));
         }
@@ -263,8 +275,8 @@ private Q_SLOTS:
         testing::ScreenWindow s(_server->url(QStringLiteral("/catalogue.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Catalogue")));
         s.touch();
-        s.page()->runJavaScript(QStringLiteral(
-            "let n = 0; const t = setInterval(() => { window.print(); if (++n === 20) { clearInterval(t); document.title = 'done'; } }, 50);"));
+        s.page()->runJavaScript(QStringLiteral("let n = 0; const t = setInterval(() => { window.print(); if (++n === "
+                                               "20) { clearInterval(t); document.title = 'done'; } }, 50);"));
         QTRY_COMPARE_WITH_TIMEOUT(s.page()->title(), QStringLiteral("done"), 10'000);
         QTest::qWait(300); // a fixed pause: no second dialog must open meanwhile
         const QList<QPrintPreviewDialog *> dialogs = s.window.findChildren<QPrintPreviewDialog *>();
@@ -302,13 +314,15 @@ private:
             old->close();
         }
         // A closed menu deletes itself a turn later; until then it would be found instead of the new one.
-        if (!QTest::qWaitFor([&] { return s.screen->findChildren<QMenu *>(QStringLiteral("pageContextMenu")).isEmpty(); })) {
+        if (!QTest::qWaitFor(
+                [&] { return s.screen->findChildren<QMenu *>(QStringLiteral("pageContextMenu")).isEmpty(); })) {
             return nullptr;
         }
         for (int attempt = 0; attempt < 10; ++attempt) {
             QTest::mouseClick(s.renderer(), Qt::RightButton, {}, position);
             for (int waited = 0; waited < 500; waited += 50) {
-                if (QMenu *menu = s.screen->findChild<QMenu *>(QStringLiteral("pageContextMenu")); menu && menu->isVisible()) {
+                if (QMenu *menu = s.screen->findChild<QMenu *>(QStringLiteral("pageContextMenu"));
+                    menu && menu->isVisible()) {
                     return menu;
                 }
                 QTest::qWait(50);

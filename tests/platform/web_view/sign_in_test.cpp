@@ -12,15 +12,15 @@
 
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QNetworkProxy>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSslKey>
-#include <QWebEngineClientCertificateStore>
-#include <QWebEngineProfile>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QWebEngineClientCertificateStore>
+#include <QWebEngineProfile>
 
 using namespace siteshell;
 
@@ -53,22 +53,26 @@ private:
     {
         const bool proxy = _role == Role::proxy;
         const QByteArray request = socket->readAll();
-        const QByteArray expected = (proxy ? "Proxy-Authorization: Basic " : "Authorization: Basic ") +
-                                    QByteArray("ada:lovelace").toBase64();
+        const QByteArray expected =
+            (proxy ? "Proxy-Authorization: Basic " : "Authorization: Basic ") + QByteArray("ada:lovelace").toBase64();
         QByteArray response;
         if (request.contains(expected)) {
             const QByteArray body = "<html><head><title>Staging</title></head><body>inside</body></html>";
-            response = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(body.size()) +
-                       "\r\nConnection: close\r\n\r\n" + body;
+            response =
+                "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(body.size()) +
+                "\r\nConnection: close\r\n\r\n" + body;
         } else if (_role == Role::nagging) {
-            const QByteArray body = "<html><head><title>Sign-in needed</title></head><body>401<script>"
-                                    "setInterval(function(){ fetch('/again?' + Date.now()); }, 300);</script></body></html>";
-            response = "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"Realm " + QByteArray::number(++_realms) +
+            const QByteArray body =
+                "<html><head><title>Sign-in needed</title></head><body>401<script>"
+                "setInterval(function(){ fetch('/again?' + Date.now()); }, 300);</script></body></html>";
+            response = "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"Realm " +
+                       QByteArray::number(++_realms) +
                        "\"\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(body.size()) +
                        "\r\nConnection: close\r\n\r\n" + body;
         } else {
             const QByteArray body = "<html><head><title>Sign-in needed</title></head><body>401</body></html>";
-            response = (proxy ? "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"Office proxy\"\r\n"
+            response = (proxy ? "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic "
+                                "realm=\"Office proxy\"\r\n"
                               : "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"Staging\"\r\n") +
                        QByteArray("Content-Type: text/html\r\nContent-Length: ") + QByteArray::number(body.size()) +
                        "\r\nConnection: close\r\n\r\n" + body;
@@ -189,7 +193,8 @@ private Q_SLOTS:
     void proxySignIn()
     {
         SignInServer proxy(SignInServer::Role::proxy);
-        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.port()));
+        QNetworkProxy::setApplicationProxy(
+            QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.port()));
         const auto restore = qScopeGuard([] { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); });
         QStringList messages;
         QStringList shownUsers;
@@ -225,7 +230,8 @@ private Q_SLOTS:
         QVERIFY(stored);
         testing::FixtureServer server(testing::FixtureServer::Scheme::https);
         server.requireClientCertificate();
-        server.addPage(QStringLiteral("/intranet.html"), "<html><head><title>Intranet</title></head><body>in</body></html>");
+        server.addPage(QStringLiteral("/intranet.html"),
+                       "<html><head><title>Intranet</title></head><body>in</body></html>");
         QUrl address = server.url(QStringLiteral("/intranet.html"));
         address.setHost(host);
 
@@ -237,8 +243,9 @@ private Q_SLOTS:
             for (int row = 0; row < list->count(); ++row) {
                 offered.append(list->item(row)->text());
             }
-            dialog->findChild<QPushButton *>(choose ? QStringLiteral("clientCertificateAccept")
-                                                    : QStringLiteral("clientCertificateCancel"))
+            dialog
+                ->findChild<QPushButton *>(choose ? QStringLiteral("clientCertificateAccept")
+                                                  : QStringLiteral("clientCertificateCancel"))
                 ->click();
         });
         testing::ScreenWindow s(address);

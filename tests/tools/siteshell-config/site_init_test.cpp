@@ -16,8 +16,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QImage>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -63,7 +63,8 @@ QByteArray printedCommands(const QByteArray &out)
 
 const QRegularExpression kReverseDomain(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)+$"));
 
-const QByteArray kSvgIcon = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"10\"/></svg>";
+const QByteArray kSvgIcon =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"10\"/></svg>";
 
 QByteArray pngOfSize(int side)
 {
@@ -89,7 +90,8 @@ public:
             connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
                 socket->readAll();
                 if (_mode == Mode::stall) {
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 1000\r\n\r\n<!doctype html>");
+                    socket->write(
+                        "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 1000\r\n\r\n<!doctype html>");
                     return;
                 }
                 socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n");
@@ -126,17 +128,28 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("host");
         QTest::addColumn<QString>("identifier");
-        QTest::newRow("three labels") << "shop.example.com" << "com.example.shop";
-        QTest::newRow("www dropped") << "www.example.com" << "com.example";
-        QTest::newRow("two labels stay") << "example.com" << "com.example";
-        QTest::newRow("hyphens") << "my-shop.example.co.uk" << "uk.co.example.my_shop";
-        QTest::newRow("a label starting with a digit") << "24.example.com" << "com.example._24";
-        QTest::newRow("upper case, trailing dot") << "Shop.Example.COM." << "com.example.shop";
-        QTest::newRow("international, as the DNS spells it") << "xn--bcher-kva.example" << "example.xn__bcher_kva";
-        QTest::newRow("loopback address") << "127.0.0.1" << "local.ip_127_0_0_1";
-        QTest::newRow("IPv6 address") << "::1" << "local.ip___1";
-        QTest::newRow("one-word host") << "localhost" << "local.localhost";
-        QTest::newRow("one-word host with a digit first") << "9host" << "local.ip_9host";
+        QTest::newRow("three labels") << "shop.example.com"
+                                      << "com.example.shop";
+        QTest::newRow("www dropped") << "www.example.com"
+                                     << "com.example";
+        QTest::newRow("two labels stay") << "example.com"
+                                         << "com.example";
+        QTest::newRow("hyphens") << "my-shop.example.co.uk"
+                                 << "uk.co.example.my_shop";
+        QTest::newRow("a label starting with a digit") << "24.example.com"
+                                                       << "com.example._24";
+        QTest::newRow("upper case, trailing dot") << "Shop.Example.COM."
+                                                  << "com.example.shop";
+        QTest::newRow("international, as the DNS spells it") << "xn--bcher-kva.example"
+                                                             << "example.xn__bcher_kva";
+        QTest::newRow("loopback address") << "127.0.0.1"
+                                          << "local.ip_127_0_0_1";
+        QTest::newRow("IPv6 address") << "::1"
+                                      << "local.ip___1";
+        QTest::newRow("one-word host") << "localhost"
+                                       << "local.localhost";
+        QTest::newRow("one-word host with a digit first") << "9host"
+                                                          << "local.ip_9host";
     }
 
     void identifierFromTheHost()
@@ -151,12 +164,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("siteName");
         QTest::addColumn<QString>("shownName");
-        QTest::newRow("plain") << "My Shop" << "My Shop";
-        QTest::newRow("quote and command") << "Kim's'; touch pwned; echo '" << "Kim's' touch pwned echo '";
-        QTest::newRow("command substitution") << "$(touch pwned) `touch pwned`" << "(touch pwned) touch pwned";
-        QTest::newRow("new line and tab") << "Shop\n touch pwned\t!" << "Shop touch pwned !";
-        QTest::newRow("what the build refuses") << "A/B\\C:D*E?F\"G<H>I|J&K" << "A B C D E F G H I J K";
-        QTest::newRow("letters of other scripts") << "Bäckerei Ünal – 東京" << "Bäckerei Ünal – 東京";
+        QTest::newRow("plain") << "My Shop"
+                               << "My Shop";
+        QTest::newRow("quote and command") << "Kim's'; touch pwned; echo '"
+                                           << "Kim's' touch pwned echo '";
+        QTest::newRow("command substitution") << "$(touch pwned) `touch pwned`"
+                                              << "(touch pwned) touch pwned";
+        QTest::newRow("new line and tab") << "Shop\n touch pwned\t!"
+                                          << "Shop touch pwned !";
+        QTest::newRow("what the build refuses") << "A/B\\C:D*E?F\"G<H>I|J&K"
+                                                << "A B C D E F G H I J K";
+        QTest::newRow("letters of other scripts") << "Bäckerei Ünal – 東京"
+                                                  << "Bäckerei Ünal – 東京";
     }
 
     void printedCommandDoesWhatItSays()
@@ -167,8 +186,11 @@ private Q_SLOTS:
         QCOMPARE(name, shownName);
         QTemporaryDir folder;
         const QString home = QStringLiteral("https://shop.example.com/?a=1&b=$(touch pwned)");
-        const BuildSettings settings{folder.filePath(QStringLiteral("my site.json")), folder.filePath(QStringLiteral("it's.svg")),
-                                     home, name, QStringLiteral("com.example.shop"),
+        const BuildSettings settings{folder.filePath(QStringLiteral("my site.json")),
+                                     folder.filePath(QStringLiteral("it's.svg")),
+                                     home,
+                                     name,
+                                     QStringLiteral("com.example.shop"),
                                      executableNameFor(name, QStringLiteral("shop.example.com"))};
         const QString command = buildCommand(settings);
         const QStringList arguments = shellArguments(command.toUtf8(), folder.path());
@@ -177,8 +199,11 @@ private Q_SLOTS:
         QVERIFY(arguments.contains(u"-DSITESHELL_CONFIG_FILE=" + folder.filePath(QStringLiteral("my site.json"))));
         QVERIFY(arguments.contains(u"-DSITESHELL_ICON=" + folder.filePath(QStringLiteral("it's.svg"))));
         QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("pwned"))));
-        const QString executable = arguments.at(arguments.indexOf(QRegularExpression(QStringLiteral("^-DSITESHELL_EXECUTABLE=.*"))));
-        QVERIFY2(QRegularExpression(QStringLiteral("^-DSITESHELL_EXECUTABLE=[a-z0-9][a-z0-9+.-]+$")).match(executable).hasMatch(),
+        const QString executable =
+            arguments.at(arguments.indexOf(QRegularExpression(QStringLiteral("^-DSITESHELL_EXECUTABLE=.*"))));
+        QVERIFY2(QRegularExpression(QStringLiteral("^-DSITESHELL_EXECUTABLE=[a-z0-9][a-z0-9+.-]+$"))
+                     .match(executable)
+                     .hasMatch(),
                  qPrintable(executable));
 
         // The package command, run with a stand-in for the script that prints its arguments.
@@ -189,11 +214,12 @@ private Q_SLOTS:
         stub.close();
         stub.setPermissions(stub.permissions() | QFileDevice::ExeOwner);
         const QStringList packageArguments = shellArguments(packageCommand(settings).toUtf8(), folder.path());
-        QCOMPARE(packageArguments, (QStringList{folder.filePath(QStringLiteral("my site.json")), QStringLiteral("--home"), home,
-                                                QStringLiteral("--name"), shownName, QStringLiteral("--id"),
-                                                QStringLiteral("com.example.shop"), QStringLiteral("--executable"),
-                                                executable.mid(QStringLiteral("-DSITESHELL_EXECUTABLE=").size()),
-                                                QStringLiteral("--icon"), folder.filePath(QStringLiteral("it's.svg"))}));
+        QCOMPARE(packageArguments,
+                 (QStringList{folder.filePath(QStringLiteral("my site.json")), QStringLiteral("--home"), home,
+                              QStringLiteral("--name"), shownName, QStringLiteral("--id"),
+                              QStringLiteral("com.example.shop"), QStringLiteral("--executable"),
+                              executable.mid(QStringLiteral("-DSITESHELL_EXECUTABLE=").size()),
+                              QStringLiteral("--icon"), folder.filePath(QStringLiteral("it's.svg"))}));
         QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("pwned"))));
     }
 
@@ -201,19 +227,32 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("written");
         QTest::addColumn<QString>("color"); // empty: not understood
-        QTest::newRow("six digits") << "#0b7d5d" << "#0B7D5D";
-        QTest::newRow("three digits") << " #AbC " << "#AABBCC";
-        QTest::newRow("eight digits: alpha last, as CSS has it") << "#0B7D5D80" << "#0B7D5D";
-        QTest::newRow("four digits") << "#abc8" << "#AABBCC";
-        QTest::newRow("name") << "Teal" << "#008080";
-        QTest::newRow("rgb with commas") << "rgb(11, 125, 93)" << "#0B7D5D";
-        QTest::newRow("rgba with spaces and a slash") << "rgba(11 125 93 / 50%)" << "#0B7D5D";
-        QTest::newRow("rgb in percent") << "rgb(100%, 0%, 50%)" << "#FF0080";
-        QTest::newRow("five digits") << "#12345" << "";
-        QTest::newRow("not hexadecimal") << "#GG0000" << "";
-        QTest::newRow("hsl") << "hsl(120, 50%, 50%)" << "";
-        QTest::newRow("transparent") << "transparent" << "";
-        QTest::newRow("no such name") << "blurple" << "";
+        QTest::newRow("six digits") << "#0b7d5d"
+                                    << "#0B7D5D";
+        QTest::newRow("three digits") << " #AbC "
+                                      << "#AABBCC";
+        QTest::newRow("eight digits: alpha last, as CSS has it") << "#0B7D5D80"
+                                                                 << "#0B7D5D";
+        QTest::newRow("four digits") << "#abc8"
+                                     << "#AABBCC";
+        QTest::newRow("name") << "Teal"
+                              << "#008080";
+        QTest::newRow("rgb with commas") << "rgb(11, 125, 93)"
+                                         << "#0B7D5D";
+        QTest::newRow("rgba with spaces and a slash") << "rgba(11 125 93 / 50%)"
+                                                      << "#0B7D5D";
+        QTest::newRow("rgb in percent") << "rgb(100%, 0%, 50%)"
+                                        << "#FF0080";
+        QTest::newRow("five digits") << "#12345"
+                                     << "";
+        QTest::newRow("not hexadecimal") << "#GG0000"
+                                         << "";
+        QTest::newRow("hsl") << "hsl(120, 50%, 50%)"
+                             << "";
+        QTest::newRow("transparent") << "transparent"
+                                     << "";
+        QTest::newRow("no such name") << "blurple"
+                                      << "";
     }
 
     void cssColours()
@@ -236,10 +275,12 @@ private Q_SLOTS:
                     const double text = contrastRatio(textColorOn(background), background);
                     QVERIFY2(text >= kMinimumContrast, qPrintable(background.name() + u": " + QString::number(text)));
                     const double active = contrastRatio(readableOn(background, white), white);
-                    QVERIFY2(active >= kMinimumContrast, qPrintable(background.name() + u" on white: " + QString::number(active)));
+                    QVERIFY2(active >= kMinimumContrast,
+                             qPrintable(background.name() + u" on white: " + QString::number(active)));
                     const QColor black(Qt::black);
                     const double onDark = contrastRatio(readableOn(background, black), black);
-                    QVERIFY2(onDark >= kMinimumContrast, qPrintable(background.name() + u" on black: " + QString::number(onDark)));
+                    QVERIFY2(onDark >= kMinimumContrast,
+                             qPrintable(background.name() + u" on black: " + QString::number(onDark)));
                 }
             }
         }
@@ -255,40 +296,51 @@ private Q_SLOTS:
         QTest::addColumn<QString>("privacy");
         QTest::addColumn<QStringList>("icons"); // address and declared size
         const QString none;
-        QTest::newRow("double quotes")
-            << html("<html><head><title>Shop</title><link rel=`manifest` href=`/m.json`><meta name=`theme-color` content=`#123456`></head>")
-            << "Shop" << "#123456" << "https://site.test/m.json" << none << QStringList();
+        QTest::newRow("double quotes") << html("<html><head><title>Shop</title><link rel=`manifest` "
+                                               "href=`/m.json`><meta name=`theme-color` content=`#123456`></head>")
+                                       << "Shop"
+                                       << "#123456"
+                                       << "https://site.test/m.json" << none << QStringList();
         QTest::newRow("single quotes, no quotes, upper case")
-            << html("<HEAD><TITLE>  A   B </TITLE><LINK REL='Manifest' HREF='app.webmanifest'><Meta Name=THEME-COLOR Content=red></HEAD>")
-            << "A B" << "red" << "https://site.test/dir/app.webmanifest" << none << QStringList();
+            << html("<HEAD><TITLE>  A   B </TITLE><LINK REL='Manifest' HREF='app.webmanifest'><Meta Name=THEME-COLOR "
+                    "Content=red></HEAD>")
+            << "A B"
+            << "red"
+            << "https://site.test/dir/app.webmanifest" << none << QStringList();
         QTest::newRow("rel lists and sizes")
-            << html("<link rel=`shortcut icon` href=`/favicon.png` sizes=`16x16 32x32`><link rel=apple-touch-icon href=/touch.png><link rel=`stylesheet icon-ish` href=`/x.css`>")
+            << html("<link rel=`shortcut icon` href=`/favicon.png` sizes=`16x16 32x32`><link rel=apple-touch-icon "
+                    "href=/touch.png><link rel=`stylesheet icon-ish` href=`/x.css`>")
             << none << none << none << none
             << QStringList{"https://site.test/favicon.png 32", "https://site.test/touch.png 180"};
         QTest::newRow("comments, scripts and styles hide tags")
-            << html("<!-- <link rel=`manifest` href=`/no1`> --><script>document.write('<link rel=`manifest` href=`/no2`>')</script><style>a{}</style><title>T</title>")
+            << html("<!-- <link rel=`manifest` href=`/no1`> --><script>document.write('<link rel=`manifest` "
+                    "href=`/no2`>')</script><style>a{}</style><title>T</title>")
             << "T" << none << none << none << QStringList();
         QTest::newRow("base address and character references")
-            << html("<base href=`https://cdn.test/app/`><link rel=`manifest` href=`m.json?a=1&amp;b=2`><title>Tom &amp; Jerry&#39;s &#x2603;</title>")
-            << QString::fromUtf8("Tom & Jerry's \u2603") << none << "https://cdn.test/app/m.json?a=1&b=2" << none << QStringList();
+            << html("<base href=`https://cdn.test/app/`><link rel=`manifest` href=`m.json?a=1&amp;b=2`><title>Tom "
+                    "&amp; Jerry&#39;s &#x2603;</title>")
+            << QString::fromUtf8("Tom & Jerry's \u2603") << none << "https://cdn.test/app/m.json?a=1&b=2" << none
+            << QStringList();
         QTest::newRow("privacy: a link named so")
-            << html("<a href=`/about`>About us</a><a href=`/legal/privacy`><span>Privacy</span> policy</a>")
-            << none << none << none << "https://site.test/legal/privacy" << QStringList();
+            << html("<a href=`/about`>About us</a><a href=`/legal/privacy`><span>Privacy</span> policy</a>") << none
+            << none << none << "https://site.test/legal/privacy" << QStringList();
         QTest::newRow("privacy: the link relation wins over a named link")
-            << html("<a href=`/p1`>Privacy notice</a><link rel=`privacy-policy` href=`/p2`>")
-            << none << none << none << "https://site.test/p2" << QStringList();
+            << html("<a href=`/p1`>Privacy notice</a><link rel=`privacy-policy` href=`/p2`>") << none << none << none
+            << "https://site.test/p2" << QStringList();
         QTest::newRow("privacy: a sentence is not a policy's link")
-            << html("<a href=`/blog/1`>Why we care about your privacy more than anyone else does</a>")
-            << none << none << none << none << QStringList();
+            << html("<a href=`/blog/1`>Why we care about your privacy more than anyone else does</a>") << none << none
+            << none << none << QStringList();
         QTest::newRow("theme colour for all media wins")
-            << html("<meta name=`theme-color` media=`(prefers-color-scheme: dark)` content=`#000`><meta name=`theme-color` content=`#fff`>")
+            << html("<meta name=`theme-color` media=`(prefers-color-scheme: dark)` content=`#000`><meta "
+                    "name=`theme-color` content=`#fff`>")
             << none << "#fff" << none << none << QStringList();
         QTest::newRow("addresses that are not http(s) are ignored")
-            << html("<link rel=`manifest` href=`javascript:alert(1)`><link rel=`icon` href=`data:image/png;base64,AAAA`><a href=`file:///etc/passwd`>Privacy</a>")
+            << html("<link rel=`manifest` href=`javascript:alert(1)`><link rel=`icon` "
+                    "href=`data:image/png;base64,AAAA`><a href=`file:///etc/passwd`>Privacy</a>")
             << none << none << none << none << QStringList();
-        QTest::newRow("broken markup")
-            << html("<title>Open<link rel=`manifest` href=`/never-closed")
-            << "Open<link rel=\"manifest\" href=\"/never-closed" << none << none << none << QStringList();
+        QTest::newRow("broken markup") << html("<title>Open<link rel=`manifest` href=`/never-closed")
+                                       << "Open<link rel=\"manifest\" href=\"/never-closed" << none << none << none
+                                       << QStringList();
     }
 
     void pageFacts()
@@ -314,7 +366,8 @@ private Q_SLOTS:
     void appIconOrder()
     {
         const auto icon = [](const char *path, const char *type, int size, QStringList purposes = {}) {
-            return IconCandidate{QUrl(u"https://site.test/" + QString::fromLatin1(path)), QString::fromLatin1(type), size, purposes};
+            return IconCandidate{QUrl(u"https://site.test/" + QString::fromLatin1(path)), QString::fromLatin1(type),
+                                 size, purposes};
         };
         const QList<IconCandidate> ranked = rankAppIcons({
             icon("small.png", "image/png", 48),
@@ -329,7 +382,8 @@ private Q_SLOTS:
             order.append(candidate.url.path());
         }
         QCOMPARE(order, (QStringList{"/logo.svg", "/large.png", "/small.png", "/unsized.png", "/masked.svg"}));
-        QCOMPARE(entryIconUrl({icon("a.png", "image/png", 96), icon("mono.png", "image/png", 24, {QStringLiteral("monochrome")})}),
+        QCOMPARE(entryIconUrl({icon("a.png", "image/png", 96),
+                               icon("mono.png", "image/png", 24, {QStringLiteral("monochrome")})}),
                  std::optional(QUrl(QStringLiteral("https://site.test/mono.png"))));
     }
 
@@ -339,14 +393,16 @@ private Q_SLOTS:
     {
         FixtureServer site;
         const QByteArray png = pngOfSize(192);
-        site.addPage(QStringLiteral("/shop/"), bytes("<!doctype html><html><head><title>Page title</title>"
-                                                    "<link rel=manifest href=`../app/manifest.webmanifest`>"
-                                                    "<meta name=`theme-color` content=`#ff0000`></head><body><footer>"
-                                                    "<a href=`/legal/privacy`>Privacy policy</a></footer></body></html>"));
+        site.addPage(QStringLiteral("/shop/"),
+                     bytes("<!doctype html><html><head><title>Page title</title>"
+                           "<link rel=manifest href=`../app/manifest.webmanifest`>"
+                           "<meta name=`theme-color` content=`#ff0000`></head><body><footer>"
+                           "<a href=`/legal/privacy`>Privacy policy</a></footer></body></html>"));
         QByteArray shortcuts;
         const char *names[] = {"Orders", "Basket", "Account", "Help", "Gift cards", "New arrivals", "Search"};
         for (int i = 0; i < 7; ++i) {
-            shortcuts += (i ? "," : "") + QByteArray(bytes("{`name`: `")) + names[i] + bytes("`, `url`: `../s") + QByteArray::number(i) +
+            shortcuts += (i ? "," : "") + QByteArray(bytes("{`name`: `")) + names[i] + bytes("`, `url`: `../s") +
+                         QByteArray::number(i) +
                          bytes("`, `icons`: [{`src`: `icons/s.png`, `sizes`: `24x24`, `type`: `image/png`}]}");
         }
         site.addPage(QStringLiteral("/app/manifest.webmanifest"),
@@ -354,30 +410,34 @@ private Q_SLOTS:
                            " `background_color`: `#101010`, `start_url`: `/shop/?source=app`,"
                            " `icons`: [{`src`: `icon-192.png`, `sizes`: `192x192`, `type`: `image/png`},"
                            "           {`src`: `icon.svg`, `sizes`: `any`, `type`: `image/svg+xml`}],"
-                           " `shortcuts`: [") + shortcuts + "]}");
+                           " `shortcuts`: [") +
+                         shortcuts + "]}");
         site.addPage(QStringLiteral("/app/icon.svg"), kSvgIcon);
         site.addPage(QStringLiteral("/app/icon-192.png"), png);
 
         QTemporaryDir folder;
-        const Run run = runTool({QStringLiteral("init"), site.url(QStringLiteral("/shop/")).toString(), QStringLiteral("--out"),
-                                 QStringLiteral("kim.json")},
+        const Run run = runTool({QStringLiteral("init"), site.url(QStringLiteral("/shop/")).toString(),
+                                 QStringLiteral("--out"), QStringLiteral("kim.json")},
                                 folder.path());
         QVERIFY2(run.status == 0, run.err);
 
         const Config config = readConfigDocument(fileContents(folder.filePath(QStringLiteral("kim.json"))));
-        QVERIFY(config.navBottomBar && config.navBottomBar->menu && config.navPopupMenus && config.navPopupMenus->primary_menu);
+        QVERIFY(config.navBottomBar && config.navBottomBar->menu && config.navPopupMenus &&
+                config.navPopupMenus->primary_menu);
         const QList<MenuItem> &bar = *config.navBottomBar->menu;
         QCOMPARE(bar.size(), 7); // the bar's own model puts what does not fit under "More"
         QCOMPARE(config.navBottomBar->enable_bottom_bar, std::optional(true));
         for (int i = 0; i < 7; ++i) {
             QCOMPARE(bar.at(i).name, std::optional(QString::fromLatin1(names[i])));
-            QCOMPARE(bar.at(i).link, std::optional(site.url(u"/s" + QString::number(i)).toString())); // against the manifest
+            QCOMPARE(bar.at(i).link,
+                     std::optional(site.url(u"/s" + QString::number(i)).toString())); // against the manifest
             QCOMPARE(bar.at(i).icon, std::optional(site.url(QStringLiteral("/app/icons/s.png")).toString()));
             QCOMPARE(bar.at(i).link_type, std::optional(LinkType::custom));
             QCOMPARE(config.navPopupMenus->primary_menu->at(i).link, bar.at(i).link);
             QCOMPARE(config.navPopupMenus->primary_menu->at(i).visibility, std::optional(QStringLiteral("visible")));
         }
-        QCOMPARE(config.design->background_color, std::optional(QStringLiteral("#FFD700"))); // the manifest's, not the page's
+        QCOMPARE(config.design->background_color,
+                 std::optional(QStringLiteral("#FFD700"))); // the manifest's, not the page's
         QCOMPARE(config.design->text_color, std::optional(QStringLiteral("#000000")));
         QCOMPARE(config.navPopupMenus->background_color, std::optional(QStringLiteral("#101010")));
         QCOMPARE(config.navPopupMenus->text_color, std::optional(QStringLiteral("#FFFFFF")));
@@ -389,14 +449,16 @@ private Q_SLOTS:
         const QStringList arguments = shellArguments(printedCommands(run.out), folder.path());
         QVERIFY2(arguments.contains(u"-DSITESHELL_APP_NAME=Kim's (touch pwned) Shop"), run.out);
         QVERIFY(arguments.contains(u"-DSITESHELL_APP_ID=local.ip_127_0_0_1"));
-        QVERIFY(arguments.contains(u"-DSITESHELL_HOME_URL=" + site.url(QStringLiteral("/shop/?source=app")).toString()));
+        QVERIFY(
+            arguments.contains(u"-DSITESHELL_HOME_URL=" + site.url(QStringLiteral("/shop/?source=app")).toString()));
         QVERIFY(arguments.contains(u"-DSITESHELL_CONFIG_FILE=" + folder.filePath(QStringLiteral("kim.json"))));
         QVERIFY(arguments.contains(u"-DSITESHELL_ICON=" + folder.filePath(QStringLiteral("kim-icon.svg"))));
         QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("pwned"))));
         QVERIFY2(run.err.contains("\"More\""), run.err);
 
         // The document passes the tool's own check, without a contrast warning.
-        const Run check = runTool({QStringLiteral("check"), folder.filePath(QStringLiteral("kim.json"))}, folder.path());
+        const Run check =
+            runTool({QStringLiteral("check"), folder.filePath(QStringLiteral("kim.json"))}, folder.path());
         QCOMPARE(check.status, 0);
         QCOMPARE(check.err, QByteArray());
     }
@@ -405,9 +467,10 @@ private Q_SLOTS:
     {
         FixtureServer site;
         const QByteArray png = pngOfSize(64);
-        site.addPage(QStringLiteral("/"), bytes("<html><head><title>Corner &amp; Bakery</title><meta name=`theme-color` content=`#2A6`>"
-                                               "<link rel=`icon` href=`/favicon.png` sizes=`64x64`>"
-                                               "<link rel=`icon` href=`/missing.png` sizes=`512x512`></head></html>"));
+        site.addPage(QStringLiteral("/"),
+                     bytes("<html><head><title>Corner &amp; Bakery</title><meta name=`theme-color` content=`#2A6`>"
+                           "<link rel=`icon` href=`/favicon.png` sizes=`64x64`>"
+                           "<link rel=`icon` href=`/missing.png` sizes=`512x512`></head></html>"));
         site.addPage(QStringLiteral("/favicon.png"), png);
 
         QTemporaryDir folder;
@@ -426,20 +489,31 @@ private Q_SLOTS:
         QCOMPARE(fileContents(folder.filePath(QStringLiteral("site-icon.png"))), png);
         const QByteArray wrapper = fileContents(folder.filePath(QStringLiteral("site-icon.svg")));
         QVERIFY2(wrapper.contains(QByteArray("data:image/png;base64," + png.toBase64())), wrapper);
-        QVERIFY2(shellArguments(printedCommands(run.out), folder.path()).contains(u"-DSITESHELL_APP_NAME=Corner Bakery"), run.out);
+        QVERIFY2(
+            shellArguments(printedCommands(run.out), folder.path()).contains(u"-DSITESHELL_APP_NAME=Corner Bakery"),
+            run.out);
     }
 
     void failures_data()
     {
-        QTest::addColumn<QString>("start");   // the path given to init; "raw:endless" for RawServer, "closed" for no server
-        QTest::addColumn<QString>("message"); // the error line's start: %1 the address given, %2 the fixture site's root
-        QTest::newRow("page not found") << "/nothing" << "the page %1 answered HTTP 404 (Not Found)";
-        QTest::newRow("page of 10 MiB, its length said") << "/big.html" << "the page %1 is larger than 5 MiB (10485793 bytes)";
-        QTest::newRow("page of 10 MiB and more, no length said") << "raw:endless" << "the page %1 is larger than 5 MiB; stopped reading";
-        QTest::newRow("not HTML") << "/notes.txt" << "the page %1 is text/plain, not text/html or application/xhtml+xml";
-        QTest::newRow("manifest not JSON") << "/bad-manifest.html" << "the manifest %2bad.json is not valid JSON";
-        QTest::newRow("manifest not found") << "/lost-manifest.html" << "the manifest %2lost.json answered HTTP 404";
-        QTest::newRow("nothing listens") << "closed" << "cannot fetch the page %1: Connection refused";
+        QTest::addColumn<QString>(
+            "start"); // the path given to init; "raw:endless" for RawServer, "closed" for no server
+        QTest::addColumn<QString>(
+            "message"); // the error line's start: %1 the address given, %2 the fixture site's root
+        QTest::newRow("page not found") << "/nothing"
+                                        << "the page %1 answered HTTP 404 (Not Found)";
+        QTest::newRow("page of 10 MiB, its length said") << "/big.html"
+                                                         << "the page %1 is larger than 5 MiB (10485793 bytes)";
+        QTest::newRow("page of 10 MiB and more, no length said") << "raw:endless"
+                                                                 << "the page %1 is larger than 5 MiB; stopped reading";
+        QTest::newRow("not HTML") << "/notes.txt"
+                                  << "the page %1 is text/plain, not text/html or application/xhtml+xml";
+        QTest::newRow("manifest not JSON") << "/bad-manifest.html"
+                                           << "the manifest %2bad.json is not valid JSON";
+        QTest::newRow("manifest not found") << "/lost-manifest.html"
+                                            << "the manifest %2lost.json answered HTTP 404";
+        QTest::newRow("nothing listens") << "closed"
+                                         << "cannot fetch the page %1: Connection refused";
     }
 
     void failures()
@@ -447,24 +521,28 @@ private Q_SLOTS:
         QFETCH(QString, start);
         QFETCH(QString, message);
         FixtureServer site;
-        site.addPage(QStringLiteral("/big.html"), "<!doctype html><title>big</title>" + QByteArray(10 * 1024 * 1024, 'x'));
+        site.addPage(QStringLiteral("/big.html"),
+                     "<!doctype html><title>big</title>" + QByteArray(10 * 1024 * 1024, 'x'));
         site.addPage(QStringLiteral("/notes.txt"), "<html>plain text that looks like HTML</html>");
-        site.addPage(QStringLiteral("/bad-manifest.html"), bytes("<link rel=`manifest` href=`/bad.json`><link rel=`icon` href=`/i.svg`>"));
+        site.addPage(QStringLiteral("/bad-manifest.html"),
+                     bytes("<link rel=`manifest` href=`/bad.json`><link rel=`icon` href=`/i.svg`>"));
         site.addPage(QStringLiteral("/bad.json"), "{\"name\": \"Shop\",");
         site.addPage(QStringLiteral("/lost-manifest.html"), bytes("<link rel=`manifest` href=`/lost.json`>"));
         site.addPage(QStringLiteral("/i.svg"), kSvgIcon);
         std::unique_ptr<RawServer> raw;
         QUrl url = site.url(start);
         if (start.startsWith(u"raw:")) {
-            raw = std::make_unique<RawServer>(start == u"raw:stall" ? RawServer::Mode::stall : RawServer::Mode::endless);
+            raw =
+                std::make_unique<RawServer>(start == u"raw:stall" ? RawServer::Mode::stall : RawServer::Mode::endless);
             url = raw->url();
         } else if (start == u"closed") {
             url = loopbackUrl(testing::freePort(), QStringLiteral("/"));
         }
 
         QTemporaryDir folder;
-        const Run run = runTool({QStringLiteral("init"), url.toString(), QStringLiteral("--out"), QStringLiteral("out.json")},
-                                folder.path());
+        const Run run =
+            runTool({QStringLiteral("init"), url.toString(), QStringLiteral("--out"), QStringLiteral("out.json")},
+                    folder.path());
         QCOMPARE(run.status, 1);
         const QString expected = QString(message)
                                      .replace(QStringLiteral("%1"), url.toString())
@@ -505,8 +583,9 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("site.json"))));
         QVERIFY(site.requests().isEmpty()); // refused before asking the site
 
-        const Run forced = runTool({QStringLiteral("init"), site.url(QStringLiteral("/")).toString(), QStringLiteral("--force")},
-                                   folder.path());
+        const Run forced =
+            runTool({QStringLiteral("init"), site.url(QStringLiteral("/")).toString(), QStringLiteral("--force")},
+                    folder.path());
         QVERIFY2(forced.status == 0, forced.err);
         QCOMPARE(fileContents(earlier.fileName()), kSvgIcon);
     }
@@ -516,10 +595,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
         QTest::newRow("no address") << QStringList{"init"} << "init needs one address";
-        QTest::newRow("two addresses") << QStringList{"init", "https://a.test/", "https://b.test/"} << "init needs one address";
+        QTest::newRow("two addresses") << QStringList{"init", "https://a.test/", "https://b.test/"}
+                                       << "init needs one address";
         QTest::newRow("no scheme") << QStringList{"init", "shop.example.com"} << "is not an http or https address";
         QTest::newRow("other scheme") << QStringList{"init", "file:///etc/hosts"} << "is not an http or https address";
-        QTest::newRow("unknown option") << QStringList{"init", "https://a.test/", "--output", "x"} << "unknown option --output";
+        QTest::newRow("unknown option") << QStringList{"init", "https://a.test/", "--output", "x"}
+                                        << "unknown option --output";
         QTest::newRow("folder missing") << QStringList{"init", "https://a.test/", "--out", "no/such/folder/site.json"}
                                         << "does not exist";
     }
@@ -541,7 +622,8 @@ private Q_SLOTS:
         QVERIFY(port != 0);
         const QString home = loopbackUrl(port, QStringLiteral("/")).toString();
         QTemporaryDir folder;
-        const Run run = runTool({QStringLiteral("init"), home, QStringLiteral("--out"), QStringLiteral("velmora.json")}, folder.path());
+        const Run run = runTool({QStringLiteral("init"), home, QStringLiteral("--out"), QStringLiteral("velmora.json")},
+                                folder.path());
         QVERIFY2(run.status == 0, run.err);
 
         const Config config = readConfigDocument(fileContents(folder.filePath(QStringLiteral("velmora.json"))));

@@ -43,18 +43,22 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("out");
         QTest::addColumn<QByteArray>("err");
-        QTest::newRow("reads and maps") << q("{'design': {'text_color': '#0D8E6A'}}") << 0 << QByteArray("ok\n") << QByteArray();
-        QTest::newRow("reading error") << q("{'design': {'show_app_header': 'yes'}}") << 1 << QByteArray()
+        QTest::newRow("reads and maps") << q("{'design': {'text_color': '#0D8E6A'}}") << 0 << QByteArray("ok\n")
+                                        << QByteArray();
+        QTest::newRow("reading error")
+            << q("{'design': {'show_app_header': 'yes'}}") << 1 << QByteArray()
             << QByteArray("error: Type error at \"design.show_app_header\": found a string, expected a boolean\n");
         QTest::newRow("mapping error") << q("{'nav_bottom_bar': {'text_color': '#F00'}}") << 1 << QByteArray()
-            << QByteArray("error: Invalid HEX color format: #F00\n");
+                                       << QByteArray("error: Invalid HEX color format: #F00\n");
         QTest::newRow("low contrast: a warning, still ok")
             << q("{'design': {'text_color': '#FFFFFF', 'background_color': '#0D8E6A'}, "
                  "'nav_popup_menus': {'text_color': '#767676', 'background_color': '#FFFFFF'}}")
             << 0 << QByteArray("ok\n")
-            << QByteArray("warning: low contrast: design.text_color #FFFFFF on design.background_color #0D8E6A: 4.12:1, "
-                          "less than 4.5:1\n");
-        QTest::newRow("not JSON") << QStringLiteral("{") << 1 << QByteArray()
+            << QByteArray(
+                   "warning: low contrast: design.text_color #FFFFFF on design.background_color #0D8E6A: 4.12:1, "
+                   "less than 4.5:1\n");
+        QTest::newRow("not JSON")
+            << QStringLiteral("{") << 1 << QByteArray()
             << QByteArray("error: The configuration is not valid JSON: unterminated object at offset 1\n");
     }
 
@@ -80,7 +84,9 @@ private Q_SLOTS:
         QCOMPARE(runTool({QStringLiteral("desktop-actions"), QStringLiteral("x")}).status, 2);
         // The program's name stands bare on the Exec lines: one that would need quoting is refused.
         QCOMPARE(runTool({QStringLiteral("desktop-actions"), QStringLiteral("x"), QStringLiteral("--executable"),
-                          QStringLiteral("my shop")}).status, 2);
+                          QStringLiteral("my shop")})
+                     .status,
+                 2);
     }
 
     void dump_data()
@@ -89,23 +95,30 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("expected"); // compact JSON, or the error line
         QTest::newRow("records, text and colours")
-            << q("{'design': {'show_app_header': true, 'background_color': ' #80ff0000 '}, 'privacy_policy_url': 'https://127.0.0.1/p',"
-                 " 'nav_bottom_bar': {'menu': [{'name': 'Mail', 'link_type': 'email', 'icon': {'original_url': 'https://127.0.0.1/m.png'}}]},"
-                 " 'admob': {'ad_units': [{'show_after': 2.5}]}, 'permissions': {'microphone': true, 'camera': 'true'}}")
+            << q("{'design': {'show_app_header': true, 'background_color': ' #80ff0000 '}, 'privacy_policy_url': "
+                 "'https://127.0.0.1/p',"
+                 " 'nav_bottom_bar': {'menu': [{'name': 'Mail', 'link_type': 'email', 'icon': {'original_url': "
+                 "'https://127.0.0.1/m.png'}}]},"
+                 " 'admob': {'ad_units': [{'show_after': 2.5}]}, 'permissions': {'microphone': true, 'camera': "
+                 "'true'}}")
             << 0
-            << q("{'config':{'admob':{'ad_units':[{'show_after':2}]},'design':{'background_color':' #80ff0000 ','show_app_header':true},"
+            << q("{'config':{'admob':{'ad_units':[{'show_after':2}]},'design':{'background_color':' #80ff0000 "
+                 "','show_app_header':true},"
                  "'nav_bottom_bar':{'menu':[{'icon':'https://127.0.0.1/m.png','link_type':'email','name':'Mail'}]},"
                  "'permissions':['camera','microphone'],'privacy_policy_url':'https://127.0.0.1/p'},"
                  "'presentation':{'design':{'background_color':'#80FF0000'},'nav_bottom_bar':{}},"
-                 "'text':'Config(design: Design, navPopupMenus: null, navBottomBar: NavBottomBar, admob: AdMob, privacyPolicyUrl: https://127.0.0.1/p, "
+                 "'text':'Config(design: Design, navPopupMenus: null, navBottomBar: NavBottomBar, admob: AdMob, "
+                 "privacyPolicyUrl: https://127.0.0.1/p, "
                  "permissions: [AppPermission.camera, AppPermission.microphone], firebasePushNotifications: null)'}");
         QTest::newRow("mapping fails, records still shown")
             << q("{'nav_popup_menus': {'separator_color': 'GG0000'}}") << 0
-            << q("{'config':{'nav_popup_menus':{'separator_color':'GG0000'}},'presentation_error':'Invalid hexadecimal number: FFGG0000',"
-                 "'text':'Config(design: null, navPopupMenus: NavPopupMenus, navBottomBar: null, admob: null, privacyPolicyUrl: null, "
+            << q("{'config':{'nav_popup_menus':{'separator_color':'GG0000'}},'presentation_error':'Invalid hexadecimal "
+                 "number: FFGG0000',"
+                 "'text':'Config(design: null, navPopupMenus: NavPopupMenus, navBottomBar: null, admob: null, "
+                 "privacyPolicyUrl: null, "
                  "permissions: null, firebasePushNotifications: null)'}");
         QTest::newRow("reading fails") << q("{'design': []}") << 1
-            << q("error: Type error at 'design': found an array, expected an object");
+                                       << q("error: Type error at 'design': found an array, expected an object");
     }
 
     void dump()
@@ -132,10 +145,13 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("err");
         QTest::newRow("the first five web entries, bar then drawer")
             << q("{'nav_bottom_bar': {'menu': [{'name': 'Home', 'link': 'https://127.0.0.1/'},"
-                 " {'name': 'Mail', 'link_type': 'email', 'link': 'https://127.0.0.1/m'}, {'link': 'https://127.0.0.1/no-name'}]},"
-                 " 'nav_popup_menus': {'primary_menu': [{'name': 'Shop', 'link_type': 'custom', 'link': 'http://127.0.0.1/s'},"
+                 " {'name': 'Mail', 'link_type': 'email', 'link': 'https://127.0.0.1/m'}, {'link': "
+                 "'https://127.0.0.1/no-name'}]},"
+                 " 'nav_popup_menus': {'primary_menu': [{'name': 'Shop', 'link_type': 'custom', 'link': "
+                 "'http://127.0.0.1/s'},"
                  " {'name': 'Other', 'link_type': 'custom', 'link': 'ftp://127.0.0.1/f'}, {'name': 'Named only'}],"
-                 " 'secondary_menu': [{'name': 'A', 'link': 'https://127.0.0.1/a'}, {'name': 'B', 'link': 'https://127.0.0.1/b'},"
+                 " 'secondary_menu': [{'name': 'A', 'link': 'https://127.0.0.1/a'}, {'name': 'B', 'link': "
+                 "'https://127.0.0.1/b'},"
                  " {'name': 'C', 'link': 'https://127.0.0.1/c'}, {'name': 'D', 'link': 'https://127.0.0.1/d'}]}}")
             << 0
             << QByteArray("Actions=entry1;entry2;entry3;entry4;entry5;\n"
@@ -153,12 +169,14 @@ private Q_SLOTS:
             << 0
             << QByteArray("Actions=entry1;\n"
                           "\n[Desktop Action entry1]\nName=Say \"hi\" 100%\\nExec=evil \\\\ end\\t\n"
-                          "Exec=shop \"https://127.0.0.1/q?a=\\\\\"1\\\\\"&b=\\\\`\\\\$(id)\\\\`&c=\\\\\\\\%%41\\nExec=evil\"\n")
+                          "Exec=shop "
+                          "\"https://127.0.0.1/q?a=\\\\\"1\\\\\"&b=\\\\`\\\\$(id)\\\\`&c=\\\\\\\\%%41\\nExec=evil\"\n")
             << QByteArray();
-        QTest::newRow("no web entry: nothing") << q("{'nav_bottom_bar': {'menu': [{'name': 'Call', 'link_type': 'call', 'link': '1'}]}}")
-                                               << 0 << QByteArray() << QByteArray();
+        QTest::newRow("no web entry: nothing")
+            << q("{'nav_bottom_bar': {'menu': [{'name': 'Call', 'link_type': 'call', 'link': '1'}]}}") << 0
+            << QByteArray() << QByteArray();
         QTest::newRow("mapping error") << q("{'nav_bottom_bar': {'text_color': '#F00'}}") << 1 << QByteArray()
-            << QByteArray("error: Invalid HEX color format: #F00\n");
+                                       << QByteArray("error: Invalid HEX color format: #F00\n");
     }
 
     void desktopActions()

@@ -48,17 +48,28 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("file"); // relative to the site; empty: nothing is served
-        QTest::newRow("home") << "/" << "index.html";
-        QTest::newRow("page without its extension") << "/orders" << "orders.html";
-        QTest::newRow("file") << "/style.css" << "style.css";
-        QTest::newRow("icon") << "/icons/home.png" << "icons/home.png";
-        QTest::newRow("download") << "/downloads/price-list.csv" << "downloads/price-list.csv";
-        QTest::newRow("a folder") << "/icons" << "";
-        QTest::newRow("missing") << "/nothing-here" << "";
-        QTest::newRow("out of the folder") << "/../demo-site/index.html" << "";
-        QTest::newRow("out of the folder, deeper") << "/icons/../../full-site.json" << "";
-        QTest::newRow("hidden file") << "/.git/config" << "";
-        QTest::newRow("backslash") << "/icons\\..\\..\\full-site.json" << "";
+        QTest::newRow("home") << "/"
+                              << "index.html";
+        QTest::newRow("page without its extension") << "/orders"
+                                                    << "orders.html";
+        QTest::newRow("file") << "/style.css"
+                              << "style.css";
+        QTest::newRow("icon") << "/icons/home.png"
+                              << "icons/home.png";
+        QTest::newRow("download") << "/downloads/price-list.csv"
+                                  << "downloads/price-list.csv";
+        QTest::newRow("a folder") << "/icons"
+                                  << "";
+        QTest::newRow("missing") << "/nothing-here"
+                                 << "";
+        QTest::newRow("out of the folder") << "/../demo-site/index.html"
+                                           << "";
+        QTest::newRow("out of the folder, deeper") << "/icons/../../full-site.json"
+                                                   << "";
+        QTest::newRow("hidden file") << "/.git/config"
+                                     << "";
+        QTest::newRow("backslash") << "/icons\\..\\..\\full-site.json"
+                                   << "";
     }
 
     void pathsMapToFilesInsideTheFolder()
@@ -112,7 +123,8 @@ private Q_SLOTS:
         QNetworkAccessManager network;
         QNetworkReply *reply = network.get(QNetworkRequest(manifestUrl));
         QTRY_VERIFY(reply->isFinished());
-        QCOMPARE(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(), QByteArray("application/manifest+json"));
+        QCOMPARE(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(),
+                 QByteArray("application/manifest+json"));
         const QJsonObject manifest = QJsonDocument::fromJson(reply->readAll()).object();
         delete reply;
         QStringList addresses;

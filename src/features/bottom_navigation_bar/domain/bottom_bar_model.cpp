@@ -60,20 +60,16 @@ BarEntryAction barEntryAction(const QList<MenuItem> &entries, int index)
     }
     const QString &link = *entry.link;
     if (!entry.link_type || *entry.link_type == LinkType::unknown) {
-        throw UnsupportedLinkType("Unsupported link type: " +
-                                  (entry.link_type ? textForm(*entry.link_type) : QStringLiteral("null")).toStdString());
+        throw UnsupportedLinkType(
+            "Unsupported link type: " +
+            (entry.link_type ? textForm(*entry.link_type) : QStringLiteral("null")).toStdString());
     }
     switch (*entry.link_type) {
-    case LinkType::share:
-        return ShareText{link};
-    case LinkType::custom:
-        return OpenInWebView{parseLink(link)};
-    case LinkType::email:
-        return LaunchExternally{parseLink(u"mailto:" + link)};
-    case LinkType::call:
-        return LaunchExternally{parseLink(u"tel:" + link)};
-    case LinkType::unknown:
-        break;
+    case LinkType::share: return ShareText{link};
+    case LinkType::custom: return OpenInWebView{parseLink(link)};
+    case LinkType::email: return LaunchExternally{parseLink(u"mailto:" + link)};
+    case LinkType::call: return LaunchExternally{parseLink(u"tel:" + link)};
+    case LinkType::unknown: break;
     }
     return NoAction{};
 }

@@ -92,8 +92,9 @@ public:
         column->setSpacing(0);
         column->addStretch();
         if (item.icon && !item.icon->isEmpty()) {
-            column->addWidget(new platform::NetworkImage(QUrl(*item.icon), 24, iconColor, platform::MaterialIcon::apps_rounded),
-                              0, Qt::AlignHCenter);
+            column->addWidget(
+                new platform::NetworkImage(QUrl(*item.icon), 24, iconColor, platform::MaterialIcon::apps_rounded), 0,
+                Qt::AlignHCenter);
             column->addSpacing(4);
         } else {
             column->addSpacing(4);
@@ -260,8 +261,8 @@ void AppBottomNavigationBar::redraw()
 QWidget *AppBottomNavigationBar::destination(int index)
 {
     const MenuItem &item = _menuItems.at(index);
-    const std::optional<QColor> color = index == _selectedIndex ? _navBottomBar->active_item_text_color
-                                                                : _navBottomBar->text_color;
+    const std::optional<QColor> color =
+        index == _selectedIndex ? _navBottomBar->active_item_text_color : _navBottomBar->text_color;
     auto *box = new Tappable([this, index] { _onItemSelected(index); });
     box->setObjectName(QStringLiteral("barDestination%1").arg(index));
     // A tab with its label and whether it is the selected one; "More" opens the other entries.
@@ -279,8 +280,8 @@ QWidget *AppBottomNavigationBar::destination(int index)
     column->setSpacing(0);
     column->addStretch();
     if (item.icon && !item.icon->isEmpty()) {
-        column->addWidget(new platform::NetworkImage(QUrl(*item.icon), 16, color, platform::MaterialIcon::apps_rounded), 0,
-                          Qt::AlignHCenter);
+        column->addWidget(new platform::NetworkImage(QUrl(*item.icon), 16, color, platform::MaterialIcon::apps_rounded),
+                          0, Qt::AlignHCenter);
     }
     column->addSpacing(4);
     // A label that does not fit ends with an ellipsis instead of being cut on both sides.

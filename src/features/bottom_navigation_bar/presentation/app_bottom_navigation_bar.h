@@ -17,7 +17,7 @@ class WebviewBloc;
 namespace platform {
 class DraggableSheet;
 class DraggableSheetController;
-}
+} // namespace platform
 
 /// Kept for the life of the screen; new inputs re-run the entry setup only for a new menu list.
 class AppBottomNavigationBar : public QWidget {

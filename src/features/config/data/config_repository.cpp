@@ -2,7 +2,6 @@
 
 #include "platform/async/later_turn.h"
 
-
 namespace siteshell {
 
 ConfigRepository::ConfigRepository() : ConfigRepository(builtInConfigDocument().toByteArray()) {}

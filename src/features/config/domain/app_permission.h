@@ -14,8 +14,7 @@ enum class AppPermission { foregroundLocation, backgroundLocation, camera, micro
 QString textForm(AppPermission permission);
 
 /// Lists of the configuration are shared by reference with every reader; null means absent.
-template <typename T>
-using SharedList = std::shared_ptr<const QList<T>>;
+template <typename T> using SharedList = std::shared_ptr<const QList<T>>;
 
 /// "[AppPermission.camera, AppPermission.microphone]"; "[]" for an empty list.
 QString textForm(const QList<AppPermission> &permissions);

@@ -1,6 +1,6 @@
 // Config::fromJson, the reader of the whole configuration document (written by hand, not generated).
-#include "features/config/domain/app_permissions_converter.h"
 #include "features/config/domain/config.h"
+#include "features/config/domain/app_permissions_converter.h"
 #include "features/config/domain/json_reading.h"
 
 namespace siteshell {

@@ -8,8 +8,7 @@ namespace {
 /// Writes the fields that are present, each under its document key.
 class JsonWriter {
 public:
-    template <typename T>
-    JsonWriter &add(const char *key, const std::optional<T> &value)
+    template <typename T> JsonWriter &add(const char *key, const std::optional<T> &value)
     {
         if (value) {
             _object.insert(QLatin1String(key), toJson(*value));
@@ -17,8 +16,7 @@ public:
         return *this;
     }
 
-    template <typename Record>
-    JsonWriter &add(const char *key, const std::shared_ptr<const Record> &record)
+    template <typename Record> JsonWriter &add(const char *key, const std::shared_ptr<const Record> &record)
     {
         if (record) {
             _object.insert(QLatin1String(key), toJson(*record));
@@ -26,8 +24,7 @@ public:
         return *this;
     }
 
-    template <typename T>
-    JsonWriter &add(const char *key, const SharedList<T> &list)
+    template <typename T> JsonWriter &add(const char *key, const SharedList<T> &list)
     {
         if (list) {
             QJsonArray array;
@@ -115,7 +112,11 @@ private:
     }
     static QJsonValue toJson(const AdMob &admob)
     {
-        return JsonWriter().add("enabled", admob.enabled).add("app_id", admob.app_id).add("ad_units", admob.ad_units).object();
+        return JsonWriter()
+            .add("enabled", admob.enabled)
+            .add("app_id", admob.app_id)
+            .add("ad_units", admob.ad_units)
+            .object();
     }
     static QJsonValue toJson(const FirebasePushNotifications &push)
     {

@@ -28,8 +28,9 @@ QString jsonTextForm(const QJsonValue &value)
     case QJsonValue::Bool: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QJsonValue::Double: {
         const QVariant number = value.toVariant(); // an integer stays an integer
-        return number.typeId() == QMetaType::LongLong ? QString::number(number.toLongLong())
-                                                      : QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+        return number.typeId() == QMetaType::LongLong
+                   ? QString::number(number.toLongLong())
+                   : QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     }
     case QJsonValue::String: return value.toString();
     case QJsonValue::Array: {
@@ -65,8 +66,7 @@ std::string typeErrorMessage(const QString &key, const QJsonValue &value, const 
 
 ConfigTypeError::ConfigTypeError(const QString &key, const QJsonValue &value, const QString &expected)
     : std::runtime_error(typeErrorMessage(key, value, expected))
-{
-}
+{}
 
 JsonFields::JsonFields(const QJsonObject &object, QString path) : _object(object), _path(std::move(path)) {}
 

@@ -54,8 +54,7 @@ public:
     std::optional<QJsonObject> object(const QString &key) const;
 
     /// Reads an object-valued key with `Record::fromJson`.
-    template <typename Record>
-    std::shared_ptr<const Record> section(const QString &key) const
+    template <typename Record> std::shared_ptr<const Record> section(const QString &key) const
     {
         const std::optional<QJsonObject> found = object(key);
         if (!found) {
@@ -65,8 +64,7 @@ public:
     }
 
     /// Reads an array of objects with `Record::fromJson`, in document order.
-    template <typename Record>
-    SharedList<Record> list(const QString &key) const
+    template <typename Record> SharedList<Record> list(const QString &key) const
     {
         const QJsonValue found = valueOfType(key, &QJsonValue::isArray, QStringLiteral("an array"));
         if (found.isUndefined()) {

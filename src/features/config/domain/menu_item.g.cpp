@@ -1,6 +1,6 @@
 // MenuItem::fromJson, the reader of one menu entry, with its link kinds and icon (written by hand, not generated).
-#include "features/config/domain/json_reading.h"
 #include "features/config/domain/menu_item.h"
+#include "features/config/domain/json_reading.h"
 
 #include <array>
 

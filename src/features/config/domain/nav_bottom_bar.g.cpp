@@ -1,6 +1,6 @@
 // NavBottomBar::fromJson, the reader of the bottom bar section (written by hand, not generated).
-#include "features/config/domain/json_reading.h"
 #include "features/config/domain/nav_bottom_bar.h"
+#include "features/config/domain/json_reading.h"
 
 namespace siteshell {
 

@@ -1,6 +1,6 @@
 // NavPopupMenus::fromJson, the reader of the drawer section (written by hand, not generated).
-#include "features/config/domain/json_reading.h"
 #include "features/config/domain/nav_popup_menus.h"
+#include "features/config/domain/json_reading.h"
 
 namespace siteshell {
 

@@ -29,9 +29,9 @@ void check(QStringList &warnings, const char *textKey, const std::optional<QColo
     }
     const double ratio = contrastRatio(*text, *background);
     if (ratio < kMinimumContrast) {
-        warnings.append(QString::fromLatin1(textKey) + u' ' + hex(*text) + u" on " + QString::fromLatin1(backgroundKey) +
-                        u' ' + hex(*background) + u": " + QString::number(std::floor(ratio * 100) / 100, 'f', 2) +
-                        u":1, less than 4.5:1");
+        warnings.append(QString::fromLatin1(textKey) + u' ' + hex(*text) + u" on " +
+                        QString::fromLatin1(backgroundKey) + u' ' + hex(*background) + u": " +
+                        QString::number(std::floor(ratio * 100) / 100, 'f', 2) + u":1, less than 4.5:1");
     }
 }
 

@@ -31,17 +31,15 @@ QJsonObject presentationColorsToJson(const PConfig &config)
 {
     QJsonObject object;
     if (const auto &design = config.design) {
-        object.insert(QStringLiteral("design"),
-                      colorsToJson({{"background_color", &design->background_color},
-                                    {"border_color", &design->border_color},
-                                    {"icon_color", &design->icon_color},
-                                    {"text_color", &design->text_color}}));
+        object.insert(QStringLiteral("design"), colorsToJson({{"background_color", &design->background_color},
+                                                              {"border_color", &design->border_color},
+                                                              {"icon_color", &design->icon_color},
+                                                              {"text_color", &design->text_color}}));
     }
     if (const auto &menus = config.navPopupMenus) {
-        object.insert(QStringLiteral("nav_popup_menus"),
-                      colorsToJson({{"background_color", &menus->background_color},
-                                    {"text_color", &menus->text_color},
-                                    {"separator_color", &menus->separator_color}}));
+        object.insert(QStringLiteral("nav_popup_menus"), colorsToJson({{"background_color", &menus->background_color},
+                                                                       {"text_color", &menus->text_color},
+                                                                       {"separator_color", &menus->separator_color}}));
     }
     if (const auto &bar = config.navBottomBar) {
         object.insert(QStringLiteral("nav_bottom_bar"),

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/config/domain/menu_item.h"
 #include "features/config/domain/app_permission.h"
+#include "features/config/domain/menu_item.h"
 
 #include <QColor>
 #include <QString>

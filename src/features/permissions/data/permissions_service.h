@@ -8,7 +8,8 @@ namespace siteshell {
 class PermissionsService final : public IPermissionsService {
 public:
     QCoro::Task<bool> requestGeolocation(QList<AppPermission> allowed) override;
-    QCoro::Task<bool> requestWebViewPermissions(QList<AppPermission> allowed, platform::PermissionRequest request) override;
+    QCoro::Task<bool> requestWebViewPermissions(QList<AppPermission> allowed,
+                                                platform::PermissionRequest request) override;
 };
 
 } // namespace siteshell

@@ -49,14 +49,10 @@ DrawerAction drawerRowAction(const MenuItem &item, const QString &currentUrl)
     switch (*item.link_type) {
     case LinkType::email:
         return hasLink ? DrawerAction(DrawerLaunch{parseLink(u"mailto:" + *item.link)}) : DrawerNothing{};
-    case LinkType::call:
-        return hasLink ? DrawerAction(DrawerLaunch{parseLink(u"tel:" + *item.link)}) : DrawerNothing{};
-    case LinkType::share:
-        return currentUrl.isEmpty() ? DrawerAction(DrawerNothing{}) : DrawerShare{currentUrl};
-    case LinkType::custom:
-        return hasLink ? DrawerAction(DrawerLaunch{parseLink(*item.link)}) : DrawerNothing{};
-    case LinkType::unknown:
-        break;
+    case LinkType::call: return hasLink ? DrawerAction(DrawerLaunch{parseLink(u"tel:" + *item.link)}) : DrawerNothing{};
+    case LinkType::share: return currentUrl.isEmpty() ? DrawerAction(DrawerNothing{}) : DrawerShare{currentUrl};
+    case LinkType::custom: return hasLink ? DrawerAction(DrawerLaunch{parseLink(*item.link)}) : DrawerNothing{};
+    case LinkType::unknown: break;
     }
     return DrawerNothing{};
 }

@@ -41,8 +41,9 @@ private:
 platform::ListRow *drawerRow(const MenuItem &item, const QColor &color, std::function<void()> onTap)
 {
     const platform::MaterialIcon fallback = defaultIcon(item.link_type);
-    QWidget *leading = item.icon ? static_cast<QWidget *>(new platform::NetworkImage(QUrl(*item.icon), 24, color, fallback))
-                                 : new platform::IconLabel(fallback, 24, color);
+    QWidget *leading = item.icon
+                           ? static_cast<QWidget *>(new platform::NetworkImage(QUrl(*item.icon), 24, color, fallback))
+                           : new platform::IconLabel(fallback, 24, color);
     auto *row = new platform::ListRow(leading, item.name.value_or(QString()), color,
                                       [onTap = std::move(onTap)](QWidget *) { onTap(); });
     row->setObjectName(QStringLiteral("drawerRow"));
@@ -95,7 +96,8 @@ void PopupMenuDrawer::rebuild()
     auto *titleRow = new QWidget;
     auto *title = new QHBoxLayout(titleRow);
     title->setContentsMargins(16, 12, 16, 12);
-    auto *titleLabel = platform::makeLabel(_popupMenus.popup_title.value_or(QStringLiteral("Menu")), 24, textColor, QFont::Bold);
+    auto *titleLabel =
+        platform::makeLabel(_popupMenus.popup_title.value_or(QStringLiteral("Menu")), 24, textColor, QFont::Bold);
     titleLabel->setObjectName(QStringLiteral("drawerTitle"));
     title->addWidget(titleLabel, 1);
     auto *close = new platform::IconButton(platform::MaterialIcon::close, textColor);

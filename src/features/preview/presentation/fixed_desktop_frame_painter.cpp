@@ -3,7 +3,8 @@
 namespace siteshell {
 namespace {
 
-platform::DesktopMonitorFrameSettings minimalBorderSettings(platform::TargetPlatform platform, const QRectF &windowPosition)
+platform::DesktopMonitorFrameSettings minimalBorderSettings(platform::TargetPlatform platform,
+                                                            const QRectF &windowPosition)
 {
     platform::DesktopMonitorFrameSettings settings;
     settings.platform = platform;
@@ -27,8 +28,7 @@ platform::DesktopMonitorFrameSettings minimalBorderSettings(platform::TargetPlat
 FixedGenericDesktopMonitorFramePainter::FixedGenericDesktopMonitorFramePainter(platform::TargetPlatform platform,
                                                                                const QRectF &windowPosition)
     : GenericDesktopMonitorFramePainter(minimalBorderSettings(platform, windowPosition))
-{
-}
+{}
 
 QSizeF FixedGenericDesktopMonitorFramePainter::calculateFrameSize() const
 {

@@ -15,8 +15,7 @@ public:
 
     explicit PrivacyPolicyRepository(std::shared_ptr<platform::SharedPreferences> preferences)
         : _preferences(std::move(preferences))
-    {
-    }
+    {}
 
     /// The stored answer; false when nothing is stored.
     bool isPrivacyPolicyAccepted() const
@@ -25,10 +24,7 @@ public:
     }
 
     /// Stores true; completes once it is on disk.
-    QCoro::Task<> setPrivacyPolicyAccepted()
-    {
-        co_await _preferences->setBool(QString::fromUtf16(kAcceptedKey), true);
-    }
+    QCoro::Task<> setPrivacyPolicyAccepted() { co_await _preferences->setBool(QString::fromUtf16(kAcceptedKey), true); }
 
 private:
     std::shared_ptr<platform::SharedPreferences> _preferences;

@@ -62,7 +62,8 @@ PrivacyConsentBanner::PrivacyConsentBanner(QWidget *area)
     // The text comes last: a rich text is laid out whenever it or the label's font is set.
     _message->setText(u"<span style='color:#FFFFFF'>" + QString::fromUtf16(kMessage).toHtmlEscaped() +
                       u"&#8202;</span><a href='policy' style='color:" +
-                      platform::colors::styleSheetColor(platform::colors::linkOnDark) + u"; text-decoration:underline'>"
+                      platform::colors::styleSheetColor(platform::colors::linkOnDark) +
+                      u"; text-decoration:underline'>"
                       u"Privacy Policy</a><span>&#8202;</span>");
     connect(_message, &QLabel::linkActivated, this, &PrivacyConsentBanner::openPolicy);
     row->addWidget(_message, 1);

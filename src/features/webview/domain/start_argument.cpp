@@ -33,7 +33,8 @@ StartArgument decideStartArgument(const QStringList &arguments, const QSet<QStri
         return {};
     }
     const QUrl url = QUrl::fromUserInput(given).scheme() == u"file" ? QUrl() : QUrl(given, QUrl::TolerantMode);
-    const StartArgument refused{StartArgument::Kind::refuse, {},
+    const StartArgument refused{StartArgument::Kind::refuse,
+                                {},
                                 u"Not an address the program opens: " + given +
                                     u" (give a web address of the site, such as " + home.toString() + u')'};
     if (!url.isValid() || url.isRelative()) {

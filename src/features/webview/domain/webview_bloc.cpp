@@ -27,7 +27,8 @@ WebviewBloc::WebviewBloc(std::shared_ptr<IConfigRepository> configRepository,
     platform::startDetached(addStartAddress(QPointer(this), _configRepository->getConfig()));
 }
 
-QCoro::Task<> WebviewBloc::addStartAddress(QPointer<WebviewBloc> self, QCoro::Task<std::shared_ptr<const Config>> config)
+QCoro::Task<> WebviewBloc::addStartAddress(QPointer<WebviewBloc> self,
+                                           QCoro::Task<std::shared_ptr<const Config>> config)
 {
     const std::shared_ptr<const Config> loaded = co_await std::move(config);
     const QUrl start = parseLink(startAddressText(loaded, homeAddress()));

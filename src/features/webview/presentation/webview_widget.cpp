@@ -1,27 +1,27 @@
 #include "features/webview/presentation/webview_widget.h"
 
+#include "build_settings.h"
 #include "core/mappr.h"
 #include "features/admob/presentation/admob_widget_stub.h"
 #include "features/bottom_navigation_bar/presentation/app_bottom_navigation_bar.h"
 #include "features/popup_menu/presentation/popup_menu_drawer.h"
 #include "features/privacy_policy_screen/presentation/privacy_consent_banner.h"
-#include "features/webview_header/presentation/webview_header_widget.h"
-#include "platform/ui/page_frame.h"
-#include "build_settings.h"
 #include "features/webview/domain/home_address.h"
 #include "features/webview/domain/site_origins.h"
 #include "features/webview/domain/webview_bloc.h"
 #include "features/webview_header/domain/webview_header_bloc.h"
+#include "features/webview_header/presentation/webview_header_widget.h"
 #include "platform/async/detached.h"
 #include "platform/async/later_turn.h"
 #include "platform/console.h"
 #include "platform/plugins/active_implementation.h"
 #include "platform/state/state_holder_scope.h"
-#include "platform/ui/theme.h"
-#include "platform/web_view/offline_view.h"
+#include "platform/ui/page_frame.h"
 #include "platform/ui/progress_indicator.h"
 #include "platform/ui/shortcuts.h"
 #include "platform/ui/text_button.h"
+#include "platform/ui/theme.h"
+#include "platform/web_view/offline_view.h"
 #include "platform/web_view/unreachable_sentence.h"
 #include "platform/web_window/origin_line.h"
 
@@ -240,7 +240,8 @@ void WebviewWidget::onHeaderState()
     }
     _allowedPermissions = _presentation->permissions ? *_presentation->permissions : QList<AppPermission>();
     _siteOrigins = siteOrigins(_headerBloc->state().config, homeAddress());
-    const bool popupSwitch = _presentation->navPopupMenus && _presentation->navPopupMenus->enable_popup_menus.value_or(false);
+    const bool popupSwitch =
+        _presentation->navPopupMenus && _presentation->navPopupMenus->enable_popup_menus.value_or(false);
     const bool headerSwitch = _presentation->design && _presentation->design->show_app_header.value_or(false);
     _showsHeader = headerSwitch || popupSwitch;
     _hasDrawer = popupSwitch;
@@ -406,8 +407,9 @@ void WebviewWidget::showTitle(std::optional<QString> title)
 {
     _currentTitle = std::move(title);
     if (build_settings::kBadgeFromTitle) {
-        _titleCount = _currentTitle && isSiteOrigin(QUrl(_currentUrl), _siteOrigins) ? platform::countInTitle(*_currentTitle)
-                                                                                     : std::nullopt;
+        _titleCount = _currentTitle && isSiteOrigin(QUrl(_currentUrl), _siteOrigins)
+                          ? platform::countInTitle(*_currentTitle)
+                          : std::nullopt;
         updateAppBadge();
     }
     redraw();

@@ -29,7 +29,7 @@ namespace platform {
 class CircularProgressIndicator;
 class OfflineView;
 class PageFrame;
-}
+} // namespace platform
 
 /// Must be created inside the state-holder scopes of WebviewBloc and WebviewHeaderBloc.
 class WebviewWidget : public QWidget {
@@ -73,7 +73,7 @@ private:
 
     QCoro::Task<> _onLoadStart(platform::WebViewController *controller, std::optional<platform::WebUri> url);
     QCoro::Task<platform::NavigationActionPolicy> _shouldOverrideUrlLoading(platform::WebViewController *controller,
-                                                                          platform::NavigationAction action);
+                                                                            platform::NavigationAction action);
     /// Reads the page title and shows it.
     QCoro::Task<> refreshTitle(platform::WebViewController *controller);
     void showTitle(std::optional<QString> title);

@@ -19,8 +19,8 @@
 
 namespace siteshell {
 
-QCoro::Task<platform::PermissionResponseAction>
-WebviewWidget::_onWebViewPermissionRequest(platform::PermissionRequest request)
+QCoro::Task<platform::PermissionResponseAction> WebviewWidget::_onWebViewPermissionRequest(
+    platform::PermissionRequest request)
 {
     // Recording the screen is never granted to a page, whatever the configuration says.
     if (request.resources.contains(platform::PermissionResourceType::screenCapture)) {
@@ -37,8 +37,8 @@ WebviewWidget::_onWebViewPermissionRequest(platform::PermissionRequest request)
     co_return granted ? platform::PermissionResponseAction::grant : platform::PermissionResponseAction::deny;
 }
 
-QCoro::Task<platform::GeolocationPermissionShowPromptResponse>
-WebviewWidget::_onGeolocationPermissionsShowPrompt(QUrl origin)
+QCoro::Task<platform::GeolocationPermissionShowPromptResponse> WebviewWidget::_onGeolocationPermissionsShowPrompt(
+    QUrl origin)
 {
     bool allow = false;
     if (isSiteOrigin(origin, _siteOrigins)) {
@@ -53,7 +53,8 @@ WebviewWidget::_onGeolocationPermissionsShowPrompt(QUrl origin)
 QCoro::Task<bool> WebviewWidget::askForAnotherHost(QUrl origin, QString feature)
 {
     const QPointer<WebviewWidget> self(this);
-    const std::shared_ptr<platform::SharedPreferences> preferences = co_await platform::SharedPreferences::getInstance();
+    const std::shared_ptr<platform::SharedPreferences> preferences =
+        co_await platform::SharedPreferences::getInstance();
     const QString key = permissionPreferenceKey(origin, feature);
     std::optional<bool> allowed = preferences->getBool(key);
     if (!allowed) {
@@ -65,8 +66,9 @@ QCoro::Task<bool> WebviewWidget::askForAnotherHost(QUrl origin, QString feature)
         const bool askedHere = !question;
         if (askedHere) {
             // Built before the co_await: GCC 12 mis-handles braced temporaries inside it.
-            const QList<platform::QuestionBar::Button> buttons{{QStringLiteral("permissionAllow"), QStringLiteral("Allow")},
-                                                               {QStringLiteral("permissionBlock"), QStringLiteral("Block")}};
+            const QList<platform::QuestionBar::Button> buttons{
+                {QStringLiteral("permissionAllow"), QStringLiteral("Allow")},
+                {QStringLiteral("permissionBlock"), QStringLiteral("Block")}};
             question = platform::QuestionBar::show(this, permissionQuestion(origin, feature), buttons);
             question->setKey(key);
         }
@@ -98,15 +100,16 @@ QCoro::Task<bool> WebviewWidget::askForAnotherHost(QUrl origin, QString feature)
 QCoro::Task<bool> WebviewWidget::grantedByTheSystem(QString feature)
 {
     for (const platform::RuntimePermission permission : runtimePermissionsFor(feature)) {
-        if (co_await platform::RuntimePermissions::active().request(permission) != platform::PermissionStatus::granted) {
+        if (co_await platform::RuntimePermissions::active().request(permission) !=
+            platform::PermissionStatus::granted) {
             co_return false;
         }
     }
     co_return true;
 }
 
-QCoro::Task<platform::NavigationActionPolicy> WebviewWidget::_shouldOverrideUrlLoading(platform::WebViewController *,
-                                                                                      platform::NavigationAction action)
+QCoro::Task<platform::NavigationActionPolicy> WebviewWidget::_shouldOverrideUrlLoading(
+    platform::WebViewController *, platform::NavigationAction action)
 {
     using platform::NavigationActionPolicy;
     const LinkRoute route = routeNavigation(action);
@@ -114,8 +117,8 @@ QCoro::Task<platform::NavigationActionPolicy> WebviewWidget::_shouldOverrideUrlL
     case LinkRoute::Kind::allow:
         // A link the user followed into a new window, to another site: the user's browser shows it.
         if (action.newWindow && action.url &&
-            routeNewWindow(*action.newWindow, isSiteOrigin(action.url->url(), _siteOrigins), action.hasUserActivation) ==
-                NewWindowRoute::openInBrowser) {
+            routeNewWindow(*action.newWindow, isSiteOrigin(action.url->url(), _siteOrigins),
+                           action.hasUserActivation) == NewWindowRoute::openInBrowser) {
             co_return co_await openInBrowser(action.url->url());
         }
         co_return NavigationActionPolicy::allow;
@@ -127,22 +130,22 @@ QCoro::Task<platform::NavigationActionPolicy> WebviewWidget::_shouldOverrideUrlL
             co_return NavigationActionPolicy::cancel;
         }
         break;
-    case LinkRoute::Kind::launchExternally:
-        break;
+    case LinkRoute::Kind::launchExternally: break;
     }
     // The address as the page gave it: never turned into text and parsed again.
     co_return co_await launchExternally(action.url->url());
 }
 
 QCoro::Task<bool> WebviewWidget::confirmExternalApplication(QUrl uri, std::optional<QUrl> asking,
-                                                           QPointer<QWidget> window)
+                                                            QPointer<QWidget> window)
 {
     const QPointer<WebviewWidget> self(this);
-    const std::shared_ptr<platform::SharedPreferences> preferences = co_await platform::SharedPreferences::getInstance();
+    const std::shared_ptr<platform::SharedPreferences> preferences =
+        co_await platform::SharedPreferences::getInstance();
     // "Always" is remembered for the exact origin of the page that asked; a frame's origin is not
     // known, so a frame is asked every time.
-    const QString key = asking && !originKey(*asking).isEmpty() ? externalApplicationPreferenceKey(*asking, uri.scheme())
-                                                                : QString();
+    const QString key =
+        asking && !originKey(*asking).isEmpty() ? externalApplicationPreferenceKey(*asking, uri.scheme()) : QString();
     if (!key.isEmpty() && preferences->getBool(key).value_or(false)) {
         co_return true;
     }

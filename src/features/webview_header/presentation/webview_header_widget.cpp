@@ -12,8 +12,8 @@
 #include "platform/ui/modal_bottom_sheet.h"
 #include "platform/ui/theme.h"
 
-#include <QGuiApplication>
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -124,7 +124,8 @@ void AppHeaderWidget::rebuild()
     const QColor iconColor = _inputs.design.icon_color.value_or(Qt::black);
     const Qt::Alignment columnAlignment = switches.alignment == TitleAlignment::right ? Qt::AlignRight : Qt::AlignLeft;
 
-    auto addButton = [&](platform::MaterialIcon icon, const char *name, const QString &label, std::function<void()> run) {
+    auto addButton = [&](platform::MaterialIcon icon, const char *name, const QString &label,
+                         std::function<void()> run) {
         auto *button = new platform::IconButton(icon, iconColor);
         button->setObjectName(QLatin1String(name));
         // The icon alone says nothing to a screen reader: the name says what the button does.
@@ -140,13 +141,19 @@ void AppHeaderWidget::rebuild()
     auto addItem = [&](HeaderItem item) {
         using platform::MaterialIcon;
         switch (item) {
-        case HeaderItem::menu: addButton(MaterialIcon::menu, "headerMenu", QStringLiteral("Open menu"), _inputs.onMenuPressed); break;
-        case HeaderItem::back: addButton(MaterialIcon::arrow_back, "headerBack", QStringLiteral("Back"), _inputs.onBackPressed); break;
+        case HeaderItem::menu:
+            addButton(MaterialIcon::menu, "headerMenu", QStringLiteral("Open menu"), _inputs.onMenuPressed);
+            break;
+        case HeaderItem::back:
+            addButton(MaterialIcon::arrow_back, "headerBack", QStringLiteral("Back"), _inputs.onBackPressed);
+            break;
         case HeaderItem::forward:
-            addButton(MaterialIcon::arrow_forward, "headerForward", QStringLiteral("Forward"), _inputs.onForwardPressed);
+            addButton(MaterialIcon::arrow_forward, "headerForward", QStringLiteral("Forward"),
+                      _inputs.onForwardPressed);
             break;
         case HeaderItem::kebab:
-            addButton(MaterialIcon::more_vert, "headerKebab", QStringLiteral("More actions"), [this] { _onKebabMenuPressed(); });
+            addButton(MaterialIcon::more_vert, "headerKebab", QStringLiteral("More actions"),
+                      [this] { _onKebabMenuPressed(); });
             break;
         case HeaderItem::gap: row->addSpacing(8); break;
         case HeaderItem::textColumn: row->addWidget(textColumn(columnAlignment, /*fixedWidth=*/true)); break;
@@ -183,7 +190,10 @@ void AppHeaderWidget::_onKebabMenuPressed()
         platform::runReportingErrors(action);
     };
     column->addWidget(sheetRow(platform::MaterialIcon::update, QStringLiteral("Update"), [=](QWidget *row) {
-        closeThen(row, [&] { if (inputs.onReloadPressed) inputs.onReloadPressed(); });
+        closeThen(row, [&] {
+            if (inputs.onReloadPressed)
+                inputs.onReloadPressed();
+        });
     }));
     column->addWidget(sheetRow(platform::MaterialIcon::content_copy, QStringLiteral("Copy"), [=](QWidget *row) {
         QWidget *window = row->window();
@@ -192,13 +202,12 @@ void AppHeaderWidget::_onKebabMenuPressed()
     column->addWidget(sheetRow(platform::MaterialIcon::share, QStringLiteral("Share"), [=](QWidget *row) {
         closeThen(row, [&] { startPlatformAction(ShareAction{inputs.currentUrl}); });
     }));
-    column->addWidget(sheetRow(platform::MaterialIcon::open_in_browser, QStringLiteral("Open in browser"),
-                                   [=](QWidget *row) {
-                                       closeThen(row, [&] {
-                                           startPlatformAction(LaunchAction{parseUri(inputs.currentUrl),
-                                                                            platform::LaunchMode::platformDefault});
-                                       });
-                                   }));
+    column->addWidget(
+        sheetRow(platform::MaterialIcon::open_in_browser, QStringLiteral("Open in browser"), [=](QWidget *row) {
+            closeThen(row, [&] {
+                startPlatformAction(LaunchAction{parseUri(inputs.currentUrl), platform::LaunchMode::platformDefault});
+            });
+        }));
     platform::ModalBottomSheet::show(this, content);
 }
 

@@ -8,7 +8,9 @@ namespace siteshell {
 
 PrivacyPolicyCubitCubit::PrivacyPolicyCubitCubit(std::shared_ptr<PrivacyPolicyRepository> repository,
                                                  std::shared_ptr<IConfigRepository> configRepository)
-    : Cubit(PrivacyPolicyCubitInitial{}), _repository(std::move(repository)), _configRepository(std::move(configRepository))
+    : Cubit(PrivacyPolicyCubitInitial{}),
+      _repository(std::move(repository)),
+      _configRepository(std::move(configRepository))
 {
     platform::startDetached(_init(QPointer(this)));
 }
