@@ -80,13 +80,12 @@ void drawMaterialIcon(QPainter &painter, const QRectF &area, MaterialIcon icon, 
     if (glyphs.isEmpty()) {
         return;
     }
-    const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs);
+    const qreal width = font.advancesForGlyphIndexes(glyphs).first().x();
     QGlyphRun run;
     run.setRawFont(font);
     run.setGlyphIndexes(glyphs);
     run.setPositions({QPointF(0, 0)});
     // Centred as a line of text is: the advance across, ascent and descent down.
-    const qreal width = advances.isEmpty() ? 0 : advances.first().x();
     const QPointF baseline(area.center().x() - width / 2,
                            area.center().y() - (font.ascent() + font.descent()) / 2 + font.ascent());
     painter.save();
