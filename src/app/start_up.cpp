@@ -55,7 +55,8 @@ int runProgram(int &argc, char **argv, const std::function<std::unique_ptr<Start
     if (const std::optional<int> status = steps->beforeHoldingWork(arguments, root)) {
         return *status;
     }
-    // The chrome's images from the site wait until the first page has loaded (a few seconds at most).
+    // The chrome's images from the site wait until the first page has loaded and drawn its first
+    // frames (a few seconds at most).
     platform::holdWorkUntilStarted(std::chrono::seconds(3));
     steps->start(arguments, root);
 
