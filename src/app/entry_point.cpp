@@ -120,6 +120,10 @@ QSet<QString> builtInSiteOrigins()
 
 StartArgument programStartArgument(const QStringList &arguments)
 {
+    // Most starts give no address; the configuration is not read for them.
+    if (addressArgument(arguments).isEmpty()) {
+        return {};
+    }
     return decideStartArgument(arguments, builtInSiteOrigins(), QString::fromUtf8(build_settings::kUrlScheme),
                                QUrl(homeAddress()));
 }

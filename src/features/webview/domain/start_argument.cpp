@@ -19,16 +19,20 @@ QUrl mapCustomSchemeAddress(const QUrl &address, const QUrl &home)
     return mapped;
 }
 
+QString addressArgument(const QStringList &arguments)
+{
+    for (const QString &argument : arguments) {
+        if (!argument.startsWith(u"--")) {
+            return argument;
+        }
+    }
+    return {};
+}
+
 StartArgument decideStartArgument(const QStringList &arguments, const QSet<QString> &siteOrigins,
                                   const QString &customScheme, const QUrl &home)
 {
-    QString given;
-    for (const QString &argument : arguments) {
-        if (!argument.startsWith(u"--")) {
-            given = argument;
-            break;
-        }
-    }
+    const QString given = addressArgument(arguments);
     if (given.isEmpty()) {
         return {};
     }

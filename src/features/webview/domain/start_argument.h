@@ -29,6 +29,9 @@ struct StartArgument {
 /// host: myshop://orders/17?x=1 is https://<home host>/orders/17?x=1.
 QUrl mapCustomSchemeAddress(const QUrl &address, const QUrl &home);
 
+/// The first argument that is not an option ("--hidden"); empty when there is none.
+QString addressArgument(const QStringList &arguments);
+
 /// What the first argument that is not an option ("--hidden") asks for. `siteOrigins` are the
 /// site's own origins; `customScheme` is the program's URL scheme (empty: none).
 StartArgument decideStartArgument(const QStringList &arguments, const QSet<QString> &siteOrigins,
