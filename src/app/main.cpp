@@ -4,6 +4,7 @@
 #include "app/entry_point.h"
 #include "app/locator.h"
 #include "app/start_up.h"
+#include "app/version.h"
 #include "build_settings.h"
 #include "platform/autostart/autostart.h"
 #include "platform/notifications/desktop_notifications.h"
@@ -83,6 +84,15 @@ private:
 
 int main(int argc, char *argv[])
 {
+    // Answered before anything starts: no window, no engine, no display needed.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    if (siteshell::asksForVersion(arguments)) {
+        std::fputs(siteshell::versionText().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
     QCoreApplication::setApplicationName(QString::fromUtf8(siteshell::build_settings::kAppName));
     QCoreApplication::setApplicationVersion(QString::fromUtf8(siteshell::build_settings::kVersion));
     // Ties the windows to the installed desktop entry (its icon and name in docks and task bars).

@@ -2,9 +2,14 @@
 // A session bus of the test's own (dbus-daemon --session), made the program's session bus, so
 // that stand-ins of the desktop's services can be registered on it without touching the machine's.
 
+#include "support/test_platform.h"
+
 #include <QProcess>
 #include <QString>
 #include <QTest>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace siteshell::testing {
 
@@ -35,4 +40,25 @@ private:
     QString _address;
 };
 
+/// The bus of a test that runs on its own session bus, started by its main function.
+inline PrivateSessionBus &testSessionBus()
+{
+    static PrivateSessionBus bus;
+    return bus;
+}
+
+/// Starts testSessionBus(), or ends the test when it cannot.
+inline void startTestSessionBus()
+{
+    if (!testSessionBus().start()) {
+        std::fputs("dbus-daemon did not start\n", stderr);
+        std::exit(1);
+    }
+}
+
 } // namespace siteshell::testing
+
+/// SITESHELL_TEST_MAIN on a session bus of the test's own (testSessionBus()). The bus starts
+/// before the application object, which connects to the session bus while it is built.
+#define SITESHELL_TEST_MAIN_ON_PRIVATE_BUS(TestObject)                                                                 \
+    SITESHELL_TEST_MAIN_AFTER(TestObject, siteshell::testing::startTestSessionBus())

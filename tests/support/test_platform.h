@@ -63,9 +63,13 @@ inline QStringList testArguments(int argc, char *argv[])
 } // namespace siteshell::testing
 
 /// QTEST_MAIN with the program's platform installed, a scratch home, and the log on standard error.
-#define SITESHELL_TEST_MAIN(TestObject)                                                                                \
+#define SITESHELL_TEST_MAIN(TestObject) SITESHELL_TEST_MAIN_AFTER(TestObject, (void)0)
+
+/// SITESHELL_TEST_MAIN that runs `firstStep` before anything else.
+#define SITESHELL_TEST_MAIN_AFTER(TestObject, firstStep)                                                               \
     int main(int argc, char *argv[])                                                                                   \
     {                                                                                                                  \
+        firstStep;                                                                                                     \
         siteshell::testing::useScratchHome();                                                                          \
         siteshell::testing::installTestPlatform();                                                                     \
         siteshell::platform::drawInSoftwareWithoutGraphicsDevice();                                                    \

@@ -256,7 +256,7 @@ QString decodeCharacterReferences(QStringView text)
     }
     QString decoded;
     qsizetype copied = 0;
-    QRegularExpressionMatchIterator matches = reference.globalMatch(text);
+    QRegularExpressionMatchIterator matches = reference.globalMatchView(text);
     while (matches.hasNext()) {
         const QRegularExpressionMatch match = matches.next();
         decoded += text.mid(copied, match.capturedStart() - copied);

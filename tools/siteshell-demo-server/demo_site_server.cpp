@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QTcpServer>
 
 namespace siteshell::demo {
 namespace {
@@ -49,7 +50,12 @@ DemoSiteServer::DemoSiteServer(QString root) : _root(std::move(root))
 
 quint16 DemoSiteServer::listen(quint16 port)
 {
-    return _server.listen(QHostAddress::LocalHost, port);
+    auto *socket = new QTcpServer(&_server); // the HTTP server's child either way
+    if (!socket->listen(QHostAddress::LocalHost, port) || !_server.bind(socket)) {
+        delete socket;
+        return 0;
+    }
+    return socket->serverPort();
 }
 
 QHttpServerResponse DemoSiteServer::respond(const QString &path) const
@@ -64,8 +70,10 @@ QHttpServerResponse DemoSiteServer::respond(const QString &path) const
     const QByteArray type = mediaTypeFor(*file);
     QHttpServerResponse response(type.startsWith("text/") ? type + "; charset=utf-8" : type, content.readAll());
     if (path.startsWith(u"/downloads/")) {
-        response.addHeader("Content-Disposition",
-                           "attachment; filename=\"" + QFileInfo(*file).fileName().toUtf8() + '"');
+        QHttpHeaders headers = response.headers();
+        headers.append(QHttpHeaders::WellKnownHeader::ContentDisposition,
+                       "attachment; filename=\"" + QFileInfo(*file).fileName().toUtf8() + '"');
+        response.setHeaders(std::move(headers));
     }
     return response;
 }

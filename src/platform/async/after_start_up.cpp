@@ -39,7 +39,7 @@ void holdWorkUntilStarted(std::chrono::milliseconds longest)
     if (!longestHold()) {
         longestHold() = new QTimer(QCoreApplication::instance());
         longestHold()->setSingleShot(true);
-        QObject::connect(longestHold(), &QTimer::timeout, &releaseStartUpWork);
+        QObject::connect(longestHold(), &QTimer::timeout, longestHold(), &releaseStartUpWork);
     }
     longestHold()->start(longest);
 }

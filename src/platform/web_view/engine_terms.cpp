@@ -29,16 +29,23 @@ NewWindowRequest::Kind kindOf(QWebEnginePage::WebWindowType type)
     return NewWindowRequest::Kind::tab;
 }
 
-PermissionResourceType resourceOf(QWebEnginePage::Feature feature)
+PermissionResourceType resourceOf(QWebEnginePermission::PermissionType type)
 {
-    switch (feature) {
-    case QWebEnginePage::MediaAudioCapture: return PermissionResourceType::microphone;
-    case QWebEnginePage::MediaVideoCapture: return PermissionResourceType::camera;
-    case QWebEnginePage::MediaAudioVideoCapture: return PermissionResourceType::cameraAndMicrophone;
-    case QWebEnginePage::DesktopVideoCapture:
-    case QWebEnginePage::DesktopAudioVideoCapture: return PermissionResourceType::screenCapture;
-    default: return PermissionResourceType::other;
+    using Type = QWebEnginePermission::PermissionType;
+    switch (type) {
+    case Type::MediaAudioCapture: return PermissionResourceType::microphone;
+    case Type::MediaVideoCapture: return PermissionResourceType::camera;
+    case Type::MediaAudioVideoCapture: return PermissionResourceType::cameraAndMicrophone;
+    case Type::DesktopVideoCapture:
+    case Type::DesktopAudioVideoCapture: return PermissionResourceType::screenCapture;
+    case Type::Unsupported:
+    case Type::MouseLock:
+    case Type::Notifications:
+    case Type::Geolocation:
+    case Type::ClipboardReadWrite:
+    case Type::LocalFontsAccess: break;
     }
+    return PermissionResourceType::other;
 }
 
 WebResourceError::Kind failureKind(QWebEngineLoadingInfo::ErrorDomain domain, int code)
@@ -68,17 +75,21 @@ WebResourceError::Kind failureKind(QWebEngineLoadingInfo::ErrorDomain domain, in
     return WebResourceError::Kind::other;
 }
 
-QString featureName(QWebEnginePage::Feature feature)
+QString featureName(QWebEnginePermission::PermissionType type)
 {
-    switch (feature) {
-    case QWebEnginePage::Notifications: return QStringLiteral("notifications");
-    case QWebEnginePage::Geolocation: return QStringLiteral("geolocation");
-    case QWebEnginePage::MediaAudioCapture: return QStringLiteral("microphone");
-    case QWebEnginePage::MediaVideoCapture: return QStringLiteral("camera");
-    case QWebEnginePage::MediaAudioVideoCapture: return QStringLiteral("cameraAndMicrophone");
-    case QWebEnginePage::MouseLock: return QStringLiteral("mouseLock");
-    case QWebEnginePage::DesktopVideoCapture:
-    case QWebEnginePage::DesktopAudioVideoCapture: return QStringLiteral("screenCapture");
+    using Type = QWebEnginePermission::PermissionType;
+    switch (type) {
+    case Type::Notifications: return QStringLiteral("notifications");
+    case Type::Geolocation: return QStringLiteral("geolocation");
+    case Type::MediaAudioCapture: return QStringLiteral("microphone");
+    case Type::MediaVideoCapture: return QStringLiteral("camera");
+    case Type::MediaAudioVideoCapture: return QStringLiteral("cameraAndMicrophone");
+    case Type::MouseLock: return QStringLiteral("mouseLock");
+    case Type::DesktopVideoCapture:
+    case Type::DesktopAudioVideoCapture: return QStringLiteral("screenCapture");
+    case Type::ClipboardReadWrite: return QStringLiteral("clipboard");
+    case Type::LocalFontsAccess: return QStringLiteral("localFonts");
+    case Type::Unsupported: break;
     }
     return QStringLiteral("other");
 }

@@ -6,6 +6,7 @@
 
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
+#include <QWebEnginePermission>
 
 namespace siteshell::platform {
 
@@ -13,14 +14,14 @@ NavigationAction::Kind kindOf(QWebEnginePage::NavigationType type);
 
 NewWindowRequest::Kind kindOf(QWebEnginePage::WebWindowType type);
 
-PermissionResourceType resourceOf(QWebEnginePage::Feature feature);
+PermissionResourceType resourceOf(QWebEnginePermission::PermissionType type);
 
 /// What kind of failure the engine reports: the network (the site could not be reached), its
 /// certificate, the server's own answer, or a load given up on purpose.
 WebResourceError::Kind failureKind(QWebEngineLoadingInfo::ErrorDomain domain, int code);
 
 /// The engine's name of a feature a page asks for ("camera", "notifications", ...).
-QString featureName(QWebEnginePage::Feature feature);
+QString featureName(QWebEnginePermission::PermissionType type);
 
 /// The address as the component reports it; none for the empty address.
 std::optional<WebUri> addressOf(const QUrl &url);

@@ -2,6 +2,8 @@
 
 #include "platform/web_view/intercepting_page.h"
 
+#include <QEvent>
+
 namespace siteshell::platform {
 namespace {
 

@@ -4,6 +4,7 @@
 #include "platform/ui/window_dialog.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -105,7 +106,7 @@ void chooseClientCertificate(QWidget *window, const QString &host, const QList<Q
         dialog->deleteLater();
     });
     // Gone without an answer (its window was deleted): on without a certificate.
-    QObject::connect(dialog, &QObject::destroyed, [answer, answered] {
+    QObject::connect(dialog, &QObject::destroyed, QCoreApplication::instance(), [answer, answered] {
         if (!std::exchange(*answered, true)) {
             answer(std::nullopt, false);
         }

@@ -74,7 +74,7 @@ QtWebView::QtWebView(std::optional<QUrl> initialUrl, WebViewCallbacks callbacks,
     connect(_page, &QWebEnginePage::urlChanged, this, &QtWebView::onUrlChanged);
     connect(_page, &InterceptingPage::mainFrameNavigationAnswered, this, &QtWebView::onMainFrameNavigationAnswered);
     connect(_page, &QWebEnginePage::certificateError, this, &QtWebView::onCertificateError);
-    connect(_page, &QWebEnginePage::featurePermissionRequested, this, &QtWebView::onFeaturePermissionRequested);
+    connect(_page, &QWebEnginePage::permissionRequested, this, &QtWebView::onPermissionRequested);
     // Video players and the like may take the whole screen; Escape brings the window back.
     _page->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
     connect(_page, &QWebEnginePage::fullScreenRequested, this, &QtWebView::onFullScreenRequested);
@@ -276,29 +276,38 @@ QCoro::Task<> QtWebView::answerCertificate(QPointer<QtWebView> self, QWebEngineC
     }
 }
 
-void QtWebView::onFeaturePermissionRequested(const QUrl &origin, QWebEnginePage::Feature feature)
+void QtWebView::onPermissionRequested(QWebEnginePermission permission)
 {
-    startDetached(answerPermission(QPointer(this), origin, feature));
+    startDetached(answerPermission(QPointer(this), std::move(permission)));
 }
 
-QCoro::Task<> QtWebView::answerPermission(QPointer<QtWebView> self, QUrl origin, QWebEnginePage::Feature feature)
+QCoro::Task<> QtWebView::answerPermission(QPointer<QtWebView> self, QWebEnginePermission permission)
 {
+    using Type = QWebEnginePermission::PermissionType;
+    const Type type = permission.permissionType();
+    const QUrl origin = permission.origin();
     bool grant = false;
-    if (feature == QWebEnginePage::Geolocation) {
+    if (type == Type::Unsupported) {
+        // A kind of request newer than this program: nobody was asked, so nothing is allowed.
+    } else if (type == Type::Geolocation) {
         if (self->_callbacks.onGeolocationPermissionsShowPrompt) {
             const GeolocationPermissionShowPromptResponse response =
                 co_await self->_callbacks.onGeolocationPermissionsShowPrompt(self, origin);
             grant = response.allow;
         }
     } else if (self->_callbacks.onPermissionRequest) {
-        PermissionRequest request{origin, {resourceOf(feature)}, featureName(feature)};
+        PermissionRequest request{origin, {resourceOf(type)}, featureName(type)};
         grant =
             co_await self->_callbacks.onPermissionRequest(self, std::move(request)) == PermissionResponseAction::grant;
     }
-    if (self && self->_page) {
-        self->_page->setFeaturePermission(
-            origin, feature, grant ? QWebEnginePage::PermissionGrantedByUser : QWebEnginePage::PermissionDeniedByUser);
-        Q_EMIT self->permissionAnswered(origin, feature, grant);
+    // The answer is for the request that asked; the profile keeps none of them (see persistentProfile()).
+    if (grant) {
+        permission.grant();
+    } else {
+        permission.deny();
+    }
+    if (self) {
+        Q_EMIT self->permissionAnswered(origin, type, grant);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEnginePage>
+#include <QWebEnginePermission>
 
 class QWebEngineCertificateError;
 class QWebEngineLoadingInfo;
@@ -31,7 +32,7 @@ public:
 
 Q_SIGNALS:
     /// The answer given to the page for a permission request.
-    void permissionAnswered(const QUrl &origin, QWebEnginePage::Feature feature, bool granted);
+    void permissionAnswered(const QUrl &origin, QWebEnginePermission::PermissionType type, bool granted);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -57,7 +58,7 @@ private:
     void reportCommittedStart();
     void onUrlChanged();
     void onCertificateError(const QWebEngineCertificateError &error);
-    void onFeaturePermissionRequested(const QUrl &origin, QWebEnginePage::Feature feature);
+    void onPermissionRequested(QWebEnginePermission permission);
     void onFullScreenRequested(QWebEngineFullScreenRequest request);
     void onRenderProcessTerminated(QWebEnginePage::RenderProcessTerminationStatus status);
     void addShortcuts();
@@ -65,7 +66,7 @@ private:
     static QCoro::Task<> applySavedZoom(QPointer<QtWebView> self);
     static QCoro::Task<> rememberZoom(double factor);
     static QCoro::Task<> answerCertificate(QPointer<QtWebView> self, QWebEngineCertificateError error);
-    static QCoro::Task<> answerPermission(QPointer<QtWebView> self, QUrl origin, QWebEnginePage::Feature feature);
+    static QCoro::Task<> answerPermission(QPointer<QtWebView> self, QWebEnginePermission permission);
 
     WebViewCallbacks _callbacks;
     QWebEngineView *_view = nullptr;

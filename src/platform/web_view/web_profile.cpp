@@ -128,6 +128,13 @@ QWebEngineProfile *persistentProfile()
         profile->setCachePath(folder + u"/web/cache");
         profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
         profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
+        // The program's broker decides every request: the configuration and the operating system
+        // for the site's own origins, the user's answer (kept in the program's preferences) for
+        // other origins. The engine keeps the broker's answers of the kinds it remembers
+        // (notifications, location, clipboard, fonts) for this run only, as browsers do within a
+        // session, so that a page reads them back (Notification.permission); nothing of its own on
+        // disk, so that each run asks the broker again.
+        profile->setPersistentPermissionsPolicy(QWebEngineProfile::PersistentPermissionsPolicy::StoreInMemory);
         // The engine's pop-up blocker: a page opens a window only in answer to the user.
         profile->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
         profile->scripts()->insert(popupReportScript());

@@ -1,7 +1,9 @@
-// Camera, microphone and location requests of a real page, decided by the configuration.
+// The permission requests of real pages: decided by the configuration for the site's own origins,
+// by the user's remembered answer for other origins.
 
 #include "platform/permissions/runtime_permissions.h"
 #include "platform/ui/question_bar.h"
+#include "platform/preferences/shared_preferences.h"
 #include "platform/web_view/qt_web_view.h"
 #include "support/captured_output.h"
 #include "support/fixture_server.h"
@@ -10,19 +12,28 @@
 #include "support/test_platform.h"
 
 #include <QSignalSpy>
+#include <QWebEngineProfile>
 
 using namespace siteshell;
 using testing::ScreenWindow;
 
 namespace {
 
+// Each request writes its outcome into the title: "media:granted", "media:NotAllowedError", ...
+// A request that needs the user's press waits in `next` for the next click on the page.
 const QByteArray kPage =
     "<html><head><title>ready</title><script>"
-    "function media(){navigator.mediaDevices.getUserMedia({video:true})"
-    ".then(function(){document.title='media:granted'},function(e){document.title='media:'+e.name})}"
+    "var next=null;document.addEventListener('click',function(){if(next){var f=next;next=null;f();}});"
+    "function outcome(kind,promise){promise.then(function(){document.title=kind+':granted'},"
+    "function(e){document.title=kind+':'+e.name})}"
+    "function media(c){outcome('media',navigator.mediaDevices.getUserMedia(c))}"
+    "function display(){outcome('display',navigator.mediaDevices.getDisplayMedia({video:true}))}"
+    "function notify(){Notification.requestPermission().then(function(p){document.title='notify:'+p})}"
+    "function clip(){outcome('clip',navigator.clipboard.readText())}"
+    "function fonts(){outcome('fonts',window.queryLocalFonts())}"
     "function geo(){navigator.geolocation.getCurrentPosition(function(){document.title='geo:granted'},"
     "function(e){document.title='geo:'+e.code})}"
-    "</script></head><body>permissions</body></html>";
+    "</script></head><body style='height:100%'>permissions</body></html>";
 
 QByteArray configuration(const QUrl &start, const QByteArray &permissions)
 {
@@ -30,14 +41,32 @@ QByteArray configuration(const QUrl &start, const QByteArray &permissions)
            start.toString().toUtf8() + "\"}]}, \"permissions\": " + permissions + "}";
 }
 
-/// The operating system's edge: grants every runtime permission, whatever the test machine runs.
-class GrantingRuntime final : public platform::RuntimePermissions {
+/// The operating system's edge: answers every runtime permission alike, whatever the test machine runs.
+class FixedRuntime final : public platform::RuntimePermissions {
 public:
-    QCoro::Task<platform::PermissionStatus> request(platform::RuntimePermission) override
-    {
-        co_return platform::PermissionStatus::granted;
-    }
+    explicit FixedRuntime(platform::PermissionStatus answer) : _answer(answer) {}
+    QCoro::Task<platform::PermissionStatus> request(platform::RuntimePermission) override { co_return _answer; }
+
+private:
+    platform::PermissionStatus _answer;
 };
+
+void runtimeAnswers(platform::PermissionStatus answer)
+{
+    platform::RuntimePermissions::install(std::make_shared<FixedRuntime>(answer));
+}
+
+/// The same page on another origin: localhost is not 127.0.0.1.
+QUrl onAnotherHost(QUrl url)
+{
+    url.setHost(QStringLiteral("localhost"));
+    return url;
+}
+
+QString originText(const QUrl &url)
+{
+    return url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery).toString();
+}
 
 } // namespace
 
@@ -48,37 +77,43 @@ private Q_SLOTS:
     {
         _server = std::make_unique<testing::FixtureServer>();
         _server->addPage(QStringLiteral("/p.html"), kPage);
-        platform::RuntimePermissions::install(std::make_shared<GrantingRuntime>());
+        runtimeAnswers(platform::PermissionStatus::granted);
     }
 
-    // Under Xvfb the machine has no camera, so the engine refuses getUserMedia before it asks
-    // anyone; the request is raised through the page's own signal instead.
-    void mediaRequestsFollowTheConfiguration_data()
+    // Real requests of a real page of the site; the engine's camera and microphone are its fake
+    // devices (the test machine has none).
+    void requestsOfTheSiteFollowTheConfiguration_data()
     {
         QTest::addColumn<QByteArray>("permissions");
-        QTest::addColumn<int>("feature");
-        QTest::addColumn<bool>("granted");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("afterAPress");
+        QTest::addColumn<QString>("title");
         QTest::addColumn<QByteArray>("line");
-        QTest::newRow("camera allowed") << QByteArray("{\"camera\": true}") << int(QWebEnginePage::MediaVideoCapture)
-                                        << true << QByteArray("isAllowed(AppPermission.camera): true");
+        QTest::newRow("camera allowed") << QByteArray("{\"camera\": true}") << "media({video:true})" << false
+                                        << "media:granted" << QByteArray("isAllowed(AppPermission.camera): true");
         QTest::newRow("camera not allowed")
-            << QByteArray("{\"microphone\": true}") << int(QWebEnginePage::MediaVideoCapture) << false
+            << QByteArray("{\"microphone\": true}") << "media({video:true})" << false << "media:NotAllowedError"
             << QByteArray("isAllowed(AppPermission.camera): false");
         QTest::newRow("both allowed, both asked")
-            << QByteArray("{\"camera\": true, \"microphone\": true}") << int(QWebEnginePage::MediaAudioVideoCapture)
-            << true << QByteArray("resources: [PermissionResourceType.cameraAndMicrophone]");
+            << QByteArray("{\"camera\": true, \"microphone\": true}") << "media({video:true,audio:true})" << false
+            << "media:granted" << QByteArray("resources: [PermissionResourceType.cameraAndMicrophone]");
         QTest::newRow("screen capture never")
-            << QByteArray("{\"camera\": true, \"microphone\": true}") << int(QWebEnginePage::DesktopVideoCapture)
-            << false << QByteArray("siteshell.web: screen capture refused: ");
-        QTest::newRow("notifications: another kind") << QByteArray("{}") << int(QWebEnginePage::Notifications) << true
+            << QByteArray("{\"camera\": true, \"microphone\": true}") << "display()" << true
+            << "display:NotAllowedError" << QByteArray("siteshell.web: screen capture refused: ");
+        QTest::newRow("notifications: another kind") << QByteArray("{}") << "notify()" << false << "notify:granted"
                                                      << QByteArray("resources: [PermissionResourceType.other]");
+        QTest::newRow("clipboard: another kind") << QByteArray("{}") << "clip()" << true << "clip:granted"
+                                                 << QByteArray("resources: [PermissionResourceType.other]");
+        QTest::newRow("local fonts: another kind") << QByteArray("{}") << "fonts()" << true << "fonts:granted"
+                                                   << QByteArray("resources: [PermissionResourceType.other]");
     }
 
-    void mediaRequestsFollowTheConfiguration()
+    void requestsOfTheSiteFollowTheConfiguration()
     {
         QFETCH(QByteArray, permissions);
-        QFETCH(int, feature);
-        QFETCH(bool, granted);
+        QFETCH(QString, script);
+        QFETCH(bool, afterAPress);
+        QFETCH(QString, title);
         QFETCH(QByteArray, line);
         ScreenWindow s(configuration(_server->url(QStringLiteral("/p.html")), permissions));
         QTRY_COMPARE(s.page()->title(), QStringLiteral("ready"));
@@ -87,11 +122,16 @@ private Q_SLOTS:
         QSignalSpy answers(view, &platform::QtWebView::permissionAnswered);
         testing::CapturedOutput output(stdout);
         testing::CapturedLog log;
-        const QUrl origin = _server->url(QStringLiteral("/"));
-        Q_EMIT s.page()->featurePermissionRequested(origin, QWebEnginePage::Feature(feature));
-        QTRY_COMPARE(answers.count(), 1);
-        QCOMPARE(answers.first().at(0).toUrl(), origin);
-        QCOMPARE(answers.first().at(2).toBool(), granted);
+        if (afterAPress) {
+            s.page()->runJavaScript(u"next=function(){" + script + u'}');
+            QVERIFY(s.clickUntil(QPoint(20, 20), [&] { return s.page()->title() != u"ready"; }));
+        } else {
+            s.page()->runJavaScript(script);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(s.page()->title(), title, 15000);
+        QVERIFY(!answers.isEmpty());
+        QCOMPARE(answers.last().at(0).toUrl(), _server->url(QStringLiteral("/")));
+        QCOMPARE(answers.last().at(2).toBool(), title.endsWith(u":granted"));
         const QByteArray lines = output.text() + log.text(); // the console's lines, then the diagnostics
         QVERIFY2(lines.contains(line), lines.constData());
     }
@@ -120,89 +160,99 @@ private Q_SLOTS:
         QVERIFY(output.text().contains("geolocation request allowed: "));
     }
 
-    // The configuration's grants are for the site's own hosts; another host (localhost is not
-    // 127.0.0.1) is asked about, and the answer is remembered for it.
-    void anotherHostIsAskedAndItsAnswerRemembered()
+    // The configuration's grants are for the site's own origins; a page of another origin is
+    // asked about, and the answer is kept in the program's preferences. The engine keeps nothing
+    // for the next run (a new profile over the same folder): the site's own origin is decided anew.
+    void anotherOriginIsAskedAndItsAnswerHoldsInTheNextRun()
     {
-        ScreenWindow s(
-            configuration(_server->url(QStringLiteral("/p.html")), "{\"camera\": true, \"foregroundLocation\": true}"));
+        const QUrl site = _server->url(QStringLiteral("/p.html"));
+        const QUrl other = onAnotherHost(site);
+        const QByteArray document = configuration(site, "{\"camera\": true, \"foregroundLocation\": true}");
+        {
+            ScreenWindow s(document);
+            QTRY_COMPARE(s.page()->title(), QStringLiteral("ready"));
+            QTRY_VERIFY(!s.screen->allowedPermissions().isEmpty());
+            s.page()->runJavaScript(QStringLiteral("geo()"));
+            QTRY_VERIFY_WITH_TIMEOUT(s.page()->title().startsWith(u"geo:"), 15000);
+            QVERIFY(s.page()->title() != u"geo:1"); // allowed by the configuration and the system
+            s.page()->load(other);
+            QTRY_COMPARE(s.page()->url(), other);
+            QTRY_COMPARE(s.page()->title(), QStringLiteral("ready"));
+            testing::CapturedOutput output(stdout);
+            const auto question = [&] { return s.window.findChild<platform::QuestionBar *>(); };
+
+            s.page()->runJavaScript(QStringLiteral("media({video:true})"));
+            QTRY_VERIFY(question() != nullptr);
+            QCOMPARE(question()->text(), originText(other) + u" wants to use your camera");
+            QCOMPARE(s.page()->title(), QStringLiteral("ready")); // waits for the user
+            s.clickWidget(QStringLiteral("permissionBlock"));
+            // Blocked, though the configuration allows the camera on the site's own pages.
+            QTRY_COMPARE(s.page()->title(), QStringLiteral("media:NotAllowedError"));
+
+            s.page()->runJavaScript(QStringLiteral("document.title='again';media({video:true})"));
+            QTRY_COMPARE(s.page()->title(), QStringLiteral("media:NotAllowedError"));
+            QVERIFY(question() == nullptr); // remembered: not asked again
+
+            s.page()->runJavaScript(QStringLiteral("clip()"));
+            QTRY_VERIFY(question() != nullptr);
+            QCOMPARE(question()->text(), originText(other) + u" wants to see text and images you copy");
+            s.clickWidget(QStringLiteral("permissionAllow"));
+            QTRY_COMPARE(s.page()->title(), QStringLiteral("clip:granted"));
+            // The broker's lines are for the site's own pages only.
+            QVERIFY2(!output.text().contains("allowed: "), output.text().constData());
+        }
+
+        // The next run: a new profile, the preferences read from disk, and a system that now refuses.
+        platform::releaseWebEngine();
+        platform::registerIniPreferenceStore();
+        runtimeAnswers(platform::PermissionStatus::denied);
+        ScreenWindow s(document);
         QTRY_COMPARE(s.page()->title(), QStringLiteral("ready"));
-        QTRY_VERIFY(!s.screen->allowedPermissions().isEmpty());
-        auto *view = s.screen->findChild<platform::QtWebView *>();
-        QSignalSpy answers(view, &platform::QtWebView::permissionAnswered);
-        testing::CapturedOutput output(stdout);
-        QUrl other = _server->url(QStringLiteral("/"));
-        other.setHost(QStringLiteral("localhost"));
-        const auto question = [&] { return s.window.findChild<platform::QuestionBar *>(); };
-
-        Q_EMIT s.page()->featurePermissionRequested(other, QWebEnginePage::MediaVideoCapture);
-        QTRY_VERIFY(question() != nullptr);
-        QCOMPARE(question()->text(), other.adjusted(QUrl::RemovePath).toString() + u" wants to use your camera");
-        QCOMPARE(answers.count(), 0); // waits for the user
-        s.clickWidget(QStringLiteral("permissionBlock"));
-        QTRY_COMPARE(answers.count(), 1);
-        QCOMPARE(answers.last().at(2).toBool(), false); // blocked, though the configuration allows the camera
-
-        Q_EMIT s.page()->featurePermissionRequested(other, QWebEnginePage::MediaVideoCapture);
-        QTRY_COMPARE(answers.count(), 2);
-        QCOMPARE(answers.last().at(2).toBool(), false);
-        QVERIFY(question() == nullptr); // remembered: not asked again
-
-        Q_EMIT s.page()->featurePermissionRequested(other, QWebEnginePage::Geolocation);
-        QTRY_VERIFY(question() != nullptr);
-        QCOMPARE(question()->text(), other.adjusted(QUrl::RemovePath).toString() + u" wants to know your location");
-        s.clickWidget(QStringLiteral("permissionAllow"));
-        QTRY_COMPARE(answers.count(), 3);
-        QCOMPARE(answers.last().at(2).toBool(), true);
-        // The broker's lines are for the site's own pages only.
-        QVERIFY2(!output.text().contains("allowed: "), output.text().constData());
-
-        // The site's own host still follows the configuration without a question.
-        Q_EMIT s.page()->featurePermissionRequested(_server->url(QStringLiteral("/")),
-                                                    QWebEnginePage::MediaVideoCapture);
-        QTRY_COMPARE(answers.count(), 4);
-        QCOMPARE(answers.last().at(2).toBool(), true);
-        QVERIFY(question() == nullptr);
+        QVERIFY(platform::persistentProfile()->listAllPermissions().isEmpty());
+        s.page()->runJavaScript(QStringLiteral("geo()"));
+        QTRY_VERIFY_WITH_TIMEOUT(s.page()->title().startsWith(u"geo:"), 15000);
+        QCOMPARE(s.page()->title(), QStringLiteral("geo:1")); // the site's own: asked anew, the system's no
+        s.page()->load(other);
+        QTRY_COMPARE(s.page()->url(), other);
+        QTRY_COMPARE(s.page()->title(), QStringLiteral("ready"));
+        s.page()->runJavaScript(QStringLiteral("media({video:true})"));
+        QTRY_COMPARE(s.page()->title(), QStringLiteral("media:NotAllowedError")); // blocked in the last run
+        s.page()->runJavaScript(QStringLiteral("clip()"));
+        QTRY_COMPARE(s.page()->title(), QStringLiteral("clip:granted")); // allowed in the last run; no device
+        QVERIFY(testing::openQuestions(s.window).isEmpty());
     }
 
-    // A page that asks again and again gets one question for each origin and feature, and each
-    // request its answer. Another port of the site's host is another origin.
+    // A page that asks again and again gets one question for each feature, and each request its answer.
     void repeatedRequestsShareOneQuestion()
     {
-        ScreenWindow s(configuration(_server->url(QStringLiteral("/p.html")), "{\"camera\": true}"));
+        const QUrl site = _server->url(QStringLiteral("/p.html"));
+        ScreenWindow s(configuration(site, "{\"camera\": true}"));
         QTRY_COMPARE(s.page()->title(), QStringLiteral("ready"));
-        QTRY_VERIFY(!s.screen->allowedPermissions().isEmpty());
-        auto *view = s.screen->findChild<platform::QtWebView *>();
-        QSignalSpy answers(view, &platform::QtWebView::permissionAnswered);
-        QUrl byName = _server->url(QStringLiteral("/"));
-        byName.setHost(QStringLiteral("localhost"));
-        QUrl otherPort = _server->url(QStringLiteral("/"));
-        otherPort.setPort(otherPort.port() + 1);
-        for (int i = 0; i < 100; ++i) {
-            Q_EMIT s.page()->featurePermissionRequested(byName, QWebEnginePage::MediaVideoCapture);
-            Q_EMIT s.page()->featurePermissionRequested(byName, QWebEnginePage::Notifications);
-            Q_EMIT s.page()->featurePermissionRequested(otherPort, QWebEnginePage::MediaVideoCapture);
-        }
+        s.page()->load(onAnotherHost(site));
+        QTRY_COMPARE(s.page()->title(), QStringLiteral("ready"));
+        s.page()->runJavaScript(QStringLiteral(
+            "window.answered=0;for(var i=0;i<100;++i){"
+            "navigator.mediaDevices.getUserMedia({video:true}).then(null,function(){++answered});"
+            "Notification.requestPermission().then(function(){++answered})}"));
         const auto openQuestions = [&] { return testing::openQuestions(s.window); };
-        QTRY_COMPARE(openQuestions().size(), 3);
+        QTRY_COMPARE(openQuestions().size(), 2);
         QTest::qWait(200); // a fixed pause: no further question must appear meanwhile
-        QCOMPARE(openQuestions().size(), 3);
-        QCOMPARE(answers.count(), 0);
-        QVERIFY(openQuestions().at(2)->text().startsWith(otherPort.adjusted(QUrl::RemovePath).toString() + u" wants"));
+        QCOMPARE(openQuestions().size(), 2);
+        QCOMPARE(s.evaluate(QStringLiteral("answered")), QStringLiteral("0"));
         while (!openQuestions().isEmpty()) {
             const qsizetype open = openQuestions().size();
             s.clickWidget(QStringLiteral("permissionBlock"));
             QTRY_VERIFY(openQuestions().size() < open); // that question is answered
         }
-        QTRY_COMPARE(answers.count(), 300);
-        for (const QList<QVariant> &answer : std::as_const(answers)) {
-            QVERIFY(!answer.at(2).toBool());
-        }
+        QTRY_COMPARE(s.evaluate(QStringLiteral("answered")), QStringLiteral("200"));
+        QCOMPARE(s.evaluate(QStringLiteral("Notification.permission")), QStringLiteral("denied"));
     }
 
 private:
     std::unique_ptr<testing::FixtureServer> _server;
 };
 
-SITESHELL_TEST_MAIN(WebPermissionsTest)
+// The engine's fake camera and microphone stand in for the devices that the test machine lacks.
+SITESHELL_TEST_MAIN_AFTER(WebPermissionsTest,
+                          qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--use-fake-device-for-media-stream"))
 #include "web_permissions_test.moc"

@@ -110,7 +110,9 @@ private Q_SLOTS:
             QTRY_VERIFY(s.window.findChild<QWidget *>(objectName) != nullptr);
         }
         if (objectName == u"findInput") {
-            QApplication::setActiveWindow(&s.window); // the find bar is made when first asked for
+            // The find bar is made when first asked for.
+            s.window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&s.window));
             QTest::keyClick(&s.window, Qt::Key_F, Qt::ControlModifier);
             QTRY_VERIFY(s.window.findChild<QWidget *>(objectName) != nullptr);
         }
@@ -128,7 +130,8 @@ private Q_SLOTS:
         QTRY_VERIFY((message = s.window.findChild<QWidget *>(QStringLiteral("privacyConsentMessage"))) &&
                     message->isVisible());
         QVERIFY(message->focusPolicy() & Qt::TabFocus);
-        QApplication::setActiveWindow(&s.window);
+        s.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s.window));
         // Reached with Tab (the window may have given it the focus on activation already): its
         // link is ready for Enter.
         message->clearFocus();
@@ -188,9 +191,9 @@ private Q_SLOTS:
         testing::ScreenWindow s(document());
         QTRY_VERIFY(s.visibleChild(QStringLiteral("barDestination4")) &&
                     s.visibleChild(QStringLiteral("barDestination4"))->isVisible());
-        // Active for the toolkit without asking the X server, whose focus the tests that run
-        // side by side take from each other.
-        QApplication::setActiveWindow(&s.window);
+        // Each test runs on a display of its own, so the window keeps the focus it takes.
+        s.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s.window));
         const auto focused = [] { return QApplication::focusWidget(); };
         const auto press = [&](Qt::Key key) { QTest::keyClick(focused(), key); };
         s.visibleChild(QStringLiteral("barDestination0"))->setFocus(Qt::TabFocusReason);

@@ -33,7 +33,8 @@ const QByteArray kSecondPage = "<html><head><title>Second</title></head><body>se
 void press(const testing::ScreenWindow &s, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
 {
     QWidget *target = s.renderer();
-    QApplication::setActiveWindow(target->window());
+    target->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(target->window()));
     target->setFocus();
     QTest::keyClick(target, key, modifiers);
 }

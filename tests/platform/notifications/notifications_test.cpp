@@ -138,13 +138,12 @@ class NotificationsTest : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(_bus.start(), "dbus-daemon did not start");
         QGuiApplication::setDesktopFileName(QStringLiteral("org.siteshell.NotificationsTest")); // as the program's own
     }
 
     void notificationsReachTheDesktopAndComeBack()
     {
-        QDBusConnection bus = QDBusConnection::connectToBus(_bus.address(), QStringLiteral("fake-notifications"));
+        QDBusConnection bus = QDBusConnection::connectToBus(testing::testSessionBus().address(), QStringLiteral("fake-notifications"));
         FakeNotificationServer server;
         QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
                                    QDBusConnection::ExportAllSlots));
@@ -207,7 +206,7 @@ private Q_SLOTS:
     // of the closed ones.
     void iconFilesLiveAsLongAsTheirNotifications()
     {
-        QDBusConnection bus = QDBusConnection::connectToBus(_bus.address(), QStringLiteral("fake-notifications-burst"));
+        QDBusConnection bus = QDBusConnection::connectToBus(testing::testSessionBus().address(), QStringLiteral("fake-notifications-burst"));
         FakeNotificationServer server;
         QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
                                    QDBusConnection::ExportAllSlots));
@@ -339,7 +338,7 @@ private Q_SLOTS:
 
     void pageBadgeAndTitleCountReachTheLauncher()
     {
-        QDBusConnection bus = QDBusConnection::connectToBus(_bus.address(), QStringLiteral("fake-dock"));
+        QDBusConnection bus = QDBusConnection::connectToBus(testing::testSessionBus().address(), QStringLiteral("fake-dock"));
         LauncherEntryListener dock;
         QVERIFY(bus.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
                             QStringLiteral("Update"), &dock, SLOT(Update(QString, QVariantMap))));
@@ -378,7 +377,7 @@ private Q_SLOTS:
     // A page that counts in a loop reaches the dock a few times a second, ending with its last count.
     void aPageCountingInALoopReachesTheDockAFewTimes()
     {
-        QDBusConnection bus = QDBusConnection::connectToBus(_bus.address(), QStringLiteral("fake-dock-loop"));
+        QDBusConnection bus = QDBusConnection::connectToBus(testing::testSessionBus().address(), QStringLiteral("fake-dock-loop"));
         LauncherEntryListener dock;
         QVERIFY(bus.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
                             QStringLiteral("Update"), &dock, SLOT(Update(QString, QVariantMap))));
@@ -425,10 +424,7 @@ private Q_SLOTS:
         QFETCH(int, count);
         QCOMPARE(platform::countInTitle(title), count < 0 ? std::nullopt : std::optional(count));
     }
-
-private:
-    testing::PrivateSessionBus _bus;
 };
 
-SITESHELL_TEST_MAIN(NotificationsTest)
+SITESHELL_TEST_MAIN_ON_PRIVATE_BUS(NotificationsTest)
 #include "notifications_test.moc"

@@ -128,9 +128,8 @@ class TrayTest : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(_bus.start(), "dbus-daemon did not start");
         // Before anything asks whether there is a tray: the answer is kept for the run.
-        _host = std::make_unique<TrayHostThread>(_bus.address());
+        _host = std::make_unique<TrayHostThread>(testing::testSessionBus().address());
         _host->start();
         QVERIFY(_host->ready.tryAcquire(1, 10'000));
         _registry = std::make_unique<platform::ServiceRegistry>(QStringLiteral("linux"));
@@ -263,10 +262,9 @@ private Q_SLOTS:
     }
 
 private:
-    testing::PrivateSessionBus _bus;
     std::unique_ptr<TrayHostThread> _host;
     std::unique_ptr<platform::ServiceRegistry> _registry;
 };
 
-SITESHELL_TEST_MAIN(TrayTest)
+SITESHELL_TEST_MAIN_ON_PRIVATE_BUS(TrayTest)
 #include "tray_test.moc"

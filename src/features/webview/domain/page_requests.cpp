@@ -32,6 +32,10 @@ QString permissionQuestion(const QUrl &origin, const QString &feature)
         wish = QStringLiteral("show notifications");
     } else if (feature == u"mouseLock") {
         wish = QStringLiteral("lock your mouse pointer");
+    } else if (feature == u"clipboard") {
+        wish = QStringLiteral("see text and images you copy");
+    } else if (feature == u"localFonts") {
+        wish = QStringLiteral("use the fonts on your computer");
     } else {
         wish = QStringLiteral("use a feature of your computer");
     }
