@@ -13,10 +13,9 @@ bool asksForVersion(const QStringList &arguments)
 
 QString versionText()
 {
-    return QString::fromUtf8(build_settings::kAppName) + u' ' + QString::fromUtf8(build_settings::kVersion) +
-           u"\nQt " + QString::fromLatin1(qVersion()) + u"\nQt WebEngine " +
-           QString::fromLatin1(qWebEngineVersion()) + u"\nChromium " +
-           QString::fromLatin1(qWebEngineChromiumVersion()) + u", security patches up to Chromium " +
+    return QString::fromUtf8(build_settings::kAppName) + u' ' + QString::fromUtf8(build_settings::kVersion) + u"\nQt " +
+           QString::fromLatin1(qVersion()) + u"\nQt WebEngine " + QString::fromLatin1(qWebEngineVersion()) +
+           u"\nChromium " + QString::fromLatin1(qWebEngineChromiumVersion()) + u", security patches up to Chromium " +
            QString::fromLatin1(qWebEngineChromiumSecurityPatchVersion()) + u'\n';
 }
 

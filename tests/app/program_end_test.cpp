@@ -1,11 +1,15 @@
-// The program as the system ends it (logout, shutdown, a closed terminal): asked by a signal, the
-// real program, its engine running a page, ends with status 0 and leaves nothing of its
+// The real program from outside. It names its versions. It starts without alarming lines on a
+// machine without a graphics device. As the system ends it (logout, shutdown, a closed terminal),
+// asked by a signal while its engine runs a page, it ends with status 0 and leaves nothing of its
 // single-instance channel behind.
 
+#include "build_settings.h"
+#include "platform/web_view/software_rendering.h"
 #include "support/test_platform.h"
 
 #include <QLocalSocket>
 #include <QProcess>
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 
 #include <csignal>
 #include <sys/stat.h>
@@ -18,7 +22,7 @@ QStringList socketsIn(const QString &folder)
     QStringList sockets;
     for (const QFileInfo &entry :
          QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        struct stat status {};
+        struct stat status{};
         if (::lstat(QFile::encodeName(entry.filePath()).constData(), &status) == 0 && S_ISSOCK(status.st_mode)) {
             sockets.append(entry.filePath());
         }
@@ -56,6 +60,28 @@ bool hasGrandchild(qint64 root)
 class ProgramEndTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Answered before anything starts: also without a display.
+    void versionNamesTheProgramQtAndTheEngine()
+    {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(SITESHELL_PROGRAM), {QStringLiteral("--version")});
+        QVERIFY(program.waitForFinished(30'000));
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(program.readAllStandardError(), QByteArray());
+        const QList<QByteArray> lines = program.readAllStandardOutput().trimmed().split('\n');
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.at(0),
+                 QByteArray(siteshell::build_settings::kAppName) + ' ' + siteshell::build_settings::kVersion);
+        QCOMPARE(lines.at(1), "Qt " + QByteArray(qVersion()));
+        QCOMPARE(lines.at(2), "Qt WebEngine " + QByteArray(qWebEngineVersion()));
+        QCOMPARE(lines.at(3), "Chromium " + QByteArray(qWebEngineChromiumVersion()) +
+                                  ", security patches up to Chromium " +
+                                  QByteArray(qWebEngineChromiumSecurityPatchVersion()));
+    }
+
     void signalEndsTheProgramCleanly_data()
     {
         QTest::addColumn<int>("signal");
@@ -77,7 +103,6 @@ private Q_SLOTS:
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         QProcess program;
         program.setProcessEnvironment(environment);
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(QStringLiteral(SITESHELL_PROGRAM), QStringList());
         QVERIFY(program.waitForStarted());
         const auto end = qScopeGuard([&program] {
@@ -104,6 +129,15 @@ private Q_SLOTS:
         QCOMPARE(program.exitCode(), 0);
         QCOMPARE(QDir(runtime.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList());
+
+        // Without a graphics device the program leaves OpenGL out on purpose; the engine's search
+        // for one must not show as failures.
+        const QByteArray said = program.readAllStandardError();
+        if (siteshell::platform::knownToHaveNoGraphicsDevice()) {
+            for (const char *probe : {"QRhiGles2", "Vulkan", "GPU vendor", "offscreen surface", "OpenGL context"}) {
+                QVERIFY2(!said.contains(probe), said.constData());
+            }
+        }
     }
 };
 

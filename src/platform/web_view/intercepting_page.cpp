@@ -5,16 +5,19 @@
 
 #include "platform/async/after_start_up.h"
 #include "platform/async/detached.h"
+#include "platform/logging.h"
 #include "platform/plugins/active_implementation.h"
 #include "platform/web_view/engine_terms.h"
 #include "platform/web_view/spell_check.h"
 #include "platform/web_view/web_profile.h"
+#include "platform/web_view/web_uri.h"
 #include "platform/web_view/web_window_factory.h"
 
 #include <QAuthenticator>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QWebEngineDesktopMediaRequest>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -134,6 +137,12 @@ InterceptingPage::InterceptingPage(QWebEngineProfile *profile, Decide decide, QO
         runAfterStartUp(this, [this] { setUpSpellCheckingOnce(QWebEnginePage::profile()); });
     });
     connect(this, &QWebEnginePage::selectClientCertificate, this, &InterceptingPage::onClientCertificateWanted);
+    // No page records the screen: the request is refused here, never left to the engine's own
+    // handling of a request that nobody answers.
+    connect(this, &QWebEnginePage::desktopMediaRequested, this, [this](const QWebEngineDesktopMediaRequest &request) {
+        qCInfo(lcWeb).noquote() << u"screen capture refused: " + addressText(url());
+        request.cancel();
+    });
 }
 
 void InterceptingPage::triggerAction(WebAction action, bool checked)

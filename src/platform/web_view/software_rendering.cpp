@@ -5,6 +5,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QQuickWindow>
+#include <QStringList>
 
 #include <algorithm>
 #include <array>
@@ -32,13 +33,27 @@ bool sceneGraphChosenInEnvironment()
     return qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND");
 }
 
-/// Without OpenGL in the windowing system, the engine's shared context (made as the application
-/// starts, whatever is drawn later) and its own search for OpenGL fail, as intended, each with a
-/// warning that would only alarm the user.
+/// Whether `message` is one of the warnings that OpenGL left out of the windowing system causes, as
+/// intended: the engine's shared context (made as the application starts, whatever is drawn later),
+/// and the engine's search for the graphics card's vendor at its start, which tries OpenGL, then
+/// Vulkan, and says that it found none. Each would only alarm the user.
+bool isWarningOfTheMissingOpenGl(const QString &message)
+{
+    static const QStringList exact{
+        QStringLiteral("QRhiGles2: Failed to create temporary context"),
+        QStringLiteral("QRhiGles2: Failed to create context"),
+        QStringLiteral("QXcbIntegration: Cannot create platform offscreen surface, neither GLX nor EGL are enabled"),
+        QStringLiteral("Failed to create platform Vulkan instance"),
+        QStringLiteral("Unable to detect GPU vendor."),
+    };
+    return exact.contains(message) || message.startsWith(QLatin1String("Failed to create Vulkan instance: ")) ||
+           message.contains(QLatin1String("Cannot create platform OpenGL context")) ||
+           message.contains(QLatin1String("No suitable graphics backend found"));
+}
+
 void dropTheMissingOpenGlWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (type == QtWarningMsg && (message.contains(QLatin1String("Cannot create platform OpenGL context")) ||
-                                 message.contains(QLatin1String("No suitable graphics backend found")))) {
+    if (type == QtWarningMsg && isWarningOfTheMissingOpenGl(message)) {
         return;
     }
     handlerBeforeOpenGlWasLeftOut(type, context, message);

@@ -2,8 +2,8 @@
 // by the user's remembered answer for other origins.
 
 #include "platform/permissions/runtime_permissions.h"
-#include "platform/ui/question_bar.h"
 #include "platform/preferences/shared_preferences.h"
+#include "platform/ui/question_bar.h"
 #include "platform/web_view/qt_web_view.h"
 #include "support/captured_output.h"
 #include "support/fixture_server.h"
@@ -61,6 +61,21 @@ QUrl onAnotherHost(QUrl url)
 {
     url.setHost(QStringLiteral("localhost"));
     return url;
+}
+
+/// Shows the page of `url` (on another host) in the screen's view, once its scripts are there.
+void openInTheView(const ScreenWindow &s, const QUrl &url)
+{
+    s.page()->load(url);
+    QTRY_COMPARE(s.evaluate(QStringLiteral("location.host + ' ' + typeof media")), url.authority() + u" function");
+}
+
+/// Runs `script` in the page when the user clicks it: the engine lets a page read the clipboard,
+/// list the fonts or record the screen only in answer to the user, and only while it has the focus.
+void runOnThePress(const ScreenWindow &s, const QString &script)
+{
+    s.page()->runJavaScript(u"window.pressed=false;next=function(){pressed=true;" + script + u'}');
+    QVERIFY(s.clickUntil(QPoint(20, 20), [&] { return s.evaluate(QStringLiteral("pressed")) == u"true"; }));
 }
 
 QString originText(const QUrl &url)
@@ -123,15 +138,17 @@ private Q_SLOTS:
         testing::CapturedOutput output(stdout);
         testing::CapturedLog log;
         if (afterAPress) {
-            s.page()->runJavaScript(u"next=function(){" + script + u'}');
-            QVERIFY(s.clickUntil(QPoint(20, 20), [&] { return s.page()->title() != u"ready"; }));
+            runOnThePress(s, script);
         } else {
             s.page()->runJavaScript(script);
         }
         QTRY_COMPARE_WITH_TIMEOUT(s.page()->title(), title, 15000);
-        QVERIFY(!answers.isEmpty());
-        QCOMPARE(answers.last().at(0).toUrl(), _server->url(QStringLiteral("/")));
-        QCOMPARE(answers.last().at(2).toBool(), title.endsWith(u":granted"));
+        // The screen may be refused before the broker hears of it; every answer it gave matches.
+        QVERIFY(!answers.isEmpty() || script == u"display()");
+        for (const QList<QVariant> &answer : std::as_const(answers)) {
+            QCOMPARE(answer.at(0).toUrl(), _server->url(QStringLiteral("/")));
+            QCOMPARE(answer.at(2).toBool(), title.endsWith(u":granted"));
+        }
         const QByteArray lines = output.text() + log.text(); // the console's lines, then the diagnostics
         QVERIFY2(lines.contains(line), lines.constData());
     }
@@ -175,9 +192,7 @@ private Q_SLOTS:
             s.page()->runJavaScript(QStringLiteral("geo()"));
             QTRY_VERIFY_WITH_TIMEOUT(s.page()->title().startsWith(u"geo:"), 15000);
             QVERIFY(s.page()->title() != u"geo:1"); // allowed by the configuration and the system
-            s.page()->load(other);
-            QTRY_COMPARE(s.page()->url(), other);
-            QTRY_COMPARE(s.page()->title(), QStringLiteral("ready"));
+            openInTheView(s, other);
             testing::CapturedOutput output(stdout);
             const auto question = [&] { return s.window.findChild<platform::QuestionBar *>(); };
 
@@ -193,7 +208,7 @@ private Q_SLOTS:
             QTRY_COMPARE(s.page()->title(), QStringLiteral("media:NotAllowedError"));
             QVERIFY(question() == nullptr); // remembered: not asked again
 
-            s.page()->runJavaScript(QStringLiteral("clip()"));
+            runOnThePress(s, QStringLiteral("clip()"));
             QTRY_VERIFY(question() != nullptr);
             QCOMPARE(question()->text(), originText(other) + u" wants to see text and images you copy");
             s.clickWidget(QStringLiteral("permissionAllow"));
@@ -212,12 +227,10 @@ private Q_SLOTS:
         s.page()->runJavaScript(QStringLiteral("geo()"));
         QTRY_VERIFY_WITH_TIMEOUT(s.page()->title().startsWith(u"geo:"), 15000);
         QCOMPARE(s.page()->title(), QStringLiteral("geo:1")); // the site's own: asked anew, the system's no
-        s.page()->load(other);
-        QTRY_COMPARE(s.page()->url(), other);
-        QTRY_COMPARE(s.page()->title(), QStringLiteral("ready"));
+        openInTheView(s, other);
         s.page()->runJavaScript(QStringLiteral("media({video:true})"));
         QTRY_COMPARE(s.page()->title(), QStringLiteral("media:NotAllowedError")); // blocked in the last run
-        s.page()->runJavaScript(QStringLiteral("clip()"));
+        runOnThePress(s, QStringLiteral("clip()"));
         QTRY_COMPARE(s.page()->title(), QStringLiteral("clip:granted")); // allowed in the last run; no device
         QVERIFY(testing::openQuestions(s.window).isEmpty());
     }
@@ -228,12 +241,11 @@ private Q_SLOTS:
         const QUrl site = _server->url(QStringLiteral("/p.html"));
         ScreenWindow s(configuration(site, "{\"camera\": true}"));
         QTRY_COMPARE(s.page()->title(), QStringLiteral("ready"));
-        s.page()->load(onAnotherHost(site));
-        QTRY_COMPARE(s.page()->title(), QStringLiteral("ready"));
-        s.page()->runJavaScript(QStringLiteral(
-            "window.answered=0;for(var i=0;i<100;++i){"
-            "navigator.mediaDevices.getUserMedia({video:true}).then(null,function(){++answered});"
-            "Notification.requestPermission().then(function(){++answered})}"));
+        openInTheView(s, onAnotherHost(site));
+        s.page()->runJavaScript(
+            QStringLiteral("window.answered=0;for(var i=0;i<100;++i){"
+                           "navigator.mediaDevices.getUserMedia({video:true}).then(null,function(){++answered});"
+                           "Notification.requestPermission().then(function(){++answered})}"));
         const auto openQuestions = [&] { return testing::openQuestions(s.window); };
         QTRY_COMPARE(openQuestions().size(), 2);
         QTest::qWait(200); // a fixed pause: no further question must appear meanwhile

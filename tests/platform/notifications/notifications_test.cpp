@@ -143,7 +143,8 @@ private Q_SLOTS:
 
     void notificationsReachTheDesktopAndComeBack()
     {
-        QDBusConnection bus = QDBusConnection::connectToBus(testing::testSessionBus().address(), QStringLiteral("fake-notifications"));
+        QDBusConnection bus =
+            QDBusConnection::connectToBus(testing::testSessionBus().address(), QStringLiteral("fake-notifications"));
         FakeNotificationServer server;
         QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
                                    QDBusConnection::ExportAllSlots));
@@ -206,7 +207,8 @@ private Q_SLOTS:
     // of the closed ones.
     void iconFilesLiveAsLongAsTheirNotifications()
     {
-        QDBusConnection bus = QDBusConnection::connectToBus(testing::testSessionBus().address(), QStringLiteral("fake-notifications-burst"));
+        QDBusConnection bus = QDBusConnection::connectToBus(testing::testSessionBus().address(),
+                                                            QStringLiteral("fake-notifications-burst"));
         FakeNotificationServer server;
         QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
                                    QDBusConnection::ExportAllSlots));
@@ -338,7 +340,8 @@ private Q_SLOTS:
 
     void pageBadgeAndTitleCountReachTheLauncher()
     {
-        QDBusConnection bus = QDBusConnection::connectToBus(testing::testSessionBus().address(), QStringLiteral("fake-dock"));
+        QDBusConnection bus =
+            QDBusConnection::connectToBus(testing::testSessionBus().address(), QStringLiteral("fake-dock"));
         LauncherEntryListener dock;
         QVERIFY(bus.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
                             QStringLiteral("Update"), &dock, SLOT(Update(QString, QVariantMap))));
@@ -377,7 +380,8 @@ private Q_SLOTS:
     // A page that counts in a loop reaches the dock a few times a second, ending with its last count.
     void aPageCountingInALoopReachesTheDockAFewTimes()
     {
-        QDBusConnection bus = QDBusConnection::connectToBus(testing::testSessionBus().address(), QStringLiteral("fake-dock-loop"));
+        QDBusConnection bus =
+            QDBusConnection::connectToBus(testing::testSessionBus().address(), QStringLiteral("fake-dock-loop"));
         LauncherEntryListener dock;
         QVERIFY(bus.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
                             QStringLiteral("Update"), &dock, SLOT(Update(QString, QVariantMap))));
