@@ -140,7 +140,9 @@ InterceptingPage::InterceptingPage(QWebEngineProfile *profile, Decide decide, QO
     // No page records the screen: the request is refused here, never left to the engine's own
     // handling of a request that nobody answers.
     connect(this, &QWebEnginePage::desktopMediaRequested, this, [this](const QWebEngineDesktopMediaRequest &request) {
-        qCInfo(lcWeb).noquote() << u"screen capture refused: " + addressText(url());
+        const QUrl origin =
+            url().adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
+        qCInfo(lcWeb).noquote() << u"screen capture refused: " + addressText(origin);
         request.cancel();
     });
 }
