@@ -287,20 +287,25 @@ QCoro::Task<> QtWebView::answerPermission(QPointer<QtWebView> self, QWebEnginePe
     const Type type = permission.permissionType();
     const QUrl origin = permission.origin();
     bool grant = false;
-    if (type == Type::Unsupported) {
-        // A kind of request newer than this program: nobody was asked, so nothing is allowed.
-    } else if (type == Type::Geolocation) {
-        if (self->_callbacks.onGeolocationPermissionsShowPrompt) {
-            const GeolocationPermissionShowPromptResponse response =
-                co_await self->_callbacks.onGeolocationPermissionsShowPrompt(self, origin);
-            grant = response.allow;
+    try {
+        if (type == Type::Unsupported) {
+            // A kind of request newer than this program: nobody was asked, so nothing is allowed.
+        } else if (type == Type::Geolocation) {
+            if (self->_callbacks.onGeolocationPermissionsShowPrompt) {
+                const GeolocationPermissionShowPromptResponse response =
+                    co_await self->_callbacks.onGeolocationPermissionsShowPrompt(self, origin);
+                grant = response.allow;
+            }
+        } else if (self->_callbacks.onPermissionRequest) {
+            PermissionRequest request{origin, {resourceOf(type)}, featureName(type)};
+            grant = co_await self->_callbacks.onPermissionRequest(self, std::move(request)) ==
+                    PermissionResponseAction::grant;
         }
-    } else if (self->_callbacks.onPermissionRequest) {
-        PermissionRequest request{origin, {resourceOf(type)}, featureName(type)};
-        grant =
-            co_await self->_callbacks.onPermissionRequest(self, std::move(request)) == PermissionResponseAction::grant;
+    } catch (...) {
+        permission.deny(); // a decision that failed allows nothing, and the page is not left waiting
+        throw;
     }
-    // The answer is for the request that asked; the profile keeps none of them (see persistentProfile()).
+    // The profile keeps the kinds of answers it remembers for this run only (persistentProfile()).
     if (grant) {
         permission.grant();
     } else {

@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QWebEngineProfile>
 
+#include <stdexcept>
+
 using namespace siteshell;
 using testing::ScreenWindow;
 
@@ -49,6 +51,16 @@ public:
 
 private:
     platform::PermissionStatus _answer;
+};
+
+/// The operating system's permission service failing at every request.
+class FailingRuntime final : public platform::RuntimePermissions {
+public:
+    QCoro::Task<platform::PermissionStatus> request(platform::RuntimePermission) override
+    {
+        throw std::runtime_error("the permission service is gone");
+        co_return platform::PermissionStatus::denied;
+    }
 };
 
 void runtimeAnswers(platform::PermissionStatus answer)
@@ -151,6 +163,17 @@ private Q_SLOTS:
         }
         const QByteArray lines = output.text() + log.text(); // the console's lines, then the diagnostics
         QVERIFY2(lines.contains(line), lines.constData());
+    }
+
+    // A decision that fails allows nothing, and the page is not left waiting for an answer.
+    void aFailedDecisionRefuses()
+    {
+        platform::RuntimePermissions::install(std::make_shared<FailingRuntime>());
+        ScreenWindow s(configuration(_server->url(QStringLiteral("/p.html")), "{\"camera\": true}"));
+        QTRY_COMPARE(s.page()->title(), QStringLiteral("ready"));
+        QTRY_VERIFY(!s.screen->allowedPermissions().isEmpty());
+        s.page()->runJavaScript(QStringLiteral("media({video:true})"));
+        QTRY_COMPARE(s.page()->title(), QStringLiteral("media:NotAllowedError"));
     }
 
     void locationFollowsTheConfiguration_data()
