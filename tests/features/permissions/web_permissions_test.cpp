@@ -68,14 +68,7 @@ void runtimeAnswers(platform::PermissionStatus answer)
     platform::RuntimePermissions::install(std::make_shared<FixedRuntime>(answer));
 }
 
-/// The same page on another origin: localhost is not 127.0.0.1.
-QUrl onAnotherHost(QUrl url)
-{
-    url.setHost(QStringLiteral("localhost"));
-    return url;
-}
-
-/// Shows the page of `url` (on another host) in the screen's view, once its scripts are there.
+/// Shows the page of `url` (of another origin) in the screen's view, once its scripts are there.
 void openInTheView(const ScreenWindow &s, const QUrl &url)
 {
     s.page()->load(url);
@@ -104,6 +97,9 @@ private Q_SLOTS:
     {
         _server = std::make_unique<testing::FixtureServer>();
         _server->addPage(QStringLiteral("/p.html"), kPage);
+        // The same page on another port: another origin.
+        _otherOrigin = std::make_unique<testing::FixtureServer>();
+        _otherOrigin->addPage(QStringLiteral("/p.html"), kPage);
         runtimeAnswers(platform::PermissionStatus::granted);
     }
 
@@ -206,7 +202,7 @@ private Q_SLOTS:
     void anotherOriginIsAskedAndItsAnswerHoldsInTheNextRun()
     {
         const QUrl site = _server->url(QStringLiteral("/p.html"));
-        const QUrl other = onAnotherHost(site);
+        const QUrl other = _otherOrigin->url(QStringLiteral("/p.html"));
         const QByteArray document = configuration(site, "{\"camera\": true, \"foregroundLocation\": true}");
         {
             ScreenWindow s(document);
@@ -264,7 +260,7 @@ private Q_SLOTS:
         const QUrl site = _server->url(QStringLiteral("/p.html"));
         ScreenWindow s(configuration(site, "{\"camera\": true}"));
         QTRY_COMPARE(s.page()->title(), QStringLiteral("ready"));
-        openInTheView(s, onAnotherHost(site));
+        openInTheView(s, _otherOrigin->url(QStringLiteral("/p.html")));
         s.page()->runJavaScript(
             QStringLiteral("window.answered=0;for(var i=0;i<100;++i){"
                            "navigator.mediaDevices.getUserMedia({video:true}).then(null,function(){++answered});"
@@ -285,9 +281,11 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<testing::FixtureServer> _server;
+    std::unique_ptr<testing::FixtureServer> _otherOrigin;
 };
 
 // The engine's fake camera and microphone stand in for the devices that the test machine lacks.
 SITESHELL_TEST_MAIN_AFTER(WebPermissionsTest,
-                          qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--use-fake-device-for-media-stream"))
+                          qputenv("QTWEBENGINE_CHROMIUM_FLAGS", QByteArray(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") +
+                                                                           " --use-fake-device-for-media-stream")))
 #include "web_permissions_test.moc"
