@@ -21,13 +21,14 @@ using testing::ScreenWindow;
 
 namespace {
 
-// Each request writes its outcome into the title: "media:granted", "media:NotAllowedError", ...
+// Each request writes its outcome into the title: "media:granted", "media:refused" (Chromium 122
+// refuses with NotAllowedError, 134 of Qt WebEngine 6.10 with AbortError), or another error's name.
 // A request that needs the user's press waits in `next` for the next click on the page.
 const QByteArray kPage =
     "<html><head><title>ready</title><script>"
     "var next=null;document.addEventListener('click',function(){if(next){var f=next;next=null;f();}});"
     "function outcome(kind,promise){promise.then(function(){document.title=kind+':granted'},"
-    "function(e){document.title=kind+':'+e.name})}"
+    "function(e){document.title=kind+':'+(/^(NotAllowed|Abort)Error$/.test(e.name)?'refused':e.name)})}"
     "function media(c){outcome('media',navigator.mediaDevices.getUserMedia(c))}"
     "function display(){outcome('display',navigator.mediaDevices.getDisplayMedia({video:true}))}"
     "function notify(){Notification.requestPermission().then(function(p){document.title='notify:'+p})}"
@@ -114,15 +115,14 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("line");
         QTest::newRow("camera allowed") << QByteArray("{\"camera\": true}") << "media({video:true})" << false
                                         << "media:granted" << QByteArray("isAllowed(AppPermission.camera): true");
-        QTest::newRow("camera not allowed")
-            << QByteArray("{\"microphone\": true}") << "media({video:true})" << false << "media:NotAllowedError"
-            << QByteArray("isAllowed(AppPermission.camera): false");
+        QTest::newRow("camera not allowed") << QByteArray("{\"microphone\": true}") << "media({video:true})" << false
+                                            << "media:refused" << QByteArray("isAllowed(AppPermission.camera): false");
         QTest::newRow("both allowed, both asked")
             << QByteArray("{\"camera\": true, \"microphone\": true}") << "media({video:true,audio:true})" << false
             << "media:granted" << QByteArray("resources: [PermissionResourceType.cameraAndMicrophone]");
         QTest::newRow("screen capture never")
-            << QByteArray("{\"camera\": true, \"microphone\": true}") << "display()" << true
-            << "display:NotAllowedError" << QByteArray("siteshell.web: screen capture refused: ");
+            << QByteArray("{\"camera\": true, \"microphone\": true}") << "display()" << true << "display:refused"
+            << QByteArray("siteshell.web: screen capture refused: ");
         QTest::newRow("notifications: another kind") << QByteArray("{}") << "notify()" << false << "notify:granted"
                                                      << QByteArray("resources: [PermissionResourceType.other]");
         QTest::newRow("clipboard: another kind") << QByteArray("{}") << "clip()" << true << "clip:granted"
@@ -169,7 +169,7 @@ private Q_SLOTS:
         QTRY_COMPARE(s.page()->title(), QStringLiteral("ready"));
         QTRY_VERIFY(!s.screen->allowedPermissions().isEmpty());
         s.page()->runJavaScript(QStringLiteral("media({video:true})"));
-        QTRY_COMPARE(s.page()->title(), QStringLiteral("media:NotAllowedError"));
+        QTRY_COMPARE(s.page()->title(), QStringLiteral("media:refused"));
     }
 
     void locationFollowsTheConfiguration_data()
@@ -221,10 +221,10 @@ private Q_SLOTS:
             QCOMPARE(s.page()->title(), QStringLiteral("ready")); // waits for the user
             s.clickWidget(QStringLiteral("permissionBlock"));
             // Blocked, though the configuration allows the camera on the site's own pages.
-            QTRY_COMPARE(s.page()->title(), QStringLiteral("media:NotAllowedError"));
+            QTRY_COMPARE(s.page()->title(), QStringLiteral("media:refused"));
 
             s.page()->runJavaScript(QStringLiteral("document.title='again';media({video:true})"));
-            QTRY_COMPARE(s.page()->title(), QStringLiteral("media:NotAllowedError"));
+            QTRY_COMPARE(s.page()->title(), QStringLiteral("media:refused"));
             QVERIFY(question() == nullptr); // remembered: not asked again
 
             runOnThePress(s, QStringLiteral("clip()"));
@@ -248,7 +248,7 @@ private Q_SLOTS:
         QCOMPARE(s.page()->title(), QStringLiteral("geo:1")); // the site's own: asked anew, the system's no
         openInTheView(s, other);
         s.page()->runJavaScript(QStringLiteral("media({video:true})"));
-        QTRY_COMPARE(s.page()->title(), QStringLiteral("media:NotAllowedError")); // blocked in the last run
+        QTRY_COMPARE(s.page()->title(), QStringLiteral("media:refused")); // blocked in the last run
         runOnThePress(s, QStringLiteral("clip()"));
         QTRY_COMPARE(s.page()->title(), QStringLiteral("clip:granted")); // allowed in the last run; no device
         QVERIFY(testing::openQuestions(s.window).isEmpty());

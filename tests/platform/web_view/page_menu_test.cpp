@@ -248,6 +248,7 @@ private Q_SLOTS:
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.first(), s.screen->findChild<QWebEngineView *>());
         s.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s.window));
         QTest::keyClick(s.renderer(), Qt::Key_P, Qt::ControlModifier);
         QTRY_COMPARE(asked.size(), 2);
     }
