@@ -12,6 +12,7 @@
 #include "support/test_platform.h"
 
 #include <QSignalSpy>
+#include <QWebEngineFrame>
 #include <QWebEngineProfile>
 
 #include <stdexcept>
@@ -82,6 +83,16 @@ void runOnThePress(const ScreenWindow &s, const QString &script)
 {
     s.page()->runJavaScript(u"window.pressed=false;next=function(){pressed=true;" + script + u'}');
     QVERIFY(s.clickUntil(QPoint(20, 20), [&] { return s.evaluate(QStringLiteral("pressed")) == u"true"; }));
+}
+
+/// The title of a frame's document, or nothing when the frame did not answer within a second.
+QString titleOf(QWebEngineFrame &frame)
+{
+    auto title = std::make_shared<std::optional<QString>>();
+    frame.runJavaScript(QStringLiteral("document.title"),
+                        [title](const QVariant &value) { *title = value.toString(); });
+    QTest::qWaitFor([&title] { return title->has_value(); }, 1000);
+    return title->value_or(QString());
 }
 
 QString originText(const QUrl &url)
@@ -252,6 +263,31 @@ private Q_SLOTS:
         runOnThePress(s, QStringLiteral("clip()"));
         QTRY_COMPARE(s.page()->title(), QStringLiteral("clip:granted")); // allowed in the last run; no device
         QVERIFY(testing::openQuestions(s.window).isEmpty());
+    }
+
+    // A frame of another origin inside a page of the site gets none of the site's grants: the
+    // question names the frame's origin, not the page's.
+    void aFrameOfAnotherOriginGetsNoneOfTheSitesGrants()
+    {
+        _server->addPage(QStringLiteral("/framed.html"),
+                         "<html><head><title>framed</title></head><body><iframe name='other' src='" +
+                             _otherOrigin->url(QStringLiteral("/p.html")).toEncoded() + "'></iframe></body></html>");
+        ScreenWindow s(configuration(_server->url(QStringLiteral("/framed.html")), "{\"camera\": true}"));
+        QTRY_COMPARE(s.page()->title(), QStringLiteral("framed"));
+        auto *view = s.screen->findChild<platform::QtWebView *>();
+        QSignalSpy answers(view, &platform::QtWebView::permissionAnswered);
+        std::optional<QWebEngineFrame> frame;
+        QTRY_VERIFY((frame = s.page()->findFrameByName(QStringLiteral("other"))) &&
+                    frame->url().port() == _otherOrigin->url({}).port() && titleOf(*frame) == u"ready");
+        frame->runJavaScript(QStringLiteral("media({video:true})"));
+        QTRY_COMPARE(testing::openQuestions(s.window).size(), 1);
+        QCOMPARE(testing::openQuestions(s.window).first()->text(),
+                 originText(_otherOrigin->url({})) + u" wants to use your camera");
+        QCOMPARE(answers.count(), 0); // waits for the user, though the site may use the camera
+        s.clickWidget(QStringLiteral("permissionBlock"));
+        QTRY_COMPARE(titleOf(*frame), QStringLiteral("media:refused"));
+        QCOMPARE(answers.count(), 1);
+        QCOMPARE(answers.first().at(2).toBool(), false);
     }
 
     // A page that asks again and again gets one question for each feature, and each request its answer.
