@@ -85,11 +85,7 @@ private:
 int main(int argc, char *argv[])
 {
     // Answered before anything starts: no window, no engine, no display needed.
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i) {
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    }
-    if (siteshell::asksForVersion(arguments)) {
+    if (siteshell::asksForVersion(argc, argv)) {
         std::fputs(siteshell::versionText().toLocal8Bit().constData(), stdout);
         return 0;
     }

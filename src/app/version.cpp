@@ -4,11 +4,13 @@
 
 #include <QtWebEngineCore/qtwebenginecoreglobal.h>
 
+#include <cstring>
+
 namespace siteshell {
 
-bool asksForVersion(const QStringList &arguments)
+bool asksForVersion(int argc, const char *const argv[])
 {
-    return arguments == QStringList{QStringLiteral("--version")};
+    return argc == 2 && std::strcmp(argv[1], "--version") == 0;
 }
 
 QString versionText()

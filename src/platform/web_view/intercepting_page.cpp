@@ -10,7 +10,6 @@
 #include "platform/web_view/engine_terms.h"
 #include "platform/web_view/spell_check.h"
 #include "platform/web_view/web_profile.h"
-#include "platform/web_view/web_uri.h"
 #include "platform/web_view/web_window_factory.h"
 
 #include <QAuthenticator>
@@ -140,9 +139,7 @@ InterceptingPage::InterceptingPage(QWebEngineProfile *profile, Decide decide, QO
     // No page records the screen: the request is refused here, never left to the engine's own
     // handling of a request that nobody answers.
     connect(this, &QWebEnginePage::desktopMediaRequested, this, [this](const QWebEngineDesktopMediaRequest &request) {
-        const QUrl origin =
-            url().adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
-        qCInfo(lcWeb).noquote() << u"screen capture refused: " + addressText(origin);
+        qCInfo(lcWeb).noquote() << u"screen capture refused: " + originOf(url());
         request.cancel();
     });
 }
