@@ -2,7 +2,7 @@
 
 #include "platform/ui/visible_text.h"
 
-#include <QStringIterator>
+#include <QList>
 
 namespace siteshell::platform {
 namespace {
@@ -26,9 +26,8 @@ QString withInvisiblesShown(QStringView text)
 {
     QString shown;
     shown.reserve(text.size());
-    QStringIterator it(text);
-    while (it.hasNext()) {
-        const char32_t c = it.next(0xFFFD); // a lone half of a pair shows as the replacement mark
+    // A lone half of a surrogate pair comes out as the replacement mark.
+    for (const char32_t c : text.toUcs4()) {
         if (isInvisible(c)) {
             shown += u"<U+" + QString::number(uint(c), 16).toUpper().rightJustified(4, u'0') + u'>';
         } else {
