@@ -84,6 +84,13 @@ void FixtureServer::addDownload(const QString &path, const QByteArray &body, con
     _pages.insert(path, Response{body, headers, ending, sentBytes});
 }
 
+void FixtureServer::addRedirect(const QString &path, const QUrl &target)
+{
+    Response response{{}, "Location: " + target.toEncoded() + "\r\n"};
+    response.status = "302 Found";
+    _pages.insert(path, response);
+}
+
 QUrl FixtureServer::url(const QString &path) const
 {
     return loopbackUrl(_server->serverPort(), path,
@@ -114,7 +121,7 @@ void FixtureServer::respond(QTcpSocket *socket)
     _requests.append(path);
     const auto page = _pages.constFind(path);
     const bool found = page != _pages.cend();
-    const QByteArray status = found ? "200 OK" : "404 Not Found";
+    const QByteArray status = found ? page->status : QByteArray("404 Not Found");
     const QByteArray body = found ? page->body : QByteArray("<html><body>not found</body></html>");
     const QByteArray headers =
         found && !page->extraHeaders.isEmpty() ? page->extraHeaders : "Content-Type: " + contentType(path) + "\r\n";

@@ -39,6 +39,9 @@ public:
     void addDownload(const QString &path, const QByteArray &body, const QString &fileName,
                      Ending ending = Ending::whole, qsizetype sentBytes = 0);
 
+    /// Answers `path` with a redirect (302) to `target`.
+    void addRedirect(const QString &path, const QUrl &target);
+
     /// The address of `path` on this server.
     QUrl url(const QString &path) const;
 
@@ -64,6 +67,7 @@ private:
         Ending ending = Ending::whole;
         qsizetype sentBytes = 0;
         bool cacheable = false;
+        QByteArray status = "200 OK";
     };
     QHash<QString, Response> _pages;
     QStringList _requests;

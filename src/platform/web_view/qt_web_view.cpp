@@ -128,125 +128,69 @@ void QtWebView::onPopupBlocked(const QUrl &url)
                                });
 }
 
-void QtWebView::reportLoadStart(const QUrl &url)
-{
-    _contentVisibleReported = false;
-    if (_callbacks.onLoadStart) {
-        _callbacks.onLoadStart(this, addressOf(url));
-    }
-}
-
 void QtWebView::onMainFrameNavigationAnswered(const QUrl &url, bool allowed)
 {
-    if (_undecidedStart != url) {
-        return;
-    }
-    _undecidedStart.reset();
-    if (allowed) {
-        reportLoadStartOnceItIsAPage(url);
-    } else {
-        _refusedLoad = url;
-    }
-}
-
-void QtWebView::reportLoadStartOnceItIsAPage(const QUrl &url)
-{
-    // A navigation may turn out to be a download, which never shows as the page. It is a page
-    // once the page's address becomes its address (or already is, as on reloading; but the
-    // engine's error page for an address is not that page: trying it again reports its start
-    // only once it loads).
-    if (_page->url() == url && !_showsErrorPage) {
-        reportLoadStart(url);
-    } else {
-        _uncommittedStart = url;
-    }
+    _load.answered(url, allowed);
 }
 
 void QtWebView::onUrlChanged()
 {
-    if (!_uncommittedStart) {
-        return;
+    if (_load.addressChanged(_page->url())) {
+        QMetaObject::invokeMethod(this, [this] { tell(_load.turnAfterCommit()); }, Qt::QueuedConnection);
     }
-    // The engine shows its error page for an address that could not be loaded under that
-    // address, and says that the load failed only just after: the start is reported a turn
-    // later, and not at all when the load failed for want of a connection.
-    _committedStart = std::exchange(_uncommittedStart, std::nullopt);
-    QMetaObject::invokeMethod(this, &QtWebView::reportCommittedStart, Qt::QueuedConnection);
 }
 
-void QtWebView::reportCommittedStart()
+void QtWebView::tell(const PageLoad::Reports &reports, const QWebEngineLoadingInfo *ending)
 {
-    if (_committedStart) {
-        _showsErrorPage = false;
-        reportLoadStart(*std::exchange(_committedStart, std::nullopt));
+    for (const PageLoad::Report &report : reports) {
+        switch (report.kind) {
+        case PageLoad::Report::Kind::start:
+            _contentVisibleReported = false;
+            if (_callbacks.onLoadStart) {
+                _callbacks.onLoadStart(this, addressOf(report.url));
+            }
+            break;
+        case PageLoad::Report::Kind::stop:
+            if (_callbacks.onLoadStop) {
+                _callbacks.onLoadStop(this, addressOf(report.url));
+            }
+            break;
+        case PageLoad::Report::Kind::failure:
+            if (_callbacks.onReceivedError && ending) {
+                _callbacks.onReceivedError(this, {report.url, true},
+                                           {ending->errorCode(), ending->errorString(),
+                                            failureKind(ending->errorDomain(), ending->errorCode())});
+            }
+            break;
+        }
     }
 }
 
 void QtWebView::onLoadingChanged(const QWebEngineLoadingInfo &info)
 {
-    const std::optional<WebUri> url = addressOf(info.url());
     _isLoading = info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
     if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
-        _refusedLoad.reset();
-        _uncommittedStart.reset();
-        reportCommittedStart();
-        if (_callbacks.shouldOverrideUrlLoading) {
-            _undecidedStart = info.url();
-        } else {
-            reportLoadStartOnceItIsAPage(info.url());
-        }
+        tell(_load.started(info.url()));
         return;
     }
     // The first load's end, whatever its outcome, ends the start-up once the page has had a moment
     // to draw its first frames: what waited for it (the chrome's images, the spelling dictionaries)
     // would otherwise take this thread from them.
     QTimer::singleShot(kFirstFramesMs, this, &releaseStartUpWork);
-    const WebResourceError::Kind failure = info.status() == QWebEngineLoadingInfo::LoadFailedStatus
-                                               ? failureKind(info.errorDomain(), info.errorCode())
-                                               : WebResourceError::Kind::other;
-    const bool unreachable =
-        info.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
-        (failure == WebResourceError::Kind::network || failure == WebResourceError::Kind::certificate);
-    // Could not be reached: the engine's error page is no page of the site.
-    if (unreachable) {
-        _committedStart.reset();
-        _uncommittedStart.reset();
-        _undecidedStart.reset();
-        _showsErrorPage = true;
-    }
-    reportCommittedStart();
-    // Stopped before its address was ever shown: a download, or a navigation given up.
-    if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus && (_uncommittedStart || _undecidedStart)) {
-        _uncommittedStart.reset();
-        _undecidedStart.reset();
-        return;
-    }
-    // The end of a load the engine never asked about, or whose address never changed, still
-    // reports its start first.
-    if (const std::optional<QUrl> start = _undecidedStart ? _undecidedStart : _uncommittedStart) {
-        _undecidedStart.reset();
-        _uncommittedStart.reset();
-        reportLoadStart(*start);
-    }
-    if (_refusedLoad == info.url()) {
-        _refusedLoad.reset();
-        return;
-    }
+    PageLoad::Ending ending = PageLoad::Ending::succeeded;
     switch (info.status()) {
-    case QWebEngineLoadingInfo::LoadStartedStatus: break;
-    case QWebEngineLoadingInfo::LoadSucceededStatus:
-        _showsErrorPage = false;
-        if (_callbacks.onLoadStop) {
-            _callbacks.onLoadStop(this, url);
-        }
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+    case QWebEngineLoadingInfo::LoadSucceededStatus: break;
+    case QWebEngineLoadingInfo::LoadStoppedStatus: ending = PageLoad::Ending::stopped; break;
+    case QWebEngineLoadingInfo::LoadFailedStatus: {
+        const WebResourceError::Kind failure = failureKind(info.errorDomain(), info.errorCode());
+        const bool unreachable =
+            failure == WebResourceError::Kind::network || failure == WebResourceError::Kind::certificate;
+        ending = unreachable ? PageLoad::Ending::unreachable : PageLoad::Ending::failed;
         break;
-    case QWebEngineLoadingInfo::LoadFailedStatus:
-        if (_callbacks.onReceivedError) {
-            _callbacks.onReceivedError(this, {info.url(), true}, {info.errorCode(), info.errorString(), failure});
-        }
-        break;
-    case QWebEngineLoadingInfo::LoadStoppedStatus: break;
     }
+    }
+    tell(_load.ended(ending, info.url()), &info);
 }
 
 void QtWebView::onCertificateError(const QWebEngineCertificateError &error)

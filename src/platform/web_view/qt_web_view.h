@@ -3,6 +3,7 @@
 // asks the screen's decisions and carries out the controller's commands.
 
 #include "platform/web_view/intercepting_page.h"
+#include "platform/web_view/page_load.h"
 #include "platform/web_view/web_view.h"
 
 #include <QElapsedTimer>
@@ -16,6 +17,8 @@ class QWebEngineLoadingInfo;
 namespace siteshell::platform {
 
 class FindBar;
+class FullScreenNotice;
+class QuestionBar;
 
 class QtWebView final : public QWidget, private WebViewController {
     Q_OBJECT
@@ -53,13 +56,16 @@ private:
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void onPopupBlocked(const QUrl &url);
     void onMainFrameNavigationAnswered(const QUrl &url, bool allowed);
-    void reportLoadStart(const QUrl &url);
-    void reportLoadStartOnceItIsAPage(const QUrl &url);
-    void reportCommittedStart();
+    /// Passes the load's reports on to the screen; `ending` is the engine's word on a load that ended.
+    void tell(const PageLoad::Reports &reports, const QWebEngineLoadingInfo *ending = nullptr);
     void onUrlChanged();
     void onCertificateError(const QWebEngineCertificateError &error);
     void onPermissionRequested(QWebEnginePermission permission);
     void onFullScreenRequested(QWebEngineFullScreenRequest request);
+    static QCoro::Task<> askForFullScreen(QPointer<QtWebView> self, QUrl frameOrigin);
+    /// The page's full screen takes the window, its chrome hidden, with the notice naming `origin`.
+    void takeTheWindow(const QUrl &origin);
+    void giveTheWindowBack();
     void onRenderProcessTerminated(QWebEnginePage::RenderProcessTerminationStatus status);
     void addShortcuts();
     void placeFindBar();
@@ -72,6 +78,10 @@ private:
     QWebEngineView *_view = nullptr;
     InterceptingPage *_page = nullptr;
     FindBar *_findBar = nullptr;
+    /// Says which origin took the screen and how to leave, for a few seconds after it did.
+    FullScreenNotice *_fullScreenNotice = nullptr;
+    /// The question whether a frame of another origin may take the window, while it is asked.
+    QPointer<QuestionBar> _fullScreenQuestion;
     bool _disposed = false;
     QPointer<QWidget> _guardedWindow;
     /// The window's state before the page went full screen, restored when it leaves.
@@ -79,18 +89,14 @@ private:
     /// When the page process last died, to reload by itself only once in a short time.
     QElapsedTimer _sinceLastCrash;
     bool _isLoading = false;
+    /// The engine shows an element of the page in full screen (within the view, until the window
+    /// is taken too).
     bool _pageIsFullScreen = false;
-    /// The engine reports a load start before it asks whether the navigation may happen; the
-    /// start is reported only once the navigation is allowed, and a refused one is not reported.
+    bool _windowTakenByPage = false;
     /// The first address, loaded once the window around the view is built.
     std::optional<QUrl> _pendingFirstLoad;
-    std::optional<QUrl> _undecidedStart;
-    std::optional<QUrl> _refusedLoad;
-    std::optional<QUrl> _uncommittedStart;
-    /// A start whose address the page shows, reported a turn later unless the load failed.
-    std::optional<QUrl> _committedStart;
-    /// The page shows the engine's error page for an address that could not be reached.
-    bool _showsErrorPage = false;
+    /// The page's load as the screen hears of it: named by the document it shows.
+    PageLoad _load;
     bool _contentVisibleReported = false;
 };
 

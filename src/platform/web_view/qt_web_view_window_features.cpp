@@ -5,9 +5,12 @@
 
 #include "platform/async/detached.h"
 #include "platform/preferences/shared_preferences.h"
+#include "platform/ui/host_text.h"
 #include "platform/ui/message_bar.h"
+#include "platform/ui/question_bar.h"
 #include "platform/ui/shortcuts.h"
 #include "platform/web_view/find_bar.h"
+#include "platform/web_view/full_screen_notice.h"
 #include "platform/web_view/leave_guard.h"
 #include "platform/web_view/page_zoom.h"
 
@@ -18,25 +21,88 @@
 
 namespace siteshell::platform {
 
+namespace {
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme() == b.scheme() && a.host() == b.host() && a.port(-1) == b.port(-1);
+}
+
+} // namespace
+
 void QtWebView::onFullScreenRequested(QWebEngineFullScreenRequest request)
 {
+    // The engine takes no late answer (a request left open blocks every later one of the page),
+    // so each request is accepted: the element then fills the view. The top document takes the
+    // window with it, as in a browser; a frame of another origin (an advertisement, an embedded
+    // player) only once the user allows it, and meanwhile the chrome and the question stay.
     request.accept();
-    _pageIsFullScreen = request.toggleOn();
-    QWidget *top = window();
-    if (request.toggleOn()) {
-        _stateBeforeFullScreen = top->windowState();
-        top->setWindowState(_stateBeforeFullScreen | Qt::WindowFullScreen);
-    } else {
-        top->setWindowState(_stateBeforeFullScreen);
-    }
-    // Escape reaches the page's renderer first, so it is watched for at the application.
-    if (request.toggleOn()) {
-        QCoreApplication::instance()->installEventFilter(this);
-    } else {
+    if (!request.toggleOn()) {
+        _pageIsFullScreen = false;
         QCoreApplication::instance()->removeEventFilter(this);
+        if (_fullScreenQuestion) {
+            _fullScreenQuestion->deleteLater(); // nothing left to answer
+        }
+        giveTheWindowBack();
+        return;
+    }
+    const bool alreadyOn = std::exchange(_pageIsFullScreen, true);
+    // Escape reaches the page's renderer first, so it is watched for at the application.
+    QCoreApplication::instance()->installEventFilter(this);
+    const QUrl origin = request.origin();
+    if (alreadyOn || _windowTakenByPage) {
+        return;
+    }
+    if (sameOrigin(origin, _page->url())) {
+        takeTheWindow(origin);
+    } else if (!_fullScreenQuestion) {
+        startDetached(askForFullScreen(QPointer(this), origin));
+    }
+}
+
+QCoro::Task<> QtWebView::askForFullScreen(QPointer<QtWebView> self, QUrl frameOrigin)
+{
+    self->_fullScreenQuestion =
+        QuestionBar::show(self, hostText(frameOrigin) + u", a frame in this page, wants to fill the whole screen",
+                          {{QStringLiteral("allowFullScreen"), QStringLiteral("Allow")},
+                           {QStringLiteral("blockFullScreen"), QStringLiteral("Block")}});
+    const QuestionBar::Answer answer = co_await QuestionBar::answerOf(self->_fullScreenQuestion);
+    if (!self || !self->_pageIsFullScreen || self->_disposed) {
+        co_return; // the page left full screen meanwhile, or its view is gone
+    }
+    if (answer.button == u"allowFullScreen") {
+        self->takeTheWindow(frameOrigin);
+    } else {
+        self->_page->triggerAction(QWebEnginePage::ExitFullScreen);
+    }
+}
+
+void QtWebView::takeTheWindow(const QUrl &origin)
+{
+    _windowTakenByPage = true;
+    QWidget *top = window();
+    _stateBeforeFullScreen = top->windowState();
+    top->setWindowState(_stateBeforeFullScreen | Qt::WindowFullScreen);
+    if (!_fullScreenNotice) {
+        _fullScreenNotice = new FullScreenNotice(this);
+    }
+    _fullScreenNotice->showFor(origin);
+    if (_callbacks.onFullScreenChanged) {
+        _callbacks.onFullScreenChanged(true);
+    }
+}
+
+void QtWebView::giveTheWindowBack()
+{
+    if (!std::exchange(_windowTakenByPage, false)) {
+        return;
+    }
+    window()->setWindowState(_stateBeforeFullScreen);
+    if (_fullScreenNotice) {
+        _fullScreenNotice->hide();
     }
     if (_callbacks.onFullScreenChanged) {
-        _callbacks.onFullScreenChanged(request.toggleOn());
+        _callbacks.onFullScreenChanged(false);
     }
 }
 
@@ -83,8 +149,7 @@ void QtWebView::addShortcuts()
     addShortcut(
         this, {QKeySequence(Qt::CTRL | Qt::Key_Minus), QKeySequence::ZoomOut}, [this] { changeZoom(-1); },
         Qt::WindowShortcut);
-    addShortcut(
-        this, {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { changeZoom(0); }, Qt::WindowShortcut);
+    addShortcut(this, {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { changeZoom(0); }, Qt::WindowShortcut);
 }
 
 void QtWebView::changeZoom(int direction)
@@ -124,6 +189,9 @@ void QtWebView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeFindBar();
+    if (_fullScreenNotice) {
+        _fullScreenNotice->place();
+    }
 }
 
 void QtWebView::showEvent(QShowEvent *event)

@@ -6,6 +6,7 @@
 #include "support/test_platform.h"
 
 #include <QApplication>
+#include <QLabel>
 
 using namespace siteshell;
 
@@ -30,11 +31,18 @@ private Q_SLOTS:
         auto *bar = s.window.findChild<AppBottomNavigationBar *>();
         QTRY_VERIFY(header->isVisible() && bar->isBarShown());
 
-        // The page asks with the user's click.
+        // The page asks with the user's click; a notice names the page's origin and the way out,
+        // for a few seconds.
         QVERIFY(s.clickUntil(QPoint(50, 50), [&] { return s.screen->isFullScreen(); }));
         QVERIFY(s.window.windowState().testFlag(Qt::WindowFullScreen));
         QVERIFY(!header->isVisible());
         QVERIFY(!bar->isBarShown());
+        auto *notice = s.window.findChild<QLabel *>(QStringLiteral("fullScreenNotice"));
+        QVERIFY(notice != nullptr);
+        QTRY_VERIFY(notice->isVisible());
+        QCOMPARE(notice->text(),
+                 u"127.0.0.1:" + QString::number(page.port()) + u" is now full screen\nPress Esc to leave full screen");
+        QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), 8000);
 
         s.window.activateWindow();
         QTest::keyClick(s.renderer(), Qt::Key_Escape);
@@ -58,6 +66,56 @@ private Q_SLOTS:
         QTRY_VERIFY(!s.screen->isFullScreen());
         QVERIFY(!s.window.windowState().testFlag(Qt::WindowFullScreen));
         QVERIFY(header->isVisible());
+    }
+
+    // A frame of another origin takes the window only with the user's answer (until then its
+    // element fills the view, with the chrome and the question around it), and the notice then
+    // names the frame's origin, not the page's.
+    void aFrameOfAnotherOriginAsksFirst()
+    {
+        testing::FixtureServer site;
+        testing::FixtureServer other;
+        other.addPage(QStringLiteral("/player.html"),
+                      "<html><body style='margin:0'><button id='go' style='width:100%;height:100px' "
+                      "onclick='document.documentElement.requestFullscreen()'>play</button><script>"
+                      "document.addEventListener('fullscreenchange',()=>{parent.postMessage("
+                      "document.fullscreenElement?'in':'out','*')})</script></body></html>");
+        site.addPage(QStringLiteral("/page.html"),
+                     "<html><head><title>Page</title><script>addEventListener('message',e=>{document.title=e.data})"
+                     "</script></head><body style='margin:0'><iframe allow='fullscreen' src='" +
+                         other.url(QStringLiteral("/player.html")).toString().toUtf8() +
+                         "' style='position:absolute;left:0;top:0;width:300px;height:100px;border:0'></iframe>"
+                         "</body></html>");
+        testing::ScreenWindow s(site.url(QStringLiteral("/page.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page")));
+        const QString frameHost = u"127.0.0.1:" + QString::number(other.url({}).port());
+        const auto question = [&]() -> QWidget * {
+            QWidget *allow = s.visibleChild(QStringLiteral("allowFullScreen"));
+            return allow && allow->isVisible() ? allow->parentWidget() : nullptr;
+        };
+
+        QVERIFY(s.clickUntil(QPoint(50, 50), [&] { return question() != nullptr; }));
+        QVERIFY(question()->findChild<QLabel *>()->text().startsWith(frameHost + u", a frame in this page"));
+        QVERIFY(!s.screen->isFullScreen());
+        QVERIFY(!s.window.windowState().testFlag(Qt::WindowFullScreen));
+        s.clickWidget(QStringLiteral("blockFullScreen"));
+        QTRY_COMPARE(s.page()->title(), QStringLiteral("out"));
+        QVERIFY(!s.screen->isFullScreen());
+        QVERIFY(!s.window.windowState().testFlag(Qt::WindowFullScreen));
+
+        // The engine is not left waiting: the frame can ask again, and the user allows it.
+        QVERIFY(s.clickUntil(QPoint(50, 50), [&] { return question() != nullptr; }));
+        s.clickWidget(QStringLiteral("allowFullScreen"));
+        QTRY_VERIFY(s.screen->isFullScreen());
+        QVERIFY(s.window.windowState().testFlag(Qt::WindowFullScreen));
+        auto *notice = s.window.findChild<QLabel *>(QStringLiteral("fullScreenNotice"));
+        QVERIFY(notice && notice->isVisible());
+        QVERIFY(notice->text().startsWith(frameHost + u" is now full screen"));
+
+        s.window.activateWindow();
+        QTest::keyClick(s.renderer(), Qt::Key_Escape);
+        QTRY_VERIFY(!s.screen->isFullScreen());
+        QTRY_COMPARE(s.page()->title(), QStringLiteral("out"));
     }
 
     // Keys belong to the page: Escape reaches it when it is not full screen, and a click on the

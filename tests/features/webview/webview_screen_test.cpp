@@ -255,6 +255,47 @@ private Q_SLOTS:
         QTRY_VERIFY(!line()->isVisible());
     }
 
+    // A site address that redirects to another site shows the other site's page: the window names
+    // that page, not the address the load started with.
+    void aRedirectToAnotherSiteIsNamedByWhereItWent()
+    {
+        FixtureServer elsewhere;
+        elsewhere.addPage(QStringLiteral("/landing.html"),
+                          "<html><head><title>(9) Landing</title></head><body>landing</body></html>");
+        const QUrl landing = elsewhere.url(QStringLiteral("/landing.html"));
+        _server->addRedirect(QStringLiteral("/b.html"), landing); // the link at (50, 80) of page A
+        const QUrl a = _server->url(QStringLiteral("/a.html"));
+        ScreenWindow s("{\"design\": {\"show_app_header\": true}, \"nav_bottom_bar\": {\"enable_bottom_bar\": true, "
+                       "\"menu\": [{\"name\": \"Home\", \"is_default\": true, \"link\": \"" +
+                       a.toString().toUtf8() + "\"}]}}");
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page A")));
+
+        testing::CapturedOutput output(stdout);
+        s.clickAt(QPoint(50, 80));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("(9) Landing")));
+        QCOMPARE(s.screen->currentUrl(), landing.toString());
+        QCOMPARE(s.screen->pageHistory().entries().last().toString(), landing.toString());
+        QVERIFY(!output.text().contains("/b.html"));
+
+        const auto line = [&] { return s.window.findChild<QWidget *>(QStringLiteral("outOfSiteLine")); };
+        QTRY_VERIFY(line() != nullptr && line()->isVisible());
+        QCOMPARE(line()->findChild<platform::OriginLine *>()->text(), u"127.0.0.1:" + QString::number(landing.port()));
+
+        QGuiApplication::clipboard()->clear();
+        s.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s.window));
+        s.renderer()->setFocus();
+        QTest::keyClick(s.renderer(), Qt::Key_L, Qt::ControlModifier);
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), landing.toString());
+
+        // "Back to" the site is its last page, not the address that sent the user away.
+        auto *back = line()->findChild<QPushButton *>(QStringLiteral("backToTheSite"));
+        QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page A")));
+        QCOMPARE(s.screen->currentUrl(), a.toString());
+        QTRY_VERIFY(!line()->isVisible());
+    }
+
     // The engine refuses most of these itself before it asks; the routing table covers the
     // screen's own refusal. What matters is that nothing reaches the operating system.
     void pageLaunchesNothingWithoutTheUser()
