@@ -374,6 +374,16 @@ private Q_SLOTS:
         QTRY_COMPARE(dock.updates.size(), 4);
         QCOMPARE(dock.updates.last().value(QStringLiteral("count")).toLongLong(), 7);
         QCOMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("(7) Inbox")));
+
+        // A site address that sends the page on to another site: that site's count is not the site's.
+        testing::FixtureServer elsewhere;
+        elsewhere.addPage(QStringLiteral("/landing.html"),
+                          "<html><head><title>(9) Landing</title></head><body>landing</body></html>");
+        site.addRedirect(QStringLiteral("/hop"), elsewhere.url(QStringLiteral("/landing.html")));
+        s.page()->runJavaScript(QStringLiteral("location.href = '/hop'"));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("(9) Landing")));
+        QTRY_COMPARE(dock.updates.size(), 5);
+        QCOMPARE(dock.updates.last().value(QStringLiteral("count-visible")).toBool(), false);
         QDBusConnection::disconnectFromBus(QStringLiteral("fake-dock"));
     }
 
