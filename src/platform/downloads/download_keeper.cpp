@@ -1,6 +1,7 @@
 #include "platform/downloads/download_keeper.h"
 
 #include "platform/downloads/download_names.h"
+#include "platform/async/after_start_up.h"
 #include "platform/downloads/downloads_panel.h"
 #include "platform/folders/platform_folders.h"
 #include "platform/logging.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/host_text.h"
 #include "platform/ui/message_bar.h"
 #include "platform/ui/question_bar.h"
+#include "platform/ui/visible_text.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -17,8 +19,10 @@
 #include <QHash>
 #include <QPointer>
 #include <QProcess>
+#include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
@@ -27,6 +31,8 @@
 
 namespace siteshell::platform {
 namespace {
+
+using namespace Qt::StringLiterals;
 
 constexpr int kDoneMessageTimeMs = 10'000;
 
@@ -78,14 +84,203 @@ QString unconfirmedFolder()
 constexpr int kMostHeldFiles = 10;
 constexpr qint64 kMostHeldBytes = 100 * 1024 * 1024;
 
-QString questionText(const QString &host, const QStringList &names)
+/// A file name from outside as the user is shown it.
+QString shownName(const QString &fileName)
 {
-    const QString who = host.isEmpty() ? QStringLiteral("This page") : host;
-    if (names.size() == 1) {
-        return who + u" wants to download a file: " + names.first();
-    }
-    return who + u" wants to download " + QString::number(names.size()) + u" files: " + names.join(u", ");
+    return withInvisiblesShown(fileName);
 }
+
+/// The host a download's bytes come from: a blob's is that of the origin that made it; a `data:`
+/// address names none, so the page's host is all there is to name.
+QString sourceHost(const QWebEngineDownloadRequest *download)
+{
+    QUrl source = download->url();
+    if (source.scheme() == u"blob" || source.scheme() == u"filesystem") {
+        source = QUrl(source.path());
+    }
+    const QString host = hostText(source);
+    if (!host.isEmpty() || !download->page()) {
+        return host;
+    }
+    return hostText(download->page()->url());
+}
+
+/// A download waiting for the user's answer, under the name and host the question shows.
+struct HeldFile {
+    QPointer<QWebEngineDownloadRequest> download;
+    QString name;
+    QString host;
+};
+
+/// The question for held files: the host of each file, as several hosts may have started them.
+QString questionText(const QList<HeldFile> &files)
+{
+    QStringList hosts;
+    for (const HeldFile &file : files) {
+        if (!hosts.contains(file.host)) {
+            hosts.append(file.host);
+        }
+    }
+    const auto namesFrom = [&files](const QString &host) {
+        QStringList names;
+        for (const HeldFile &file : files) {
+            if (file.host == host) {
+                names.append(shownName(file.name));
+            }
+        }
+        return names.join(u", ");
+    };
+    const QString count = files.size() == 1 ? QStringLiteral("a file") : QString::number(files.size()) + u" files";
+    if (hosts.size() == 1 && !hosts.first().isEmpty()) {
+        return hosts.first() + u" wants to download " + count + u": " + namesFrom(hosts.first());
+    }
+    QStringList groups;
+    for (const QString &host : std::as_const(hosts)) {
+        groups.append(namesFrom(host) + u" from " + (host.isEmpty() ? QStringLiteral("an unknown host") : host));
+    }
+    return u"This page wants to download " + count + u": " + groups.join(u"; ");
+}
+
+/// Why a download failed, in the user's words. The engine's own text says "canceled by the user"
+/// for failures the user had no part in.
+QString failureReason(QWebEngineDownloadRequest::DownloadInterruptReason reason)
+{
+    using Request = QWebEngineDownloadRequest;
+    switch (reason) {
+    case Request::NetworkFailed:
+    case Request::NetworkTimeout:
+    case Request::NetworkDisconnected:
+    case Request::NetworkServerDown: return QStringLiteral("the connection was lost");
+    case Request::NetworkInvalidRequest: return QStringLiteral("the address cannot be downloaded");
+    case Request::FileNoSpace: return QStringLiteral("the disk is full");
+    case Request::FileAccessDenied: return QStringLiteral("the folder may not be written to");
+    case Request::FileNameTooLong: return QStringLiteral("the file name is too long");
+    case Request::FileTooLarge: return QStringLiteral("the file is too large for the disk");
+    case Request::FileVirusInfected: return QStringLiteral("a virus scanner refused the file");
+    case Request::FileBlocked:
+    case Request::FileSecurityCheckFailed: return QStringLiteral("the system refused the file");
+    case Request::FileTooShort:
+    case Request::FileHashMismatch: return QStringLiteral("the file arrived damaged");
+    case Request::FileFailed:
+    case Request::FileTransientError: return QStringLiteral("the file could not be written");
+    case Request::ServerFailed: return QStringLiteral("the server failed");
+    case Request::ServerBadContent: return QStringLiteral("the server does not have the file");
+    case Request::ServerUnauthorized:
+    case Request::ServerForbidden: return QStringLiteral("the server refused access");
+    case Request::ServerCertProblem: return QStringLiteral("the server's certificate was refused");
+    case Request::ServerUnreachable: return QStringLiteral("the server could not be reached");
+    case Request::UserCanceled:
+    case Request::NoReason: return {};
+    }
+    // The engine passes on reasons that the enumeration does not name, numbered by family. A
+    // connection that broke off, once the engine has given up resuming it, ends as "less than
+    // the announced length arrived" (38).
+    const int number = int(reason);
+    constexpr int kContentLengthMismatch = 38;
+    if (number == kContentLengthMismatch) {
+        return QStringLiteral("the connection was lost");
+    }
+    if (number >= Request::NetworkFailed && number < Request::ServerFailed) {
+        return QStringLiteral("the connection was lost");
+    }
+    if (number >= Request::ServerFailed && number < Request::UserCanceled) {
+        return QStringLiteral("the server failed");
+    }
+    if (number > Request::NoReason && number < Request::NetworkFailed) {
+        return QStringLiteral("the file could not be written");
+    }
+    return {};
+}
+
+/// The name the engine writes a file under while it downloads it: it renames it only once all
+/// has arrived, and keeps it when the download is interrupted.
+QString enginePartialPath(const QString &path)
+{
+    return path + u".download";
+}
+
+/// A download is written under its name with this added, and takes its name once whole: a file
+/// with it is never one the user finished.
+constexpr QStringView kWorkingSuffix = u".siteshell-part";
+
+/// Removes the partial files of the download written to `workingPath`. The engine may still hold
+/// the file a moment after the end (where an open file cannot be removed), so it is tried again.
+void removePartialFiles(const QString &workingPath, int triesLeft = 5)
+{
+    QFile::remove(enginePartialPath(workingPath));
+    QFile::remove(workingPath);
+    const bool left = QFileInfo::exists(enginePartialPath(workingPath)) || QFileInfo::exists(workingPath);
+    if (left && triesLeft > 1) {
+        QTimer::singleShot(500, qApp, [workingPath, triesLeft] { removePartialFiles(workingPath, triesLeft - 1); });
+    }
+}
+
+/// The files that this program's downloads write in the user's folder while they run, listed in
+/// the program's own folder: what a run that was killed left behind is removed at the next start,
+/// and only what is on the list, never a user's file that merely looks alike.
+class WorkingFiles {
+public:
+    WorkingFiles() : _listPath(ActiveImplementation<PlatformFolders>::get().applicationDataFolder() + u"/web/running-downloads") {}
+
+    void add(const QString &workingPath)
+    {
+        loadEarlierRun();
+        _current.append(workingPath);
+        save();
+    }
+
+    void remove(const QString &workingPath)
+    {
+        if (_current.removeAll(workingPath) > 0) {
+            save();
+        }
+    }
+
+    /// Removes what the downloads of an earlier run left unfinished.
+    void removeLeftovers()
+    {
+        loadEarlierRun();
+        if (_earlier.isEmpty()) {
+            return;
+        }
+        for (const QString &path : std::as_const(_earlier)) {
+            // Only a name of ours, whatever the list says, and none that this run writes again.
+            if (QFileInfo(path).isAbsolute() && path.endsWith(kWorkingSuffix) && !_current.contains(path)) {
+                QFile::remove(enginePartialPath(path));
+                QFile::remove(path);
+            }
+        }
+        _earlier.clear();
+        save();
+    }
+
+private:
+    void loadEarlierRun()
+    {
+        if (std::exchange(_loaded, true)) {
+            return;
+        }
+        QFile list(_listPath);
+        if (list.open(QIODevice::ReadOnly)) {
+            _earlier = QString::fromUtf8(list.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        }
+    }
+
+    void save() const
+    {
+        QDir().mkpath(QFileInfo(_listPath).absolutePath());
+        QSaveFile list(_listPath);
+        if (list.open(QIODevice::WriteOnly)) {
+            list.write((_earlier + _current).join(u'\n').toUtf8());
+            list.commit();
+        }
+    }
+
+    QString _listPath;
+    bool _loaded = false;
+    QStringList _earlier;
+    QStringList _current;
+};
 
 /// What a held download has taken of the held folder: what it wrote, or more when it announced more.
 qint64 heldBytes(const QWebEngineDownloadRequest *download)
@@ -103,10 +298,9 @@ void cancelWhenTheProgramEnds(QWebEngineDownloadRequest *download)
         }
         const QString path = QDir(download->downloadDirectory()).filePath(download->downloadFileName());
         download->cancel();
-        // The engine writes into "<name>.download" until the end; it removes that itself only
-        // once the program has gone on, perhaps too late.
-        QFile::remove(path + u".download");
-        QFile::remove(path);
+        // The engine removes its partial file itself only once the program has gone on, perhaps
+        // too late.
+        removePartialFiles(path);
     });
 }
 
@@ -116,6 +310,9 @@ public:
     {
         // What waited for an answer in an earlier run was never agreed to.
         QDir(unconfirmedFolder()).removeRecursively();
+        // What an earlier run was writing when it was killed is of no use; it can wait until the
+        // first page is shown.
+        runAfterStartUp(this, [this] { _workingFiles.removeLeftovers(); });
         connect(profile, &QWebEngineProfile::downloadRequested, this, &DownloadKeeper::onDownloadRequested);
     }
 
@@ -123,15 +320,15 @@ private:
     struct Running {
         QString path;
         QPointer<QWidget> window;
-        /// Where the engine writes it while the user has not agreed yet; empty when it is `path`.
-        QString unconfirmedPath = {};
+        /// Where the engine writes it until it is whole: beside `path` under a name of ours, or in
+        /// the program's own folder while the user had not agreed yet.
+        QString workingPath;
     };
     /// Downloads that a page started by itself, waiting for the user's one answer.
     struct Unconfirmed {
         QPointer<QuestionBar> question;
-        QList<QPointer<QWebEngineDownloadRequest>> downloads;
-        QStringList names;
-        /// The host of the page that started them, as the question names it.
+        QList<HeldFile> files;
+        /// The host of the page that started them.
         QString host;
         bool limitLogged = false;
     };
@@ -160,14 +357,17 @@ private:
         const QString path =
             resumed ? known->path
                     : uniqueDownloadPath(folder, safeDownloadFileName(download->suggestedFileName()), takenPaths());
-        const QString unconfirmedPath = resumed ? known->unconfirmedPath : QString();
-        const QFileInfo target(unconfirmedPath.isEmpty() ? path : unconfirmedPath);
-        _running.insert(download->id(), Running{path, window, unconfirmedPath});
+        const QString workingPath = resumed ? known->workingPath : newWorkingPath(path);
+        const QFileInfo target(workingPath);
+        if (!resumed) {
+            _workingFiles.add(workingPath);
+        }
+        _running.insert(download->id(), Running{path, window, workingPath});
         download->setDownloadDirectory(target.absolutePath());
         download->setDownloadFileName(target.fileName());
         download->accept();
         if (window) {
-            DownloadsPanel::of(window)->add(download, QFileInfo(path).fileName());
+            DownloadsPanel::of(window)->add(download, shownName(QFileInfo(path).fileName()));
         }
         watchUntilEnd(download);
     }
@@ -182,7 +382,7 @@ private:
             return;
         }
         Unconfirmed &group = _unconfirmed[window];
-        if (group.downloads.size() >= kMostHeldFiles) {
+        if (group.files.size() >= kMostHeldFiles) {
             refuseOverLimit(group, download);
             return;
         }
@@ -204,8 +404,7 @@ private:
         connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, this, keepWithinLimit);
         connect(download, &QWebEngineDownloadRequest::totalBytesChanged, this, keepWithinLimit);
 
-        group.downloads.append(download);
-        group.names.append(name);
+        group.files.append(HeldFile{download, name, sourceHost(download)});
         if (group.host.isEmpty() && download->page()) {
             group.host = hostText(download->page()->url());
         }
@@ -213,10 +412,10 @@ private:
             return; // over the limit at once: cancelled, nothing to ask
         }
         if (group.question) {
-            group.question->setText(questionText(group.host, group.names));
+            group.question->setText(questionText(group.files));
             return;
         }
-        group.question = QuestionBar::show(window, questionText(group.host, group.names),
+        group.question = QuestionBar::show(window, questionText(group.files),
                                            {{QStringLiteral("downloadSave"), QStringLiteral("Save")},
                                             {QStringLiteral("downloadDiscard"), QStringLiteral("Discard")}});
         connect(group.question, &QuestionBar::answered, this,
@@ -245,25 +444,28 @@ private:
             return false;
         }
         qint64 total = 0;
-        for (const QPointer<QWebEngineDownloadRequest> &held : std::as_const(group->downloads)) {
+        qsizetype index = -1;
+        for (qsizetype i = 0; i < group->files.size(); ++i) {
+            const QPointer<QWebEngineDownloadRequest> &held = group->files.at(i).download;
             total += held ? heldBytes(held) : 0;
+            if (held == download) {
+                index = i;
+            }
         }
-        const qsizetype index = group->downloads.indexOf(download);
         if (total <= kMostHeldBytes || index < 0) {
             return false;
         }
-        group->downloads.removeAt(index);
-        group->names.removeAt(index);
+        group->files.removeAt(index);
         disconnect(download, nullptr, this, nullptr);
         const QString staged = QDir(download->downloadDirectory()).filePath(download->downloadFileName());
         _held.remove(QFileInfo(staged).absoluteFilePath().toLower());
         refuseOverLimit(*group, download);
         discard(download, staged);
         if (group->question) {
-            if (group->names.isEmpty()) {
+            if (group->files.isEmpty()) {
                 group->question->deleteLater();
             } else {
-                group->question->setText(questionText(group->host, group->names));
+                group->question->setText(questionText(group->files));
             }
         }
         return true;
@@ -273,7 +475,8 @@ private:
     void onAnswered(QWidget *key, QPointer<QWidget> window, bool save)
     {
         const Unconfirmed group = _unconfirmed.take(key);
-        for (const QPointer<QWebEngineDownloadRequest> &download : group.downloads) {
+        for (const HeldFile &file : group.files) {
+            QWebEngineDownloadRequest *download = file.download;
             if (!download) {
                 continue;
             }
@@ -294,7 +497,7 @@ private:
             const QString path =
                 uniqueDownloadPath(folder, safeDownloadFileName(download->suggestedFileName()), takenPaths());
             _running.insert(download->id(), Running{path, window, staged});
-            DownloadsPanel::of(window)->add(download, QFileInfo(path).fileName());
+            DownloadsPanel::of(window)->add(download, shownName(QFileInfo(path).fileName()));
             watchUntilEnd(download);
             if (downloadHasEnded(download->state())) {
                 finish(download, download->state());
@@ -309,13 +512,13 @@ private:
     void discard(QWebEngineDownloadRequest *download, const QString &staged)
     {
         if (downloadHasEnded(download->state())) {
-            QFile::remove(staged);
+            removePartialFiles(staged);
             return;
         }
         connect(download, &QWebEngineDownloadRequest::stateChanged, this,
                 [staged](QWebEngineDownloadRequest::DownloadState state) {
                     if (downloadHasEnded(state)) {
-                        QFile::remove(staged);
+                        removePartialFiles(staged);
                     }
                 });
         download->cancel();
@@ -334,29 +537,35 @@ private:
         }
         Running ended = _running.take(download->id());
         QString keptAt;
-        if (state == QWebEngineDownloadRequest::DownloadCompleted && !ended.unconfirmedPath.isEmpty()) {
-            // The name chosen when the user agreed may have been taken since.
+        if (state == QWebEngineDownloadRequest::DownloadCompleted) {
+            // The name chosen at the start may have been taken since.
             const QFileInfo target(ended.path);
             ended.path = uniqueDownloadPath(target.absolutePath(), target.fileName(), takenPaths());
-            if (!moveFile(ended.unconfirmedPath, ended.path)) {
-                keptAt = ended.unconfirmedPath;
+            if (!moveFile(ended.workingPath, ended.path)) {
+                keptAt = ended.workingPath;
             }
+        } else {
+            // An interrupted download is not finished (the engine could resume it, and keeps its
+            // partial file for that, even when the disk is full), but for the user it has failed:
+            // it is reported, and what it wrote is removed here, as cancelling it now does not.
+            if (state == QWebEngineDownloadRequest::DownloadInterrupted) {
+                download->cancel();
+            }
+            removePartialFiles(ended.workingPath);
         }
-        const QString fileName = QFileInfo(ended.path).fileName();
+        // Off the list also when it is kept under its working name: the user is told where.
+        _workingFiles.remove(ended.workingPath);
+        const QString fileName = shownName(QFileInfo(ended.path).fileName());
         if (ended.window) {
             if (keptAt.isEmpty()) {
-                reportEnd(ended.window, download, ended.path, fileName);
+                reportEnd(ended.window, download, state, ended.path, fileName);
             } else {
                 MessageBar::showWithAction(
                     ended.window,
-                    u"Could not save " + fileName + u"; it is kept in " + QDir::toNativeSeparators(keptAt),
+                    MessageBar::FileMessage{u"Could not save "_s, fileName,
+                                            u"; it is kept in " + QDir::toNativeSeparators(keptAt)},
                     QStringLiteral("Show in folder"), [keptAt] { showInFolder(keptAt); }, kDoneMessageTimeMs);
             }
-        }
-        // An interrupted download is not finished (the engine could resume it), but for the
-        // user it has failed: it is reported then and its partial file is discarded.
-        if (state == QWebEngineDownloadRequest::DownloadInterrupted) {
-            download->cancel();
         }
     }
 
@@ -382,32 +591,45 @@ private:
         QSet<QString> paths = _held;
         for (const Running &running : _running) {
             paths.insert(running.path);
+            paths.insert(running.workingPath);
         }
         return paths;
     }
 
-    static void reportEnd(QWidget *window, QWebEngineDownloadRequest *download, const QString &path,
-                          const QString &fileName)
+    /// Where the download to be saved as `path` is written until it is whole: a name of ours
+    /// beside it that names no file, nor one the engine would write over.
+    QString newWorkingPath(const QString &path) const
     {
-        switch (download->state()) {
+        const QFileInfo target(path);
+        const QSet<QString> taken = takenPaths();
+        QString working = path + kWorkingSuffix;
+        for (int number = 1; QFileInfo::exists(working) || QFileInfo::exists(enginePartialPath(working)) ||
+                             taken.contains(working);
+             ++number) {
+            working = path + u'.' + QString::number(number) + kWorkingSuffix;
+        }
+        return working;
+    }
+
+    /// Tells how `download` ended in `state` (which cancelling it afterwards does not change).
+    static void reportEnd(QWidget *window, QWebEngineDownloadRequest *download,
+                          QWebEngineDownloadRequest::DownloadState state, const QString &path, const QString &fileName)
+    {
+        switch (state) {
         case QWebEngineDownloadRequest::DownloadCompleted:
             MessageBar::showWithAction(
-                window, u"Downloaded " + fileName, QStringLiteral("Show in folder"), [path] { showInFolder(path); },
-                kDoneMessageTimeMs);
+                window, MessageBar::FileMessage{u"Downloaded "_s, fileName}, QStringLiteral("Show in folder"),
+                [path] { showInFolder(path); }, kDoneMessageTimeMs);
             break;
         case QWebEngineDownloadRequest::DownloadCancelled:
-            MessageBar::show(window, u"Download cancelled: " + fileName);
+            MessageBar::show(window, MessageBar::FileMessage{u"Download cancelled: "_s, fileName});
             break;
-        case QWebEngineDownloadRequest::DownloadInterrupted:
-            // After the engine's own attempts to resume, the reason it gives is a cancellation
-            // by the user, which would mislead.
-            if (download->interruptReason() == QWebEngineDownloadRequest::UserCanceled) {
-                MessageBar::show(window, u"Download failed: " + fileName);
-            } else {
-                MessageBar::show(window,
-                                 u"Download failed: " + fileName + u" (" + download->interruptReasonString() + u')');
-            }
+        case QWebEngineDownloadRequest::DownloadInterrupted: {
+            const QString reason = failureReason(download->interruptReason());
+            MessageBar::show(window, MessageBar::FileMessage{u"Download failed: "_s, fileName,
+                                                             reason.isEmpty() ? QString() : QString(u" (" + reason + u')')});
             break;
+        }
         case QWebEngineDownloadRequest::DownloadRequested:
         case QWebEngineDownloadRequest::DownloadInProgress: break;
         }
@@ -417,6 +639,7 @@ private:
     QHash<QWidget *, Unconfirmed> _unconfirmed;
     /// Private paths of downloads waiting for the user (lower case).
     QSet<QString> _held;
+    WorkingFiles _workingFiles;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // Downloads that pages start: where they are saved and under which name, their progress, and
 // what the user is told when they end.
 
+#include "platform/async/after_start_up.h"
 #include "platform/downloads/download_keeper.h"
 #include "platform/downloads/download_names.h"
 #include "platform/folders/platform_folders.h"
@@ -21,10 +22,21 @@
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QTemporaryDir>
+#include <QWebEngineProfile>
+
+#ifdef Q_OS_LINUX
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <sched.h>
+#include <sys/mount.h>
+#endif
 
 using namespace siteshell;
 using platform::downloadFolder;
 using testing::fileContents;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -61,6 +73,74 @@ QString heldFolder()
            u"/web/unconfirmed-downloads";
 }
 
+/// Everything in the download folder, partial and hidden files too.
+QStringList downloadFolderEntries()
+{
+    return QDir(downloadFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    file.write(bytes);
+}
+
+/// Whether this process has a mount namespace of its own, where it may mount a small file system
+/// that no one else sees (made before any thread starts, as the system requires).
+bool &ownMountNamespace()
+{
+    static bool own = false;
+    return own;
+}
+
+void enterOwnMountNamespace()
+{
+#ifdef Q_OS_LINUX
+    if (unshare(CLONE_NEWNS) != 0) {
+        return;
+    }
+    // Every mount private, so that nothing mounted here shows anywhere else ("/" of a chroot is
+    // not a mount of its own, so each is changed by itself).
+    std::ifstream mounts("/proc/self/mountinfo");
+    bool allPrivate = mounts.is_open();
+    for (std::string line; std::getline(mounts, line);) {
+        std::istringstream fields(line);
+        std::string id, parent, device, root, mountPoint;
+        fields >> id >> parent >> device >> root >> mountPoint;
+        allPrivate = allPrivate && mount(nullptr, mountPoint.c_str(), nullptr, MS_PRIVATE, nullptr) == 0;
+    }
+    ownMountNamespace() = allPrivate;
+#endif
+}
+
+/// A file system of `bytes` mounted over `folder` while it lives.
+class SmallFileSystem {
+public:
+    SmallFileSystem(const QString &folder, qint64 bytes) : _folder(folder.toLocal8Bit())
+    {
+#ifdef Q_OS_LINUX
+        const QByteArray options = "size=" + QByteArray::number(bytes);
+        _mounted = ownMountNamespace() && mount("tmpfs", _folder.constData(), "tmpfs", 0, options.constData()) == 0;
+#else
+        Q_UNUSED(bytes);
+#endif
+    }
+    ~SmallFileSystem()
+    {
+#ifdef Q_OS_LINUX
+        if (_mounted) {
+            umount2(_folder.constData(), MNT_DETACH);
+        }
+#endif
+    }
+    bool mounted() const { return _mounted; }
+
+private:
+    QByteArray _folder;
+    bool _mounted = false;
+};
+
 } // namespace
 
 class DownloadsTest : public QObject {
@@ -94,6 +174,9 @@ private Q_SLOTS:
                              testing::FixtureServer::Ending::stall, 100'000);
         _server->addDownload(QStringLiteral("/files/dropped.bin"), reportBytes(), QStringLiteral("dropped.bin"),
                              testing::FixtureServer::Ending::drop, 100'000);
+        // 3 MiB, more than a small disk holds.
+        _server->addDownload(QStringLiteral("/files/big.bin"), QByteArray(3 * 1024 * 1024, 'b'),
+                             QStringLiteral("big.bin"));
         // Announces 200 MiB and sends the first 100 kB of it.
         _server->addDownload(QStringLiteral("/files/huge.bin"), QByteArray(200 * 1024 * 1024, 'x'),
                              QStringLiteral("huge.bin"), testing::FixtureServer::Ending::stall, 100'000);
@@ -339,20 +422,115 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(QDir(downloadFolder()).filePath(QStringLiteral("stalled.bin"))));
     }
 
-    void brokenDownloadSaysItFailed()
+    // The server drops the connection part-way: the user is told so, not that they cancelled it,
+    // and nothing of the file stays.
+    void droppedDownloadSaysTheConnectionWasLost()
     {
         testing::ScreenWindow s(_server->url(QStringLiteral("/files.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Files")));
         s.touch();
         s.click(QStringLiteral("dropped"));
         QTRY_VERIFY_WITH_TIMEOUT(!s.message().isEmpty(), 15000);
-        QVERIFY2(s.message().startsWith(QStringLiteral("Download failed: dropped.bin")), qPrintable(s.message()));
-        QVERIFY(!QFile::exists(QDir(downloadFolder()).filePath(QStringLiteral("dropped.bin"))));
+        QCOMPARE(s.message(), QStringLiteral("Download failed: dropped.bin (the connection was lost)"));
+        QTRY_COMPARE(downloadFolderEntries(), QStringList());
+        QTest::qWait(1000); // a fixed pause: the engine must not bring the file back meanwhile
+        QCOMPARE(downloadFolderEntries(), QStringList());
+    }
+
+    // A download that fills the disk: told so, and its partial file goes, so the disk is free again.
+    void downloadOntoAFullDiskLeavesNothing()
+    {
+        QVERIFY(QDir().mkpath(downloadFolder()));
+        SmallFileSystem disk(downloadFolder(), 1024 * 1024);
+        if (!disk.mounted()) {
+            QSKIP("no mount namespace of our own here (needs root on Linux): a full disk cannot be made");
+        }
+        testing::ScreenWindow s(_server->url(QStringLiteral("/files.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Files")));
+        s.touch();
+        s.page()->runJavaScript(QStringLiteral("const a = document.createElement('a'); a.href = '/files/big.bin';"
+                                               " document.body.appendChild(a); a.click()"));
+        QTRY_VERIFY_WITH_TIMEOUT(!s.message().isEmpty(), 15000);
+        QCOMPARE(s.message(), QStringLiteral("Download failed: big.bin (the disk is full)"));
+        QTRY_COMPARE(downloadFolderEntries(), QStringList());
+        QTest::qWait(1000); // a fixed pause: the engine must not bring the file back meanwhile
+        QCOMPARE(downloadFolderEntries(), QStringList());
+    }
+
+    // The program killed while it downloads leaves the partial file it was writing: the next start
+    // removes it, after the first page, and nothing of the user's, however alike.
+    void leftoversOfAKilledRunGoAtTheNextStart()
+    {
+        testing::ScreenWindow s(_server->url(QStringLiteral("/files.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Files")));
+        s.touch();
+        s.click(QStringLiteral("stalled"));
+        QProgressBar *progress = nullptr;
+        QTRY_VERIFY((progress = s.window.findChild<QProgressBar *>(QStringLiteral("downloadProgress"))) != nullptr);
+        QTRY_VERIFY(progress->value() > 0);
+        // What a kill now would leave behind: the engine's partial file and the program's list.
+        const QStringList partial = downloadFolderEntries();
+        QCOMPARE(partial.size(), 1);
+        QVERIFY2(partial.first().startsWith(u"stalled.bin"), qPrintable(partial.first()));
+        const QString list = platform::ActiveImplementation<platform::PlatformFolders>::get().applicationDataFolder() +
+                             u"/web/running-downloads";
+        const QByteArray listed = fileContents(list);
+        const QByteArray written = fileContents(QDir(downloadFolder()).filePath(partial.first()));
+        s.clickWidget(QStringLiteral("downloadCancel"));
+        QTRY_COMPARE(downloadFolderEntries(), QStringList());
+
+        writeFile(list, listed);
+        writeFile(QDir(downloadFolder()).filePath(partial.first()), written);
+        // The user's own files, named as the engine or this program would name them.
+        const QStringList users{QString(partial.first()).replace(u"stalled.bin"_s, u"thesis.pdf"_s), u"stalled.bin"_s,
+                                u"movie.mkv.download"_s};
+        for (const QString &name : users) {
+            writeFile(QDir(downloadFolder()).filePath(name), "the user's");
+        }
+        QStringList expected = users;
+        expected.sort();
+
+        platform::holdWorkUntilStarted(std::chrono::minutes(1));
+        QWebEngineProfile nextStart;
+        platform::handleDownloads(&nextStart);
+        QCOMPARE(downloadFolderEntries().size(), users.size() + 1); // nothing before the first page
+        platform::releaseStartUpWork();
+        QCOMPARE(downloadFolderEntries(), expected);
+    }
+
+    // Downloads held from several origins: the question names the host each file comes from (a
+    // blob's origin; the page's for a `data:` address), and invisible characters in a name show.
+    void heldQuestionNamesEachFilesHost()
+    {
+        testing::FixtureServer other;
+        other.addPage(QStringLiteral("/frame.html"),
+                      "<html><body><script>const a = document.createElement('a');"
+                      "a.href = URL.createObjectURL(new Blob(['from the frame'], {type: 'text/plain'}));"
+                      "a.download = 'report\\u202Efdp.desktop'; document.body.appendChild(a); a.click();"
+                      "</script></body></html>");
+        testing::ScreenWindow s(_server->url(QStringLiteral("/files.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Files")));
+        s.page()->runJavaScript(u"saveData(); const frame = document.createElement('iframe'); frame.src = '" +
+                                other.url(QStringLiteral("/frame.html")).toString() +
+                                u"'; document.body.appendChild(frame);");
+        platform::QuestionBar *question = nullptr;
+        QTRY_VERIFY((question = s.window.findChild<platform::QuestionBar *>()) != nullptr);
+        const QString site = u"127.0.0.1:" + QString::number(_server->url(QString()).port());
+        const QString frame = u"127.0.0.1:" + QString::number(other.url(QString()).port());
+        const QString fromSite = u"data.txt from " + site;
+        const QString fromFrame = u"report<U+202E>fdp.desktop from " + frame;
+        QTRY_VERIFY2(question->text() == u"This page wants to download 2 files: " + fromSite + u"; " + fromFrame ||
+                         question->text() == u"This page wants to download 2 files: " + fromFrame + u"; " + fromSite,
+                     qPrintable(question->text()));
+        s.clickWidget(QStringLiteral("downloadSave"));
+        // Saved under its own name; only what is shown is written out.
+        QTRY_COMPARE(fileContents(QDir(downloadFolder()).filePath(u"report\u202Efdp.desktop"_s)),
+                     QByteArray("from the frame"));
     }
 
 private:
     std::unique_ptr<testing::FixtureServer> _server;
 };
 
-SITESHELL_TEST_MAIN(DownloadsTest)
+SITESHELL_TEST_MAIN_AFTER(DownloadsTest, enterOwnMountNamespace())
 #include "downloads_test.moc"

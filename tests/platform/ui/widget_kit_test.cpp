@@ -79,6 +79,59 @@ private Q_SLOTS:
         QCOMPARE(MessageBar::kDisplayTimeMs, 4000);
     }
 
+    void messageBarKeepsItsTextClearOfItsAction_data()
+    {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<bool>("shortened");
+        QTest::newRow("short name") << 800 << "Holiday plans (1).tid" << false;
+        QTest::newRow("long name") << 800
+                                   << "Holiday plans for the whole family in the mountains, with every address and "
+                                      "telephone number of the hotels (1).tid"
+                                   << true;
+        QTest::newRow("narrow window") << 360 << "Holiday plans for the whole family (1).tid" << true;
+        QTest::newRow("long extension-less name") << 500 << QString(200, u'x') << true;
+    }
+
+    // The action lies beside the message, never over it: a name that does not fit is shortened in
+    // its middle and keeps its extension.
+    void messageBarKeepsItsTextClearOfItsAction()
+    {
+        QFETCH(int, windowWidth);
+        QFETCH(QString, fileName);
+        QFETCH(bool, shortened);
+        QWidget window;
+        window.resize(windowWidth, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString before = QStringLiteral("Downloaded ");
+        MessageBar *bar = MessageBar::showWithAction(&window, MessageBar::FileMessage{before, fileName},
+                                                     QStringLiteral("Show in folder"), [] {});
+        auto *action = bar->findChild<QAbstractButton *>(QStringLiteral("messageBarAction"));
+        QVERIFY(action->isVisible());
+        QCOMPARE(bar->text(), before + fileName);
+
+        QVERIFY(window.rect().contains(bar->geometry()));
+        QVERIFY(bar->rect().contains(action->geometry()));
+        QVERIFY(action->width() >= action->sizeHint().width());
+        QVERIFY(!bar->textArea().intersects(action->geometry()));
+        const QString shown = bar->shownText();
+        QVERIFY2(bar->fontMetrics().horizontalAdvance(shown) <= bar->textArea().width(), qPrintable(shown));
+        QVERIFY2(shown.startsWith(before), qPrintable(shown));
+        if (!shortened) {
+            QCOMPARE(shown, bar->text());
+            return;
+        }
+        QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
+        // The name is cut in its middle: its start and its end (with the extension) stay.
+        const qsizetype cut = shown.indexOf(QChar(0x2026));
+        QVERIFY2(fileName.startsWith(shown.mid(before.size(), cut - before.size())), qPrintable(shown));
+        QVERIFY2(fileName.endsWith(shown.mid(cut + 1)), qPrintable(shown));
+        if (fileName.endsWith(u".tid")) {
+            QVERIFY2(shown.endsWith(u".tid"), qPrintable(shown));
+        }
+    }
+
     // A question that appears under the pointer cannot be answered by the click that a page
     // timed for it: its buttons take presses only a moment later.
     void questionsTakeAnswersOnlyAfterAMoment()
