@@ -35,6 +35,9 @@ public:
     void askToLeave();
     /// Whether the user is being asked to confirm leaving the page.
     bool isAskingToLeave() const { return _leaveQuestionOpen; }
+    /// Whether the page was asked to leave and has not asked the user since (it has not taken
+    /// the request up yet, or agrees without a question).
+    bool isLeaveRequestPending() const { return _leaving; }
     /// False once the page's process has ended, until the page loads again.
     bool hasLiveProcess() const { return _hasLiveProcess; }
     /// The window's close went through: what the closing set is reset, so the next close asks

@@ -27,10 +27,13 @@ LeaveGuard::LeaveGuard(QWidget *window, InterceptingPage *page, PageMayClose pag
     window->installEventFilter(this);
     _noAnswer.setSingleShot(true);
     connect(&_noAnswer, &QTimer::timeout, this, &LeaveGuard::onNoAnswer);
+    _askAgain.setInterval(kAskAgainMs);
+    connect(&_askAgain, &QTimer::timeout, this, &LeaveGuard::onAskAgain);
     connect(page, &QWebEnginePage::windowCloseRequested, this, &LeaveGuard::onPageAskedToClose);
     connect(page, &InterceptingPage::leaveRefused, this, [this] {
         _waitingForPage = false;
         _noAnswer.stop();
+        _askAgain.stop();
     });
     connect(page, &InterceptingPage::closeForcedDuringDialog, this, &LeaveGuard::closeNow);
 }
@@ -47,14 +50,28 @@ bool LeaveGuard::eventFilter(QObject *watched, QEvent *event)
         _agreed = false;
         _waitingForPage = false;
         _noAnswer.stop();
+        _askAgain.stop();
         _page->endClosing();
         return QObject::eventFilter(watched, event);
     }
     event->ignore();
     _waitingForPage = true;
     _noAnswer.start(kNoAnswerMs);
+    _askAgain.start();
     _page->askToLeave();
     return true;
+}
+
+void LeaveGuard::onAskAgain()
+{
+    // The engine ignores a request to close while it still finishes the page's last answer
+    // ("Stay" a moment ago), and says nothing: the page is asked again until it asks the user or
+    // agrees. Once it has asked, it is not asked again: the question comes once.
+    if (!_waitingForPage || !_page->isLeaveRequestPending()) {
+        _askAgain.stop();
+        return;
+    }
+    _page->askToLeave();
 }
 
 void LeaveGuard::onPageAskedToClose()
@@ -77,6 +94,7 @@ void LeaveGuard::onNoAnswer()
 void LeaveGuard::closeNow()
 {
     _noAnswer.stop();
+    _askAgain.stop();
     _agreed = true;
     if (_window) {
         _window->close();

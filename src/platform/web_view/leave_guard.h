@@ -19,6 +19,9 @@ public:
 
     /// How long a page may take to answer before the window closes without it.
     static constexpr int kNoAnswerMs = 4000;
+    /// How often a close that the page has not taken up yet is asked again (the engine drops a
+    /// request that comes while it is still finishing the page's last answer).
+    static constexpr int kAskAgainMs = 200;
 
     /// Guards the closing of `window`, which shows `page`; the guard lives as long as the page.
     static void watch(QWidget *window, InterceptingPage *page, PageMayClose pageMayClose);
@@ -33,6 +36,7 @@ protected:
 private:
     LeaveGuard(QWidget *window, InterceptingPage *page, PageMayClose pageMayClose);
     void onPageAskedToClose();
+    void onAskAgain();
     void onNoAnswer();
     void closeNow();
 
@@ -42,6 +46,7 @@ private:
     bool _waitingForPage = false;
     bool _agreed = false;
     QTimer _noAnswer;
+    QTimer _askAgain;
 };
 
 } // namespace siteshell::platform

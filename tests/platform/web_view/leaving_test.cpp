@@ -30,6 +30,15 @@ const QByteArray kGuardedPage = "<html><head><title>Editor</title><script>"
 const QByteArray kDialogLoopPage = "<html><head><title>Nagging</title></head><body>"
                                    "<button onclick='for(;;){alert(\"again\")}' style='position:absolute;left:0;top:0;"
                                    "width:300px;height:200px'>nag</button></body></html>";
+/// An editor that objects to leaving only once the user has typed into it.
+const QByteArray kDraftPage =
+    "<html><head><title>Draft</title><script>"
+    "var edited = false;"
+    "window.addEventListener('beforeunload', "
+    "function(e){if(edited){e.preventDefault();e.returnValue='unsaved';}});"
+    "</script></head><body><textarea id='draft' oninput='edited=true;document.title=\"Edited\"'"
+    " style='position:absolute;left:0;top:0;width:400px;height:200px'></textarea>"
+    "</body></html>";
 const QByteArray kPlainPage = "<html><head><title>Plain</title></head><body>plain</body></html>";
 
 /// Clicks the page until the engine counts the user as having touched it: only then does it
@@ -47,6 +56,20 @@ void touchPage(const testing::ScreenWindow &s)
     QVERIFY(touched);
 }
 
+/// Types into the page's text area as the user does, until the page counts its text as edited
+/// (the first presses may come before the page takes input).
+void editPage(const testing::ScreenWindow &s)
+{
+    for (int attempt = 0; attempt < 20 && s.page()->title() != u"Edited"; ++attempt) {
+        s.clickAt(QPoint(100, 100));
+        QTest::keyClick(s.renderer(), Qt::Key_A);
+        for (int waited = 0; waited < 500 && s.page()->title() != u"Edited"; waited += 50) {
+            QTest::qWait(50);
+        }
+    }
+    QCOMPARE(s.page()->title(), QStringLiteral("Edited"));
+}
+
 } // namespace
 
 class LeavingTest : public QObject {
@@ -57,6 +80,7 @@ private Q_SLOTS:
         _server = std::make_unique<testing::FixtureServer>();
         _server->addPage(QStringLiteral("/guarded.html"), kGuardedPage);
         _server->addPage(QStringLiteral("/plain.html"), kPlainPage);
+        _server->addPage(QStringLiteral("/draft.html"), kDraftPage);
         _server->addPage(QStringLiteral("/nagging.html"), kDialogLoopPage);
     }
 
@@ -128,6 +152,48 @@ private Q_SLOTS:
         QVERIFY(testing::closeAsWindowManager(&s.window));
         QTRY_VERIFY(!s.window.isVisible());
         QCOMPARE(asked, 1);
+    }
+
+    void everyWindowManagersCloseIsAnswered_data()
+    {
+        QTest::addColumn<bool>("asTheUserStays");
+        // The engine is still finishing the page's answer when the close comes.
+        QTest::newRow("closed again as the user stays") << true;
+        QTest::newRow("closed again once the question has gone") << false;
+    }
+
+    // However soon after choosing to stay the user closes again, the page is asked again: the
+    // close is neither lost nor, once the page seems not to answer, taken without a question.
+    void everyWindowManagersCloseIsAnswered()
+    {
+        QFETCH(bool, asTheUserStays);
+        constexpr int kCloses = 50;
+        testing::ScreenWindow s(_server->url(QStringLiteral("/draft.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Draft")));
+        editPage(s);
+        {
+            // Staying each time, so that the next close can be tried.
+            int asked = 0;
+            testing::DialogAnswerer stay(QStringLiteral("leaveQuestion"), [&](QWidget *dialog) {
+                dialog->findChild<QAbstractButton *>(QStringLiteral("pageDialogCancel"))->click();
+                if (++asked < kCloses && asTheUserStays) {
+                    QVERIFY(testing::closeAsWindowManager(&s.window));
+                }
+            });
+            QVERIFY(testing::closeAsWindowManager(&s.window));
+            for (int close = 1; close <= kCloses; ++close) {
+                // Well before a page that does not answer would lose its window.
+                QTRY_COMPARE_WITH_TIMEOUT(asked, close, platform::LeaveGuard::kNoAnswerMs / 2);
+                QVERIFY(s.window.isVisible());
+                if (close < kCloses && !asTheUserStays) {
+                    QVERIFY(testing::closeAsWindowManager(&s.window));
+                }
+            }
+        }
+        testing::DialogAnswerer leave(QStringLiteral("leaveQuestion"), QStringLiteral("pageDialogAccept"));
+        QVERIFY(testing::closeAsWindowManager(&s.window));
+        QTRY_VERIFY(!s.window.isVisible());
+        QCOMPARE(leave.asked, 1);
     }
 
     // A page the user silenced cannot turn its leave handler into a trap: the engine's question
