@@ -35,6 +35,30 @@ QString originOf(const QUrl &url)
         .toString(QUrl::FullyEncoded);
 }
 
+/// "https://host:port" as a document's script reads its origin (`location.origin`); empty for an
+/// address other than http or https. A blob's address is of the origin that made it.
+QString originText(const QUrl &address)
+{
+    const QUrl url = address.scheme() == u"blob" ? QUrl(address.path()) : address;
+    const QString scheme = url.scheme();
+    if ((scheme != u"http" && scheme != u"https") || url.host().isEmpty()) {
+        return {};
+    }
+    QUrl origin;
+    origin.setScheme(scheme);
+    origin.setHost(url.host());
+    const int port = url.port();
+    origin.setPort((scheme == u"http" && port == 80) || (scheme == u"https" && port == 443) ? -1 : port);
+    return origin.toString(QUrl::FullyEncoded);
+}
+
+/// How long what a document reports stands for what follows it.
+constexpr qint64 kReportSpanMs = UserActivation::kSpanMs;
+/// A script's word that it opens a window comes just before the engine asks for the window.
+constexpr qint64 kScriptOpensWindowMs = 1000;
+/// At most this many reports of each kind are kept for a page.
+constexpr qsizetype kMostReports = 64;
+
 /// Records presses of keys and mouse buttons in a web view (the engine's render widget is a
 /// child made once the page renders).
 class UserInputWatcher final : public QObject {
@@ -173,7 +197,55 @@ bool InterceptingPage::hasUserActivation() const
 
 bool InterceptingPage::takeActivationForDownload(const QUrl &address)
 {
-    return activationCountsFor(address) && _userActivation.takeForDownload(UserActivation::now());
+    if (_activationInherited) {
+        return activationCountsFor(address) && _userActivation.takeForDownload(UserActivation::now());
+    }
+    return pressCountsForSource(sourceOf(address, std::nullopt)) &&
+           _userActivation.takeForDownload(UserActivation::now());
+}
+
+bool InterceptingPage::pressCountsForSource(const std::optional<QString> &source) const
+{
+    return source && _userActivation.receivedByOrigin(*source);
+}
+
+QString InterceptingPage::topOrigin() const
+{
+    return originText(url());
+}
+
+std::optional<QString> InterceptingPage::sourceOf(const QUrl &address, std::optional<bool> isMainFrame)
+{
+    const qint64 now = UserActivation::now();
+    dropOldReports(now);
+    for (qsizetype i = 0; i < _follows.size(); ++i) {
+        if (_follows.at(i).address == address) {
+            return _follows.takeAt(i).origin;
+        }
+    }
+    if (!isMainFrame) {
+        for (qsizetype i = _recentNavigations.size() - 1; i >= 0; --i) {
+            if (_recentNavigations.at(i).address == address) {
+                isMainFrame = _recentNavigations.at(i).isMainFrame;
+                break;
+            }
+        }
+    }
+    if (isMainFrame) {
+        // A frame that navigates the top document does so only with a press of its own, which
+        // is not the top document's.
+        return *isMainFrame ? std::optional(topOrigin()) : std::nullopt;
+    }
+    const QString own = originText(address);
+    return own.isEmpty() ? std::nullopt : std::optional(own);
+}
+
+void InterceptingPage::dropOldReports(qint64 now)
+{
+    const auto old = [now](qint64 at) { return now - at > kReportSpanMs || now < at; };
+    _follows.removeIf([&](const DocumentRequest &request) { return old(request.at); });
+    _windowRequests.removeIf([&](const DocumentRequest &request) { return old(request.at); });
+    _recentNavigations.removeIf([&](const Navigation &navigation) { return old(navigation.at); });
 }
 
 bool InterceptingPage::takeActivationForPrint()
@@ -191,6 +263,8 @@ void InterceptingPage::onDocumentCommitted()
     // The empty page that a new window starts with is no document of its own.
     if (showsADocumentOfItsOwn()) {
         _userActivation.end();
+        _follows.clear();
+        _windowRequests.clear();
     }
 }
 
@@ -292,18 +366,9 @@ bool InterceptingPage::javaScriptPrompt(const QUrl &securityOrigin, const QStrin
 void InterceptingPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &message, int,
                                                 const QString &)
 {
-    // Any script of any frame can write any line: a report is at most the page's request.
-    if (message == QStringView(kScriptOpensWindowMark)) {
-        _scriptOpensWindowAt = UserActivation::now();
-        return;
-    }
-    const QStringView mark(kPopupBlockedMark);
-    if (message.startsWith(mark)) {
-        _scriptOpensWindowAt.reset();
-        const QUrl blocked(message.mid(mark.size()), QUrl::StrictMode);
-        if (blocked.isValid() && isWebScheme(blocked.scheme()) && !blocked.host().isEmpty()) {
-            Q_EMIT popupBlocked(blocked);
-        }
+    // Any script of any frame can write any line: only our own scripts know the run's secret.
+    if (const QString &mark = documentReportMark(); message.startsWith(mark)) {
+        onDocumentReport(QStringView(message).mid(mark.size()));
         return;
     }
     // Only our script in the top document knows the run's secret that follows the mark.
@@ -318,6 +383,77 @@ void InterceptingPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, c
             Q_EMIT appBadgeReported(count == 0 ? BadgeCount{} : BadgeCount{count, false});
         }
     }
+}
+
+void InterceptingPage::onDocumentReport(QStringView report)
+{
+    const QList<QStringView> parts = report.split(u' ');
+    if (parts.size() < 3 || (parts.at(1) != u"1" && parts.at(1) != u"0")) {
+        return;
+    }
+    const QStringView what = parts.at(0);
+    const bool topDocument = parts.at(1) == u"1";
+    const QString origin = parts.at(2).toString();
+    const qint64 now = UserActivation::now();
+    dropOldReports(now);
+    if (what == u"press" && parts.size() == 3) {
+        // A press that the window's own watch saw a moment before: the document that got it.
+        if (!_activationInherited) {
+            _userActivation.receivedBy(origin, topDocument, now);
+        }
+        return;
+    }
+    const bool keepsOpener = what == u"open" && parts.size() == 5 && parts.at(3) == u"1";
+    const QStringView addressText = what == u"open" && parts.size() == 5 ? parts.at(4)
+                                    : parts.size() == 4                  ? parts.at(3)
+                                                                         : QStringView();
+    const QUrl address(addressText.toString(), QUrl::StrictMode);
+    if (addressText.isEmpty() || !address.isValid()) {
+        return;
+    }
+    const DocumentRequest request{topDocument, origin, address, keepsOpener, now};
+    if (what == u"follow") {
+        if (_follows.size() >= kMostReports) {
+            _follows.removeFirst();
+        }
+        _follows.append(request);
+    } else if (what == u"open") {
+        if (_windowRequests.size() >= kMostReports) {
+            _windowRequests.removeFirst();
+        }
+        _windowRequests.append(request);
+    } else if (what == u"blocked") {
+        _windowRequests.removeIf([&](const DocumentRequest &opened) {
+            return opened.address == address && opened.origin == origin && opened.topDocument == topDocument;
+        });
+        // Only the site's own top document may ask the user for a window it could not open.
+        if (topDocument && origin == topOrigin() && isSiteDocument(url()) && isWebScheme(address.scheme()) &&
+            !address.host().isEmpty()) {
+            Q_EMIT popupBlocked(address);
+        }
+    }
+}
+
+std::optional<InterceptingPage::DocumentRequest> InterceptingPage::takeWindowRequest(bool blockerOff)
+{
+    const qint64 now = UserActivation::now();
+    const QString top = topOrigin();
+    for (qsizetype i = _windowRequests.size() - 1; i >= 0; --i) {
+        const DocumentRequest &request = _windowRequests.at(i);
+        if (now - request.at > kScriptOpensWindowMs) {
+            continue;
+        }
+        const bool fromTheTop = request.topDocument && !top.isEmpty() && request.origin == top;
+        // Without the blocker a frame's window needs the frame's own press; with it, the engine
+        // has checked that, and only the top document's word tells how the window was asked for.
+        const bool counts = blockerOff ? fromTheTop || (_userActivation.isActive(now) &&
+                                                        _userActivation.receivedByOrigin(request.origin))
+                                       : fromTheTop;
+        if (counts) {
+            return _windowRequests.takeAt(i);
+        }
+    }
+    return std::nullopt;
 }
 
 namespace {
@@ -345,9 +481,16 @@ bool InterceptingPage::acceptNavigationRequest(const QUrl &url, NavigationType t
             _firstNavigation = url;
             newWindow = std::exchange(_openedAs, std::nullopt);
         }
+        if (_recentNavigations.size() >= kMostReports) {
+            _recentNavigations.removeFirst();
+        }
+        _recentNavigations.append({url, isMainFrame, UserActivation::now()});
+        // A launch counts only the press of the document that asks for it, where that can be told.
         const bool activation =
             activationCountsFor(url) &&
-            (mayLaunch ? _userActivation.takeForLaunch(UserActivation::now()) : hasUserActivation());
+            (mayLaunch ? (_activationInherited || pressCountsForSource(sourceOf(url, isMainFrame))) &&
+                             _userActivation.takeForLaunch(UserActivation::now())
+                       : hasUserActivation());
         NavigationAction action{addressOf(url), isMainFrame, kindOf(type), activation};
         // The page's own address names who asks, for a link the user followed in it. A redirect,
         // a frame's navigation of the page or a new window's navigation may come from anyone
@@ -406,7 +549,7 @@ QCoro::Task<NavigationActionPolicy> InterceptingPage::decideThroughRules(QPointe
 }
 
 InterceptingPage *InterceptingPage::forNewWindow(QWebEngineProfile *profile, QPointer<InterceptingPage> rules,
-                                                 InterceptingPage *opener)
+                                                 InterceptingPage *opener, bool inheritsPress)
 {
     auto *page = new InterceptingPage(profile, {}, nullptr);
     page->_decide = [page = QPointer(page), rules](NavigationAction action) {
@@ -415,7 +558,8 @@ InterceptingPage *InterceptingPage::forNewWindow(QWebEngineProfile *profile, QPo
     if (opener) {
         page->_openerMayFill = true;
         // The opener's press lets the new window's first document through, and no more.
-        if (const std::optional<qint64> pressed = opener->_userActivation.pressedAt(UserActivation::now())) {
+        if (const std::optional<qint64> pressed = opener->_userActivation.pressedAt(UserActivation::now());
+            pressed && inheritsPress) {
             page->_userActivation.press(*pressed);
             page->_activationInherited = true;
         }
@@ -441,11 +585,21 @@ QWebEnginePage *InterceptingPage::createWindow(WebWindowType type)
     if (!ActiveImplementation<WebWindowFactory>::isInstalled() || !_decide) {
         return nullptr; // a program without separate windows, or a page without rules, opens none
     }
-    InterceptingPage *page = forNewWindow(profile(), QPointer(this), this);
-    // The script's word comes just before the engine asks for the window it opens.
-    constexpr qint64 kScriptOpensWindowMs = 1000;
-    const std::optional<qint64> scriptAt = std::exchange(_scriptOpensWindowAt, std::nullopt);
-    const bool openedByScript = scriptAt && UserActivation::now() - *scriptAt < kScriptOpensWindowMs;
+    // The engine's blocker is off only for a top document of a site the user allowed; it then checks
+    // no press at all, so a window is made only for a document that said just now that it opens
+    // one: that top document, or the document the user pressed in.
+    const bool blockerOff = settings()->testAttribute(QWebEngineSettings::JavascriptCanOpenWindows);
+    dropOldReports(UserActivation::now());
+    const std::optional<DocumentRequest> request = takeWindowRequest(blockerOff);
+    if (blockerOff && !request) {
+        qCInfo(lcWeb).noquote() << u"window refused: no press in the frame that asked, " + originOf(url());
+        return nullptr;
+    }
+    const bool ownPress = !blockerOff || _userActivation.receivedByOrigin(request->origin);
+    InterceptingPage *page = forNewWindow(profile(), QPointer(this), this, ownPress);
+    // A script's window that keeps its opener (a sign-in window that answers it) as the site's own
+    // top document says.
+    const bool openedByScript = request && request->keepsOpener && isSiteDocument(url());
     page->_openedAs = NewWindowRequest{kindOf(type), openedByScript};
     QWidget *window = page->adoptIntoHiddenWindow();
     // A window that is never navigated is never shown; it goes with its opener too.

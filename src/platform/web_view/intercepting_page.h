@@ -52,8 +52,11 @@ public:
     bool takeActivationForPrint();
     /// Records the user's input in `view`, which shows this page.
     void watchUserInput(QWebEngineView *view);
-    /// Lets pages of `url`'s origin open windows without a user action, for the rest of the run.
+    /// Lets the top documents of `url`'s origin open windows without a user action, for the rest
+    /// of the run; the page's frames still need a press of their own.
     static void allowPopupsFrom(const QUrl &url);
+    /// Turns the engine's pop-up blocker off while the top document is of an allowed origin.
+    void applyPopupPermission();
 
     /// Opens `url` in a new window as if the page had opened it in answer to the user's click
     /// (the user allowed a blocked pop-up): the window's first navigation is decided by this
@@ -97,7 +100,7 @@ private:
     /// A page for a new window whose navigations `rules` decides; `opener` (when set) is the page
     /// that opened it and may fill its first document.
     static InterceptingPage *forNewWindow(QWebEngineProfile *profile, QPointer<InterceptingPage> rules,
-                                          InterceptingPage *opener);
+                                          InterceptingPage *opener, bool inheritsPress = true);
     static QCoro::Task<NavigationActionPolicy> decideThroughRules(QPointer<InterceptingPage> page,
                                                                   QPointer<InterceptingPage> rules,
                                                                   NavigationAction action);
@@ -110,13 +113,43 @@ private:
     /// Whether the user's press, if any, may count for `address`: an inherited one only for the
     /// window's first navigation.
     bool activationCountsFor(const QUrl &address) const;
+
+    /// What a document of the page asked for, as our script in that document reported it.
+    struct DocumentRequest {
+        bool topDocument = false;
+        QString origin;
+        QUrl address;
+        bool keepsOpener = false;
+        qint64 at = 0;
+    };
+    /// A navigation the engine asked about, and whether it was the top document's.
+    struct Navigation {
+        QUrl address;
+        bool isMainFrame = false;
+        qint64 at = 0;
+    };
+    /// A line of our script in one of the page's documents (after the mark and the secret).
+    void onDocumentReport(QStringView report);
+    /// The origin of the document that wants to save or launch `address`, where it can be told: a
+    /// document that followed that link, the top document's own navigation, or the address's own
+    /// origin (the engine saves a link of another origin only by navigating to it). Nothing where
+    /// it cannot be told (a frame's navigation, content that names no origin).
+    std::optional<QString> sourceOf(const QUrl &address, std::optional<bool> isMainFrame);
+    /// Whether the press, which the page's own document received, lets a document of `source` act.
+    bool pressCountsForSource(const std::optional<QString> &source) const;
+    /// Takes the report of the window the engine asks for now; `blockerOff` when the engine let it
+    /// through without checking any document's press.
+    std::optional<DocumentRequest> takeWindowRequest(bool blockerOff);
+    /// Forgets what the page's documents reported a while ago.
+    void dropOldReports(qint64 now);
+    /// The origin of this page's top document.
+    QString topOrigin() const;
     static QCoro::Task<> resolve(QPointer<InterceptingPage> page, QCoro::Task<NavigationActionPolicy> decision,
                                  std::shared_ptr<PendingDecision> pending, QUrl url, bool isMainFrame);
 
     /// Shows a dialog of the page; nothing when the page may show none now (silenced by the
     /// user, or its window is closing), which answers the page at once.
     std::optional<PageDialogResult> showDialog(PageDialogRequest request);
-    void applyPopupPermission();
     /// A site or proxy asks for credentials: our question, at most three times in a row for a
     /// realm; from the second question within a minute the user can stop the page asking.
     void onAuthenticationRequired(const QUrl &url, QAuthenticator *authenticator, const QString &proxyHost);
@@ -131,8 +164,12 @@ private:
     std::optional<QUrl> _firstNavigation;
     /// How the page that opened this page's window asked for it, until its first navigation.
     std::optional<NewWindowRequest> _openedAs;
-    /// When a script of this page last said that it opens a window with `window.open`.
-    std::optional<qint64> _scriptOpensWindowAt;
+    /// Links that the page's documents followed a moment ago.
+    QList<DocumentRequest> _follows;
+    /// Windows that the page's documents opened a moment ago.
+    QList<DocumentRequest> _windowRequests;
+    /// The navigations of the last few seconds, in the top document or in frames.
+    QList<Navigation> _recentNavigations;
     /// The page that opened this page's window may fill it (with about:blank, data: or blob:
     /// content) until the window shows a document of its own.
     bool _openerMayFill = false;

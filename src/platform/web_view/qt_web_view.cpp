@@ -116,13 +116,14 @@ QtWebView::~QtWebView()
 
 void QtWebView::onPopupBlocked(const QUrl &url)
 {
-    // The page's request: "Allow" opens it as if the page had opened it in answer to a click.
+    // The request of the site's top document: "Allow" opens that window as if the page had opened
+    // it in answer to a click, and lets the top documents of the page's origin (as it was when it
+    // asked) open windows for the rest of the run; its frames still need a press of their own.
     MessageBar::showWithAction(this, u"Pop-up blocked: " + hostText(url), QStringLiteral("Allow"),
-                               [page = QPointer<InterceptingPage>(_page), url] {
+                               [page = QPointer<InterceptingPage>(_page), url, asking = _page->url()] {
                                    if (page) {
-                                       InterceptingPage::allowPopupsFrom(page->url());
-                                       page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows,
-                                                                      true);
+                                       InterceptingPage::allowPopupsFrom(asking);
+                                       page->applyPopupPermission();
                                        page->openWindowForTheUser(url);
                                    }
                                });

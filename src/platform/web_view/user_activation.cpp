@@ -30,15 +30,35 @@ std::optional<qint64> UserActivation::pressedAt(qint64 at) const
     return isActive(at) ? _pressedAt : std::nullopt;
 }
 
+void UserActivation::receivedBy(const QString &origin, bool topDocument, qint64 at)
+{
+    if (!isActive(at)) {
+        return;
+    }
+    if (_origin && (*_origin != origin || _topDocument != topDocument)) {
+        _origin = QString(); // one press, two documents: it is neither's
+        _topDocument = false;
+        return;
+    }
+    _origin = origin;
+    _topDocument = topDocument;
+}
+
+bool UserActivation::receivedByOrigin(const QString &origin) const
+{
+    return _origin && !_origin->isEmpty() && *_origin != u"null" && *_origin == origin;
+}
+
 bool UserActivation::takeForDownload(qint64 at)
 {
     if (_downloadBurstStart) {
-        return at - *_downloadBurstStart < kDownloadBurstMs;
+        return at - *_downloadBurstStart < kDownloadBurstMs && ++_downloadsTaken <= kMostDownloads;
     }
     if (!isActive(at)) {
         return false;
     }
     _downloadBurstStart = at;
+    _downloadsTaken = 1;
     return true;
 }
 

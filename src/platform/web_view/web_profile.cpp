@@ -34,21 +34,64 @@ QWebEngineScript pageScript(const QString &name, const QString &source, bool inF
     return script;
 }
 
-/// Says when a page's script opens a window that keeps it as its opener, and reports each window
-/// that a page's script asked for and the engine's blocker refused. Any script of any frame can
-/// write such lines: they are only ever taken as the page's requests.
-QWebEngineScript popupReportScript()
+/// The event by which a document's own script hands what it asks for (a window, a link it
+/// follows) to documentReportScript() in the same document.
+constexpr char16_t kRequestEvent[] = u"\u2063siteshell-request";
+
+/// In every document, in the page's own world: says when the document's script opens a window
+/// (and whether the engine's blocker refused it) and when it clicks a link (as pages do to save a
+/// file they made). The page's scripts can dispatch the same events: they only ever speak for
+/// their own document, as documentReportScript() tells which document that is.
+QWebEngineScript pageRequestScript()
 {
     return pageScript(
-        QStringLiteral("siteshell-popup-report"),
-        QStringLiteral("(function(){var open=window.open;window.open=function(){"
-                       "if(!/(^|[,\\s])noopener([,=\\s]|$)/i.test(arguments.length>2?String(arguments[2]):''))"
-                       "console.info('\\u2063siteshell:script-opens-window');"
-                       "var w=open.apply(this,arguments);"
-                       "if(w===null){try{console.info('\\u2063siteshell:popup-blocked '+new "
-                       "URL(arguments.length&&arguments[0]!==undefined?"
-                       "String(arguments[0]):'about:blank',document.baseURI).href)}catch(e){}}return w;};})();"),
+        QStringLiteral("siteshell-page-requests"),
+        u"(function(){var fire=function(d){document.dispatchEvent(new CustomEvent('" +
+            QString::fromUtf16(kRequestEvent) +
+            u"',{detail:d}));};"
+            u"var open=window.open;window.open=function(){var u;"
+            u"try{u=new URL(arguments.length&&arguments[0]!==undefined?String(arguments[0]):'about:blank',"
+            u"document.baseURI).href}catch(e){u=''}"
+            u"var keeps=!/(^|[,\\s])noopener([,=\\s]|$)/i.test(arguments.length>2?String(arguments[2]):'');"
+            u"if(u)fire('open '+(keeps?'1 ':'0 ')+u);"
+            u"var w=open.apply(this,arguments);if(w===null&&u)fire('blocked '+u);return w;};"
+            u"var click=HTMLAnchorElement.prototype.click;HTMLAnchorElement.prototype.click=function(){"
+            u"if(typeof this.href==='string'&&this.href)fire('follow '+this.href);return click.apply(this,arguments);};"
+            u"})();",
         /*inFrames=*/true);
+}
+
+/// In every document, in a world of ours that no page script can reach: reports to the console,
+/// with the secret of the run, the user's presses in the document (only the engine's own input
+/// events, which no script can make), the links the user clicks in it, and what the document's
+/// script asks for, each with whether the document is the top one and its origin, as the engine
+/// tells this world.
+QWebEngineScript documentReportScript()
+{
+    const QString mark =
+        QString::fromUtf8(QJsonDocument(QJsonArray{documentReportMark()}).toJson(QJsonDocument::Compact));
+    return pageScript(
+        QStringLiteral("siteshell-document-report"),
+        u"(function(){var mark=" + mark +
+            u"[0];var log=console.debug.bind(console);var top=window===window.top?'1 ':'0 ';"
+            u"var say=function(what,details){var o=String(location.origin);if(!/^\\S+$/.test(o))o='null';"
+            u"log(mark+what+' '+top+o+(details?' '+details:''));};"
+            u"var press=function(e){if(e.isTrusted&&!(e.type==='keydown'&&/^(Shift|Control|Alt|Meta|AltGraph)$/"
+            u".test(e.key)))say('press');};"
+            u"['mousedown','pointerdown','keydown','touchstart'].forEach(function(t){"
+            u"window.addEventListener(t,press,true);});"
+            u"var link=function(e){if(!e.isTrusted)return;var p=e.composedPath();for(var i=0;i<p.length;i++){"
+            u"var a=p[i];if(a&&(a.tagName==='A'||a.tagName==='AREA')&&typeof a.href==='string'&&a.href){"
+            u"say('follow',a.href);var t=String(a.target||'').toLowerCase();"
+            u"if(e.type==='auxclick'||e.ctrlKey||e.shiftKey||e.metaKey||(t&&t!=='_self'&&t!=='_parent'&&t!=='_top'))"
+            u"say('open','0 '+a.href);return;}}};"
+            u"window.addEventListener('click',link,true);window.addEventListener('auxclick',link,true);"
+            u"window.addEventListener('" +
+            QString::fromUtf16(kRequestEvent) +
+            u"',function(e){if(typeof e.detail==='string'&&/^(follow \\S{1,8000}|open [01] \\S{1,8000}|"
+            u"blocked \\S{1,8000})$/.test(e.detail)){var i=e.detail.indexOf(' ');"
+            u"say(e.detail.slice(0,i),e.detail.slice(i+1));}},true);})();",
+        /*inFrames=*/true, QWebEngineScript::ApplicationWorld);
 }
 
 /// The event by which the top document's Badging API hands its count to our own script world.
@@ -91,16 +134,41 @@ QPointer<QWebEngineProfile> &profileSlot()
     return profile;
 }
 
+QString secretOfTheRun()
+{
+    QByteArray secret(16, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(secret.begin(), secret.end());
+    return QString::fromLatin1(secret.toHex());
+}
+
+std::function<bool(const QUrl &)> &siteDocumentRule()
+{
+    static std::function<bool(const QUrl &)> rule;
+    return rule;
+}
+
 } // namespace
 
 const QString &badgeReportMark()
 {
-    static const QString mark = []() -> QString {
-        QByteArray secret(16, Qt::Uninitialized);
-        QRandomGenerator::system()->generate(secret.begin(), secret.end());
-        return QString::fromUtf16(kBadgeMark) + QString::fromLatin1(secret.toHex()) + u' ';
-    }();
+    static const QString mark = QString::fromUtf16(kBadgeMark) + secretOfTheRun() + u' ';
     return mark;
+}
+
+const QString &documentReportMark()
+{
+    static const QString mark = QString::fromUtf16(kDocumentMark) + secretOfTheRun() + u' ';
+    return mark;
+}
+
+void setSiteDocumentRule(std::function<bool(const QUrl &url)> isSiteDocument)
+{
+    siteDocumentRule() = std::move(isSiteDocument);
+}
+
+bool isSiteDocument(const QUrl &url)
+{
+    return siteDocumentRule() && siteDocumentRule()(url);
 }
 
 void releaseWebEngine()
@@ -137,7 +205,8 @@ QWebEngineProfile *persistentProfile()
         profile->setPersistentPermissionsPolicy(QWebEngineProfile::PersistentPermissionsPolicy::StoreInMemory);
         // The engine's pop-up blocker: a page opens a window only in answer to the user.
         profile->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-        profile->scripts()->insert(popupReportScript());
+        profile->scripts()->insert(pageRequestScript());
+        profile->scripts()->insert(documentReportScript());
         profile->scripts()->insert(badgeApiScript());
         profile->scripts()->insert(badgeReportScript());
         handleDownloads(profile);

@@ -3,17 +3,28 @@
 // (the profile itself is declared with the component, in web_view.h).
 
 #include <QString>
+#include <QUrl>
+
+#include <functional>
 
 namespace siteshell::platform {
 
-/// Starts the console line by which a page's blocked window is reported; the engine tells the
-/// program nothing of the windows its blocker refuses.
-inline constexpr char16_t kPopupBlockedMark[] = u"\u2063siteshell:popup-blocked ";
+/// Starts the console lines by which our script in each document of a page (the top one and every
+/// frame, in a script world that the pages' scripts cannot reach) reports what happened in that
+/// document: the mark, the secret of the run (documentReportMark()), then
+/// "<what> <1 for the top document, else 0> <the document's origin> <details>". What it reports:
+/// - "press": the user pressed a key or a mouse button in the document;
+/// - "follow <address>": the document follows or saves a link (the user's click on it, or its
+///   script's `click()` on it);
+/// - "open <1 when it keeps its opener, else 0> <address>": the document opens a window;
+/// - "blocked <address>": the window it opened with `window.open` was refused by the engine's
+///   blocker, which tells the program nothing of it.
+/// The details of "follow", "open" and "blocked" come from the document's own script: they only
+/// ever say what that document asks for.
+inline constexpr char16_t kDocumentMark[] = u"\u2063siteshell:document ";
 
-/// The console line by which a page's script says that it opens a window with `window.open` and
-/// keeps it as its opener (a sign-in pop-up that answers it): the window the engine asks for next
-/// is such a window. A page that writes it itself only keeps a window of its own in the program.
-inline constexpr char16_t kScriptOpensWindowMark[] = u"\u2063siteshell:script-opens-window";
+/// The start of a document's report: the mark, the secret of the run, and a space.
+const QString &documentReportMark();
 
 /// Starts the console line by which a page sets or clears its badge; followed by the secret of
 /// the run (badgeReportMark()), which only a script of ours in the top document knows.
@@ -23,5 +34,12 @@ inline constexpr char16_t kBadgeMark[] = u"\u2063siteshell:badge ";
 /// lives in a script world that the pages' scripts cannot reach, so a frame of another origin
 /// that writes the mark to the console cannot pass for the page.
 const QString &badgeReportMark();
+
+/// Which top documents are the site's own, as the program's features know them: only their
+/// reports of a blocked pop-up or of a window their script opens are taken. Until it is set, no
+/// document is.
+void setSiteDocumentRule(std::function<bool(const QUrl &url)> isSiteDocument);
+/// Whether a top document at `url` is one of the site's own.
+bool isSiteDocument(const QUrl &url);
 
 } // namespace siteshell::platform

@@ -81,22 +81,27 @@ private Q_SLOTS:
         qDeleteAll(webWindows());
     }
 
-    // A console line is all it takes to forge the report of a blocked pop-up: it is the page's
-    // request, for web addresses only, and "Allow" opens it as the page's click would.
+    // A console line cannot report a blocked pop-up, and what the top document's script reports
+    // through our own script is its request, for web addresses only: "Allow" opens it as the
+    // page's click would.
     void forgedPopupReportIsOnlyARequest()
     {
         testing::ScreenWindow s(_server->url(QStringLiteral("/opener.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Opener")));
-        s.page()->runJavaScript(QStringLiteral(
-            "console.info('\\u2063siteshell:popup-blocked file:///etc/hostname');"
-            "console.info('\\u2063siteshell:popup-blocked myapp:orders');"
-            "console.info('\\u2063siteshell:popup-blocked data:text/html,x'); document.title = 'forged'"));
+        const QUrl popup = _server->url(QStringLiteral("/popup.html"));
+        const auto request = [&](const QString &detail) {
+            return u"document.dispatchEvent(new CustomEvent('\\u2063siteshell-request', {detail: '" + detail +
+                   u"'}));";
+        };
+        s.page()->runJavaScript(u"console.info('\\u2063siteshell:popup-blocked " + popup.toString() + u"');" +
+                                request(QStringLiteral("blocked file:///etc/hostname")) +
+                                request(QStringLiteral("blocked myapp:orders")) +
+                                request(QStringLiteral("blocked data:text/html,x")) + u"document.title = 'forged'");
         QTRY_COMPARE(s.page()->title(), QStringLiteral("forged"));
         QTest::qWait(300); // a fixed pause: no message must appear meanwhile
         QCOMPARE(s.message(), QString());
 
-        const QUrl popup = _server->url(QStringLiteral("/popup.html"));
-        s.page()->runJavaScript(u"console.info('\\u2063siteshell:popup-blocked " + popup.toString() + u"')");
+        s.page()->runJavaScript(request(u"blocked " + popup.toString()));
         QTRY_COMPARE(s.message(), u"Pop-up blocked: 127.0.0.1:" + QString::number(popup.port()));
         s.clickWidget(QStringLiteral("messageBarAction")); // "Allow"
         QTRY_COMPARE(webWindows().size(), 1);

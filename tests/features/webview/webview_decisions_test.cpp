@@ -197,6 +197,8 @@ private Q_SLOTS:
                                   << "no no no";
         QTest::newRow("a burst of downloads") << "press 0; download 100; download 2500; download 3200"
                                               << "yes yes no";
+        QTest::newRow("three downloads per press") << "press 0; download 10; download 20; download 30; download 40"
+                                                   << "yes yes yes no";
         QTest::newRow("a download long after the press") << "press 0; download 5100"
                                                          << "no";
         QTest::newRow("the burst outlasts the press") << "press 0; download 4900; download 6000"

@@ -23,6 +23,7 @@
 #include "platform/ui/theme.h"
 #include "platform/web_view/offline_view.h"
 #include "platform/web_view/unreachable_sentence.h"
+#include "platform/web_view/web_profile.h"
 #include "platform/web_window/origin_line.h"
 
 #include <QApplication>
@@ -240,6 +241,9 @@ void WebviewWidget::onHeaderState()
     }
     _allowedPermissions = _presentation->permissions ? *_presentation->permissions : QList<AppPermission>();
     _siteOrigins = siteOrigins(_headerBloc->state().config, homeAddress());
+    // The pages' reports of blocked pop-ups and of sign-in windows are taken from the site's own
+    // top documents only, which the platform's page does not know.
+    platform::setSiteDocumentRule([origins = _siteOrigins](const QUrl &url) { return isSiteOrigin(url, origins); });
     const bool popupSwitch =
         _presentation->navPopupMenus && _presentation->navPopupMenus->enable_popup_menus.value_or(false);
     const bool headerSwitch = _presentation->design && _presentation->design->show_app_header.value_or(false);
