@@ -35,7 +35,7 @@ void PageLoad::answered(const QUrl &url, bool allowed)
 
 PageLoad::Reports PageLoad::started(const QUrl &url)
 {
-    Reports reports = turnAfterCommit();
+    Reports reports = commitSettled();
     _phase = Phase::started;
     _target = url;
     _committed.clear();
@@ -56,7 +56,7 @@ bool PageLoad::addressChanged(const QUrl &pageUrl)
     return true;
 }
 
-PageLoad::Reports PageLoad::turnAfterCommit()
+PageLoad::Reports PageLoad::commitSettled()
 {
     if (_phase != Phase::committing) {
         return {};
@@ -87,13 +87,13 @@ PageLoad::Reports PageLoad::ended(Ending ending, const QUrl &url)
             _phase = _shown.isEmpty() ? Phase::idle : Phase::shown;
             return {};
         }
-        reports = turnAfterCommit();
+        reports = commitSettled();
         _phase = Phase::shown;
         return reports;
     case Ending::succeeded:
     case Ending::failed:
         if (_phase == Phase::committing) {
-            reports = turnAfterCommit();
+            reports = commitSettled();
         } else if (_phase == Phase::started || _phase == Phase::redirected) {
             // The address never changed (a reload, or another try of the same address).
             reports = reportStart(url);

@@ -13,9 +13,10 @@ namespace siteshell::platform {
 /// gets. The engine answers the navigation decision before it says that a load started, follows
 /// redirects with further decisions, changes the page's address when the new document commits,
 /// and ends the load as succeeded, failed or stopped (a download, a refused or abandoned
-/// navigation). A start is reported once its document commits, under the committed address (a
-/// turn later, because the engine commits its error page for an unreachable address just before
-/// it says the load failed), or at the end of a load that never changed the address (a reload).
+/// navigation). A start is reported once its document commits, under the committed address: a
+/// moment after the commit (the engine commits its error page for an unreachable address under
+/// that address and says that the load failed only after the error page has loaded) or at the
+/// load's end, whichever comes first; or at the end of a load that never changed the address.
 /// A load stopped or refused before it committed reports nothing.
 class PageLoad {
 public:
@@ -23,7 +24,7 @@ public:
         idle, ///< no load yet
         started, ///< a load started, nothing of it shown
         redirected, ///< the server sent the load on to another address, which was allowed
-        committing, ///< the new document committed; its start is reported at the next turn
+        committing, ///< the new document committed; its start is reported once that has settled
         committed, ///< its start is reported, the load goes on
         shown, ///< the load succeeded
         failed, ///< the load failed; the engine shows what it shows
@@ -49,13 +50,13 @@ public:
 
     /// The engine's answer to a main-frame navigation, the first one or a redirect's.
     void answered(const QUrl &url, bool allowed);
-    /// The engine started loading `url`. A start still waiting for its turn is reported now.
+    /// The engine started loading `url`. A start still waiting to settle is reported now.
     Reports started(const QUrl &url);
     /// The page's address changed; while a load goes on, that is its document committing.
-    /// True when the start is now due at the next turn (turnAfterCommit()).
+    /// True when the start is now due once the commit has settled (commitSettled()).
     bool addressChanged(const QUrl &pageUrl);
-    /// The turn after a commit: the start, unless the load has failed meanwhile.
-    Reports turnAfterCommit();
+    /// A moment after a commit: the start, unless the load has ended or failed meanwhile.
+    Reports commitSettled();
     /// The engine ended the load of `url`.
     Reports ended(Ending ending, const QUrl &url);
 

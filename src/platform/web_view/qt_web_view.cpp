@@ -28,6 +28,10 @@ namespace {
 /// How long the page has for its first frames before the work held back at start-up runs.
 constexpr int kFirstFramesMs = 500;
 
+/// How long after a commit a load that has not ended is taken to show its document: the engine's
+/// error page for an unreachable address has loaded and been reported as a failure well within it.
+constexpr int kCommitSettlesMs = 500;
+
 } // namespace
 
 QtWebView::QtWebView(std::optional<QUrl> initialUrl, WebViewCallbacks callbacks, QWidget *parent)
@@ -71,6 +75,9 @@ QtWebView::QtWebView(std::optional<QUrl> initialUrl, WebViewCallbacks callbacks,
     startDetached(applySavedZoom(QPointer(this)));
 
     connect(_page, &QWebEnginePage::loadingChanged, this, &QtWebView::onLoadingChanged);
+    _commitSettling.setSingleShot(true);
+    _commitSettling.setInterval(kCommitSettlesMs);
+    connect(&_commitSettling, &QTimer::timeout, this, [this] { tell(_load.commitSettled()); });
     connect(_page, &QWebEnginePage::urlChanged, this, &QtWebView::onUrlChanged);
     connect(_page, &InterceptingPage::mainFrameNavigationAnswered, this, &QtWebView::onMainFrameNavigationAnswered);
     connect(_page, &QWebEnginePage::certificateError, this, &QtWebView::onCertificateError);
@@ -137,7 +144,7 @@ void QtWebView::onMainFrameNavigationAnswered(const QUrl &url, bool allowed)
 void QtWebView::onUrlChanged()
 {
     if (_load.addressChanged(_page->url())) {
-        QMetaObject::invokeMethod(this, [this] { tell(_load.turnAfterCommit()); }, Qt::QueuedConnection);
+        _commitSettling.start();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/web_view/web_view.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEnginePage>
 #include <QWebEnginePermission>
@@ -97,6 +98,7 @@ private:
     std::optional<QUrl> _pendingFirstLoad;
     /// The page's load as the screen hears of it: named by the document it shows.
     PageLoad _load;
+    QTimer _commitSettling;
     bool _contentVisibleReported = false;
 };
 

@@ -34,12 +34,12 @@ QString textOf(const PageLoad::Reports &reports)
     return lines.join(u", ");
 }
 
-/// Plays the engine's signals, one per word pair ("allow a", "start a", "commit b", "turn",
+/// Plays the engine's signals, one per word pair ("allow a", "start a", "commit b", "settled",
 /// "succeeded b", ...), and returns what the screen heard.
 QString play(PageLoad &load, const QString &script)
 {
     PageLoad::Reports heard;
-    bool turnDue = false;
+    bool settleDue = false;
     for (const QString &step : script.split(u';', Qt::SkipEmptyParts)) {
         const QStringList words = step.trimmed().split(u' ');
         const QString &verb = words[0];
@@ -49,10 +49,10 @@ QString play(PageLoad &load, const QString &script)
         } else if (verb == u"start") {
             heard += load.started(url);
         } else if (verb == u"commit") {
-            turnDue = load.addressChanged(url) || turnDue;
-        } else if (verb == u"turn") {
-            if (std::exchange(turnDue, false)) {
-                heard += load.turnAfterCommit();
+            settleDue = load.addressChanged(url) || settleDue;
+        } else if (verb == u"settled") {
+            if (std::exchange(settleDue, false)) {
+                heard += load.commitSettled();
             }
         } else {
             static const QHash<QString, PageLoad::Ending> endings{{u"succeeded"_s, PageLoad::Ending::succeeded},
@@ -81,19 +81,19 @@ private Q_SLOTS:
         QTest::addColumn<Phase>("phase");
         QTest::addColumn<QString>("shown");
 
-        const QString onA = u"allow a; start a; commit a; turn; succeeded a"_s;
-        QTest::newRow("a page loads") << QString() << u"allow a; start a; commit a; turn; succeeded a"_s
+        const QString onA = u"allow a; start a; commit a; settled; succeeded a"_s;
+        QTest::newRow("a page loads") << QString() << u"allow a; start a; commit a; settled; succeeded a"_s
                                       << u"start a, stop a"_s << Phase::shown << u"a"_s;
-        QTest::newRow("its start waits for the turn after the commit")
+        QTest::newRow("its start waits for the commit to settle")
             << QString() << u"allow a; start a; commit a"_s << QString() << Phase::committing << QString();
         QTest::newRow("until then it goes on loading")
-            << QString() << u"allow a; start a; commit a; turn"_s << u"start a"_s << Phase::committed << u"a"_s;
+            << QString() << u"allow a; start a; commit a; settled"_s << u"start a"_s << Phase::committed << u"a"_s;
         QTest::newRow("a redirect to another site is named by where it went")
-            << onA << u"allow hop; start hop; allow b; commit b; turn; succeeded b"_s << u"start b, stop b"_s
+            << onA << u"allow hop; start hop; allow b; commit b; settled; succeeded b"_s << u"start b, stop b"_s
             << Phase::shown << u"b"_s;
         QTest::newRow("before its commit, a redirected load names nothing")
             << onA << u"allow hop; start hop; allow b"_s << QString() << Phase::redirected << u"a"_s;
-        QTest::newRow("a redirect that commits and ends in the same turn")
+        QTest::newRow("a redirect that commits and ends before it settles")
             << onA << u"allow hop; start hop; allow b; commit b; succeeded b"_s << u"start b, stop b"_s << Phase::shown
             << u"b"_s;
         QTest::newRow("a refused redirect leaves the page as it was")
@@ -101,17 +101,17 @@ private Q_SLOTS:
         QTest::newRow("a refused first navigation that the engine ends")
             << onA << u"refuse x; start x; failed x"_s << QString() << Phase::shown << u"a"_s;
         QTest::newRow("a held navigation, allowed and issued again")
-            << onA << u"refuse b; allow b; start b; commit b; turn; succeeded b"_s << u"start b, stop b"_s
+            << onA << u"refuse b; allow b; start b; commit b; settled; succeeded b"_s << u"start b, stop b"_s
             << Phase::shown << u"b"_s;
         QTest::newRow("a download is no page")
             << onA << u"allow dl; start dl; stopped dl"_s << QString() << Phase::shown << u"a"_s;
         QTest::newRow("a reload keeps the address and names it at its end")
             << onA << u"allow a; start a; succeeded a"_s << u"start a, stop a"_s << Phase::shown << u"a"_s;
         QTest::newRow("an unreachable address shows no page of its own")
-            << onA << u"allow x; start x; commit x; unreachable x; turn"_s << u"failure x"_s << Phase::showsError
+            << onA << u"allow x; start x; commit x; unreachable x; settled"_s << u"failure x"_s << Phase::showsError
             << u"a"_s;
         QTest::newRow("an unreachable redirect target")
-            << onA << u"allow hop; start hop; allow x; commit x; unreachable x; turn"_s << u"failure x"_s
+            << onA << u"allow hop; start hop; allow x; commit x; unreachable x; settled"_s << u"failure x"_s
             << Phase::showsError << u"a"_s;
         QTest::newRow("trying the unreachable address again, in vain")
             << u"allow x; start x; commit x; unreachable x"_s << u"allow x; start x; unreachable x"_s << u"failure x"_s
@@ -128,7 +128,7 @@ private Q_SLOTS:
         QTest::newRow("a move within the document outside a load")
             << onA << u"commit a2"_s << QString() << Phase::shown << u"a"_s;
         QTest::newRow("the end of a load superseded by another")
-            << onA << u"allow b; start b; commit b; turn; succeeded b; stopped c"_s << u"start b, stop b"_s
+            << onA << u"allow b; start b; commit b; settled; succeeded b; stopped c"_s << u"start b, stop b"_s
             << Phase::shown << u"b"_s;
     }
     void transitions()
