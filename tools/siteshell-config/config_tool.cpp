@@ -1,6 +1,7 @@
 #include "config_tool.h"
 #include "desktop_actions.h"
 #include "site_init.h"
+#include "svg_check.h"
 
 #include "core/mappr.h"
 #include "features/config/data/config_document.h"
@@ -21,6 +22,8 @@ constexpr char kUsage[] =
     "       siteshell-config dump FILE    print the document as the program reads it, as JSON\n"
     "       siteshell-config desktop-actions FILE --executable NAME\n"
     "                                     print the desktop entry's quick actions for the program NAME\n"
+    "       siteshell-config check-icon FILE.svg\n"
+    "                                     check that an SVG icon holds everything it shows\n"
     "       siteshell-config preview FILE [--home URL]\n"
     "                                     show the program's window with FILE's configuration, rebuilt\n"
     "                                     at each saved change\n";
@@ -90,13 +93,23 @@ CommandResult desktopActionsOfDocument(const QByteArray &document, const QString
     }
 }
 
+CommandResult checkIcon(const QByteArray &svg)
+{
+    if (const std::optional<QString> reference = svgOutsideReference(svg)) {
+        return failure(kDocumentError, u"the icon refers to something outside itself, " + *reference + u"; " +
+                                           QString::fromLatin1(kSelfContainedSvgRule));
+    }
+    return {kOk, "ok\n", {}};
+}
+
 CommandResult runTool(const QStringList &arguments)
 {
     if (!arguments.isEmpty() && arguments.at(0) == u"init") {
         return runInit(arguments.mid(1));
     }
     const QString command = arguments.value(0);
-    const bool wellFormed = (arguments.size() == 2 && (command == u"check" || command == u"dump")) ||
+    const bool wellFormed =
+        (arguments.size() == 2 && (command == u"check" || command == u"dump" || command == u"check-icon")) ||
                             (arguments.size() == 4 && command == u"desktop-actions" &&
                              arguments.at(2) == u"--executable" && isExecutableName(arguments.at(3)));
     if (!wellFormed) {
@@ -111,6 +124,9 @@ CommandResult runTool(const QStringList &arguments)
     if (file.error() != QFileDevice::NoError) {
         return failure(kUsageOrFileError,
                        QStringLiteral("cannot read %1: %2").arg(arguments.at(1), file.errorString()));
+    }
+    if (command == u"check-icon") {
+        return checkIcon(document);
     }
     if (command == u"desktop-actions") {
         return desktopActionsOfDocument(document, arguments.at(3));

@@ -22,6 +22,9 @@ CommandResult dumpDocument(const QByteArray &document);
 /// The desktop entry's quick actions for the program `executable`, or the reading or mapping error.
 CommandResult desktopActionsOfDocument(const QByteArray &document, const QString &executable);
 
+/// "ok" when an SVG icon refers to nothing outside itself; "error: ..." naming the reference otherwise.
+CommandResult checkIcon(const QByteArray &svg);
+
 /// Runs the tool with its arguments (without the program's name).
 CommandResult runTool(const QStringList &arguments);
 

@@ -123,6 +123,16 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
            a.port(a.scheme() == u"https" ? 443 : 80) == b.port(b.scheme() == u"https" ? 443 : 80);
 }
 
+/// Why a link of another origin is not configured: every configured link's origin becomes one of
+/// the site's own, with the site's grants and without the out-of-site line.
+QString otherOriginReason(const QUrl &home)
+{
+    return u"it is not on the site's origin " + home.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
+                                                             QUrl::RemoveUserInfo)
+                                                   .toDisplayString() +
+           u", and a configured link would make its origin one of the site's own";
+}
+
 bool isLoopback(const QString &host)
 {
     return host == u"localhost" || QHostAddress(host).isLoopback();
@@ -203,6 +213,11 @@ void addMenus(const SiteFacts &facts, const QUrl &home, const Palette &palette, 
         const QString shortName = entryName(shortcut.shortName.isEmpty() ? shortcut.name : shortcut.shortName);
         if (longName.isEmpty() || !shortcut.url) {
             config.notes.append(QStringLiteral("a shortcut without a name or an http(s) address is left out"));
+            continue;
+        }
+        if (!sameOrigin(*shortcut.url, home)) {
+            config.notes.append(QStringLiteral("the shortcut \"%1\" (%2) is left out: %3")
+                                    .arg(longName, shortcut.url->toDisplayString(), otherOriginReason(home)));
             continue;
         }
         if (barEntries.size() >= kMaxManifestShortcuts) {
@@ -429,7 +444,11 @@ SiteConfig buildSiteConfig(const SiteFacts &facts)
                                                      });
     addMenus(facts, config.homeUrl, palette, config);
 
-    if (facts.page.privacyPolicy) {
+    if (facts.page.privacyPolicy && !sameOrigin(*facts.page.privacyPolicy, config.homeUrl)) {
+        config.notes.append(QStringLiteral("the privacy policy %1 is left out: %2 (add privacy_policy_url by hand "
+                                           "if that origin is the site's own)")
+                                .arg(facts.page.privacyPolicy->toDisplayString(), otherOriginReason(config.homeUrl)));
+    } else if (facts.page.privacyPolicy) {
         config.document.insert(QStringLiteral("privacy_policy_url"),
                                facts.page.privacyPolicy->toString(QUrl::FullyEncoded));
     } else {

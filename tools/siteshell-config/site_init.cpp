@@ -3,6 +3,7 @@
 #include "page_scan.h"
 #include "site_config.h"
 #include "site_fetch.h"
+#include "svg_check.h"
 #include "web_manifest.h"
 
 #include "core/mappr.h"
@@ -155,6 +156,10 @@ std::variant<SavedIcon, QString> checkIcon(const IconCandidate &candidate, const
         if (xml.hasError()) {
             return u"it is not a well-formed SVG image (" + xml.errorString() + u')';
         }
+        if (const std::optional<QString> reference = svgOutsideReference(fetched.body)) {
+            return u"it refers to something outside itself, " + *reference + u"; " +
+                   QString::fromLatin1(kSelfContainedSvgRule);
+        }
         return SavedIcon{fetched.url, fetched.body, true, {}};
     }
     QBuffer buffer;
@@ -299,8 +304,9 @@ QCoro::Task<CommandResult> initSite(QNetworkAccessManager *network, InitRequest 
     QByteArray out =
         "wrote " + files.config.toUtf8() + ": " + config.appName.toUtf8() + ", " +
         QByteArray::number(config.menuEntries) + " entries in the bottom bar and the drawer" +
-        (facts.page.privacyPolicy ? ", privacy policy " + facts.page.privacyPolicy->toDisplayString().toUtf8()
-                                  : QByteArray()) +
+        (config.document.contains(QStringLiteral("privacy_policy_url"))
+             ? ", privacy policy " + facts.page.privacyPolicy->toDisplayString().toUtf8()
+             : QByteArray()) +
         '\n' + iconReport;
     const BuildSettings settings{files.config,   iconFile,     config.homeUrl.toString(QUrl::FullyEncoded),
                                  config.appName, config.appId, config.executable};

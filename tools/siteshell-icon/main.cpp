@@ -1,13 +1,17 @@
 // Renders the program's SVG icon into the PNG sizes that desktops look for:
 // siteshell-icon ICON.svg OUTPUT_FOLDER SIZE... (writes OUTPUT_FOLDER/SIZExSIZE.png).
 
+#include "svg_check.h"
+
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
 
 #include <cstdio>
+#include <optional>
 
 int main(int argc, char *argv[])
 {
@@ -19,7 +23,19 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString source = QString::fromLocal8Bit(argv[1]);
-    QSvgRenderer renderer(source);
+    // The renderer would load the files and addresses an image names into the packaged icons.
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "error: cannot read %s: %s\n", argv[1], qPrintable(file.errorString()));
+        return 1;
+    }
+    const QByteArray svg = file.readAll();
+    if (const std::optional<QString> reference = siteshell::tool::svgOutsideReference(svg)) {
+        std::fprintf(stderr, "error: the icon %s refers to something outside itself, %s; %s\n", argv[1],
+                     reference->toUtf8().constData(), siteshell::tool::kSelfContainedSvgRule);
+        return 1;
+    }
+    QSvgRenderer renderer(svg);
     if (!renderer.isValid()) {
         std::fprintf(stderr, "error: %s is not a readable SVG image\n", argv[1]);
         return 1;

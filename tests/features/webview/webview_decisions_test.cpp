@@ -85,7 +85,17 @@ private Q_SLOTS:
         QTest::newRow("custom scheme") << "myapp://open/item" << true << true << confirm << "";
         QTest::newRow("custom scheme without a user action")
             << "myapp://open/item" << true << false << block << "blocked without a user action: myapp://open/item";
-        QTest::newRow("about:blank in the main frame") << "about:blank" << true << true << launch << "";
+        // The engine's own addresses: never handed to another program, whoever pressed what.
+        QTest::newRow("about:blank in the main frame, clicked")
+            << "about:blank" << true << true << block << "blocked about: address: about:blank";
+        QTest::newRow("about:blank in the main frame, no user action")
+            << "about:blank" << true << false << block << "blocked about: address: about:blank";
+        QTest::newRow("about:srcdoc in the main frame")
+            << "about:srcdoc" << true << true << block << "blocked about: address: about:srcdoc";
+        QTest::newRow("other about: page in the main frame, clicked")
+            << "about:settings" << true << true << block << "blocked about: address: about:settings";
+        QTest::newRow("about: with a fragment in the main frame")
+            << "about:blank#top" << true << true << block << "blocked about: address: about:blank#top";
         QTest::newRow("data in the main frame")
             << "data:text/html,hi" << true << true << block << "blocked page-made address: data:text/html,hi";
         QTest::newRow("blob in the main frame") << "blob:http://127.0.0.1/x" << true << true << block
@@ -96,6 +106,8 @@ private Q_SLOTS:
             << "file:///tmp/x" << false << true << block << "blocked local file: file:///tmp/x";
         QTest::newRow("https in a sub-frame") << "https://ads.test/" << false << false << allow << "";
         QTest::newRow("about:blank in a sub-frame") << "about:blank" << false << false << allow << "";
+        QTest::newRow("about:blank in a sub-frame, clicked") << "about:blank" << false << true << allow << "";
+        QTest::newRow("about:srcdoc in a sub-frame") << "about:srcdoc" << false << false << allow << "";
         QTest::newRow("data in a sub-frame") << "data:text/html,hi" << false << false << allow << "";
         QTest::newRow("blob in a sub-frame") << "blob:http://127.0.0.1/x" << false << false << allow << "";
         QTest::newRow("custom scheme in a sub-frame, no user action")

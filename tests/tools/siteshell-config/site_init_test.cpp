@@ -5,6 +5,7 @@
 #include "page_scan.h"
 #include "site_config.h"
 #include "site_icons.h"
+#include "svg_check.h"
 #include "support/file_contents.h"
 #include "support/fixture_server.h"
 #include "support/loopback.h"
@@ -18,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -387,6 +389,130 @@ private Q_SLOTS:
                  std::optional(QUrl(QStringLiteral("https://site.test/mono.png"))));
     }
 
+    void ownOriginLinksOnly_data()
+    {
+        QTest::addColumn<QString>("link"); // a shortcut's and the privacy policy's; the home is https://shop.test/
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("a page of the site") << "https://shop.test/orders" << true;
+        QTest::newRow("the default port written out") << "https://shop.test:443/orders" << true;
+        QTest::newRow("the host in capitals") << "https://SHOP.test/orders" << true;
+        QTest::newRow("plain http of the same host") << "http://shop.test/orders" << false;
+        QTest::newRow("another port") << "https://shop.test:8443/orders" << false;
+        QTest::newRow("a sub-domain") << "https://help.shop.test/" << false;
+        QTest::newRow("a look-alike host") << "https://shop.test.evil.example/" << false;
+        QTest::newRow("another site") << "https://policies.example/privacy" << false;
+    }
+
+    void ownOriginLinksOnly()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, kept);
+        const QUrl linked(link);
+        const QString start = QStringLiteral("https://shop.test/start");
+        SiteFacts facts;
+        facts.pageUrl = QUrl(QStringLiteral("https://shop.test/"));
+        WebManifest manifest;
+        manifest.name = QStringLiteral("Shop");
+        manifest.shortcuts = {ManifestShortcut{QStringLiteral("Start"), {}, QUrl(start), {}},
+                              ManifestShortcut{QStringLiteral("Linked"), {}, linked, {}}};
+        facts.manifest = manifest;
+        facts.page.privacyPolicy = linked;
+
+        const SiteConfig config = buildSiteConfig(facts);
+        QStringList expected{start};
+        if (kept) {
+            expected.append(linked.toString(QUrl::FullyEncoded));
+        }
+        for (const char *menu : {"nav_bottom_bar/menu", "nav_popup_menus/primary_menu"}) {
+            const QStringList path = QString::fromLatin1(menu).split(u'/');
+            const QJsonObject navigation = config.document.value(path.at(0)).toObject();
+            const QJsonArray entries = navigation.value(path.at(1)).toArray();
+            QStringList links;
+            for (const QJsonValue &entry : entries) {
+                links.append(entry.toObject().value(QStringLiteral("link")).toString());
+            }
+            QCOMPARE(links, expected);
+        }
+        QCOMPARE(config.menuEntries, expected.size());
+        QCOMPARE(config.document.contains(QStringLiteral("privacy_policy_url")), kept);
+        const QString notes = config.notes.join(u'\n');
+        QCOMPARE(notes.contains(u"the shortcut \"Linked\" (" + linked.toDisplayString() + u") is left out"), !kept);
+        QCOMPARE(notes.contains(u"the privacy policy " + linked.toDisplayString() + u" is left out"), !kept);
+        QCOMPARE(notes.contains(u"it is not on the site's origin https://shop.test, and a configured link would make "
+                                u"its origin one of the site's own"),
+                 !kept);
+    }
+
+    void svgIconsHoldEverythingTheyShow_data()
+    {
+        QTest::addColumn<QByteArray>("svg");
+        QTest::addColumn<QString>("reference"); // what the refusal names; empty: the icon is taken
+        const auto svg = [](const char *inside) {
+            return bytes("<svg xmlns=`http://www.w3.org/2000/svg` xmlns:xlink=`http://www.w3.org/1999/xlink` "
+                         "viewBox=`0 0 10 10`>") +
+                   bytes(inside) + "</svg>";
+        };
+        const QString taken;
+        QTest::newRow("shapes only") << svg("<rect width=`10` height=`10` fill=`#0b7d5d`/>") << taken;
+        QTest::newRow("gradient and shapes by fragment")
+            << svg("<defs><linearGradient id=`g`/><path id=`p` d=`M0 0h9`/></defs><rect fill=`url(#g)` "
+                   "style=`stroke: url( '#g' )`/><use href=`#p`/><use xlink:href=`#p`/>")
+            << taken;
+        QTest::newRow("PNG as a data: address")
+            << svg("<image width=`1` height=`1` href=`data:image/png;base64,iVBORw0KGgo=`/>") << taken;
+        QTest::newRow("JPEG as a data: address, in capitals")
+            << svg("<image xlink:href=` DATA:image/JPEG;base64,/9j/`/>") << taken;
+        QTest::newRow("the W3C's SVG document type")
+            << bytes("<!DOCTYPE svg PUBLIC `-//W3C//DTD SVG 1.1//EN` "
+                     "`http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd`>") +
+                   svg("<rect width=`1` height=`1`/>")
+            << taken;
+        QTest::newRow("absolute local file")
+            << svg("<image href=`/home/kim/photo.png`/>") << "<image href=\"/home/kim/photo.png\"> (line 1)";
+        QTest::newRow("file address")
+            << svg("<image xlink:href=`file:///etc/hostname`/>") << "<image xlink:href=\"file:///etc/hostname\">";
+        QTest::newRow("relative file") << svg("<image href=`logo.png`/>") << "<image href=\"logo.png\">";
+        QTest::newRow("network") << svg("<image href=`https://tracker.example/p.png`/>")
+                                 << "<image href=\"https://tracker.example/p.png\">";
+        QTest::newRow("a part of another file") << svg("<use href=`shapes.svg#star`/>") << "<use href=\"shapes.svg#star\">";
+        QTest::newRow("SVG as a data: address")
+            << svg("<image href=`data:image/svg+xml;base64,PHN2Zy8+`/>") << "href=\"data:image/svg+xml;base64";
+        QTest::newRow("HTML as a data: address") << svg("<image href=`data:text/html,hi`/>") << "data:text/html,hi";
+        QTest::newRow("url() in a style sheet")
+            << svg("<style>rect { fill: url(\"/tmp/x.png\") }</style>") << "url(/tmp/x.png) in a <style>";
+        QTest::newRow("url() in a presentation attribute")
+            << svg("<rect filter=`url(filters.svg#blur)`/>") << "url(filters.svg#blur) in <rect filter=";
+        QTest::newRow("url() in a style attribute")
+            << svg("<rect style=`fill:URL(http://x.example/a.png)`/>") << "url(http://x.example/a.png) in <rect style=";
+        QTest::newRow("@import") << svg("<style>@import '#x';</style>") << "@import in a <style>";
+        QTest::newRow("escaped CSS") << svg("<style>rect { fill: u\\72l(/x.png) }</style>")
+                                     << "an escaped character in CSS";
+        QTest::newRow("foreignObject")
+            << svg("<foreignObject><p xmlns=`http://www.w3.org/1999/xhtml`>hi</p></foreignObject>")
+            << "<foreignObject>, which can show HTML";
+        QTest::newRow("an entity of a file")
+            << bytes("<!DOCTYPE svg [<!ENTITY x SYSTEM `file:///etc/passwd`>]>") + svg("<text>&x;</text>")
+            << "a document type declaration";
+        QTest::newRow("style sheet instruction")
+            << bytes("<?xml-stylesheet href=`s.css`?>") + svg("") << "<?xml-stylesheet href=\"s.css\"?>";
+        QTest::newRow("an animated reference")
+            << svg("<image href=`#a`><set attributeName=`href` to=`/etc/x.png`/></image>")
+            << "an animation of a reference: <set attributeName=\"href\">";
+        QTest::newRow("not XML") << QByteArray("<svg><rect></svg>") << "does not read as XML";
+    }
+
+    void svgIconsHoldEverythingTheyShow()
+    {
+        QFETCH(QByteArray, svg);
+        QFETCH(QString, reference);
+        const std::optional<QString> found = svgOutsideReference(svg);
+        if (reference.isEmpty()) {
+            QVERIFY2(!found, qPrintable(found.value_or(QString())));
+        } else {
+            QVERIFY2(found && found->contains(reference), qPrintable(found.value_or(QStringLiteral("nothing found"))));
+        }
+    }
+
     // --- The command against sites on 127.0.0.1 -------------------------------------------------
 
     void fullManifest()
@@ -492,6 +618,43 @@ private Q_SLOTS:
         QVERIFY2(
             shellArguments(printedCommands(run.out), folder.path()).contains(u"-DSITESHELL_APP_NAME=Corner Bakery"),
             run.out);
+    }
+
+    void keepsToTheSiteAndItsOwnIcon()
+    {
+        FixtureServer site;
+        const QByteArray png = pngOfSize(64);
+        // Another origin of the same machine: the host named differently.
+        const QString other = u"http://localhost:" + QString::number(site.url(QStringLiteral("/")).port());
+        site.addPage(QStringLiteral("/"), QString(u"<html><head><title>Shop</title><link rel=manifest href=/m.json>"
+                                           u"<link rel=privacy-policy href=" +
+                                           other + u"/privacy></head></html>")
+                                              .toUtf8());
+        site.addPage(QStringLiteral("/m.json"),
+                     QString(u"{\"name\": \"Shop\", \"shortcuts\": [{\"name\": \"Orders\", \"url\": \"/orders\"}, "
+                      u"{\"name\": \"Partner\", \"url\": \"" +
+                      other + u"/partner\"}], \"icons\": [{\"src\": \"/pull.svg\", \"type\": \"image/svg+xml\"}, "
+                              u"{\"src\": \"/icon.png\", \"sizes\": \"64x64\", \"type\": \"image/png\"}]}")
+                         .toUtf8());
+        site.addPage(QStringLiteral("/pull.svg"),
+                     bytes("<svg xmlns=`http://www.w3.org/2000/svg`><image href=`/etc/hostname`/></svg>"));
+        site.addPage(QStringLiteral("/icon.png"), png);
+
+        QTemporaryDir folder;
+        const Run run = runTool({QStringLiteral("init"), site.url(QStringLiteral("/")).toString()}, folder.path());
+        QVERIFY2(run.status == 0, run.err);
+        const Config config = readConfigDocument(fileContents(folder.filePath(QStringLiteral("site.json"))));
+        QCOMPARE(config.navBottomBar->menu->size(), 1);
+        QCOMPARE(config.navBottomBar->menu->at(0).link, std::optional(site.url(QStringLiteral("/orders")).toString()));
+        QCOMPARE(config.privacyPolicyUrl, std::nullopt);
+        QVERIFY2(run.err.contains(QString(u"note: the shortcut \"Partner\" (" + other + u"/partner) is left out").toUtf8()),
+                 run.err);
+        QVERIFY2(run.err.contains(QString(u"note: the privacy policy " + other + u"/privacy is left out").toUtf8()), run.err);
+        QVERIFY2(!run.out.contains("privacy policy"), run.out);
+        QVERIFY2(run.err.contains("/pull.svg is left out: it refers to something outside itself, <image "
+                                  "href=\"/etc/hostname\"> (line 1)"),
+                 run.err);
+        QCOMPARE(fileContents(folder.filePath(QStringLiteral("site-icon.png"))), png);
     }
 
     void failures_data()

@@ -191,6 +191,52 @@ private Q_SLOTS:
         QCOMPARE(run.status, status);
         QCOMPARE(run.out, out);
     }
+
+    // The build's two readers of the program's icon: the check before the program is compiled
+    // (the icon is built into it) and the renderer of the packaged sizes.
+    void iconsThatReferOutside_data()
+    {
+        QTest::addColumn<QString>("svg");
+        QTest::addColumn<QString>("reference"); // empty: the icon is taken
+        const auto svg = [](const char *inside) {
+            return q("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 8 8'>") + q(inside) + u"</svg>";
+        };
+        QTest::newRow("self-contained") << svg("<rect width='8' height='8' fill='url(#g)'/>") << QString();
+        QTest::newRow("a local file") << svg("<image href='/etc/hostname'/>")
+                                      << QStringLiteral("<image href=\"/etc/hostname\"> (line 1)");
+        QTest::newRow("a network address in CSS")
+            << svg("<style>rect { fill: url(https://tracker.example/a.png) }</style>")
+            << QStringLiteral("url(https://tracker.example/a.png) in a <style>");
+    }
+
+    void iconsThatReferOutside()
+    {
+        QFETCH(QString, svg);
+        QFETCH(QString, reference);
+        const Run check = runOnDocument(QStringLiteral("check-icon"), svg);
+        QTemporaryDir folder;
+        const QString icon = folder.filePath(QStringLiteral("icon.svg"));
+        QFile file(icon);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(svg.toUtf8());
+        file.close();
+        const Run render = siteshell::testing::runProgram(
+            QStringLiteral(SITESHELL_ICON_TOOL), {icon, folder.filePath(QStringLiteral("sizes")), QStringLiteral("16")});
+        const bool rendered = QFile::exists(folder.filePath(QStringLiteral("sizes/16x16.png")));
+        if (reference.isEmpty()) {
+            QCOMPARE(check.status, 0);
+            QCOMPARE(check.out, QByteArray("ok\n"));
+            QVERIFY2(render.status == 0 && rendered, render.err);
+            return;
+        }
+        QCOMPARE(check.status, 1);
+        QVERIFY2(check.err.startsWith(QByteArray("error: the icon refers to something outside itself, " + reference.toUtf8())),
+                 check.err);
+        QVERIFY2(check.err.contains("an icon must hold everything it shows"), check.err);
+        QCOMPARE(render.status, 1);
+        QVERIFY2(render.err.contains(reference.toUtf8()), render.err);
+        QVERIFY(!rendered);
+    }
 };
 
 QTEST_GUILESS_MAIN(SiteshellConfigTest)

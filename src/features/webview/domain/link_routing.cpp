@@ -34,11 +34,16 @@ LinkRoute routeNavigation(const platform::NavigationAction &action)
         if (madeByThePage) {
             return {Kind::block, u"blocked page-made address: " + action.url->toString()};
         }
+        // An about: address is the engine's own: no other program has anything to show for it,
+        // and the empty page a new window starts with is let through before these rules.
+        if (scheme == u"about") {
+            return {Kind::block, u"blocked about: address: " + action.url->toString()};
+        }
         if (!action.hasUserActivation) {
             return {Kind::block, u"blocked without a user action: " + action.url->toString()};
         }
     }
-    if (isMessagingScheme(scheme) || scheme == u"about") {
+    if (isMessagingScheme(scheme)) {
         return {Kind::launchExternally};
     }
     return {Kind::confirmThenLaunch};

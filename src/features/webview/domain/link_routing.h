@@ -32,7 +32,8 @@ bool isMessagingScheme(const QString &scheme);
 /// Web addresses stay in the view. Other addresses go to the operating system when the user
 /// followed them (mail, telephone and text messages at once, other applications' schemes after
 /// a question), except that local files never do, data: and blob: addresses never leave the
-/// engine, and a sub-frame keeps about:, data: and blob: addresses to itself.
+/// engine, a sub-frame keeps about:, data: and blob: addresses to itself, and the main frame
+/// never leaves for an about: address nor hands one on.
 LinkRoute routeNavigation(const platform::NavigationAction &action);
 
 } // namespace siteshell

@@ -1,0 +1,137 @@
+# The build settings are outside input: each is checked when the project is configured and then
+# written into every file format it reaches with that format's escaping, never pasted.
+
+# The bytes of `value`, as a list of two-digit lower-case hexadecimal numbers.
+function(_siteshell_bytes out value)
+  string(HEX "${value}" hex)
+  string(REGEX MATCHALL "[0-9a-f][0-9a-f]" bytes "${hex}")
+  set(${out} "${bytes}" PARENT_SCOPE)
+endfunction()
+
+# Stops the configuration when `value` holds a control character (C0, DEL or C1): a line break or
+# a tab would start a new line or field in the files the setting is written into.
+function(siteshell_refuse_control_characters name value)
+  _siteshell_bytes(bytes "${value}")
+  set(previous "")
+  foreach(byte IN LISTS bytes)
+    # C1 characters are U+0080 to U+009F: in UTF-8, 0xC2 followed by 0x80 to 0x9F.
+    if(byte MATCHES "^[01][0-9a-f]$|^7f$")
+      set(found "0x${byte}")
+    elseif(previous STREQUAL "c2" AND byte MATCHES "^[89][0-9a-f]$")
+      set(found "0xc2 0x${byte}")
+    else()
+      set(previous "${byte}")
+      continue()
+    endif()
+    message(FATAL_ERROR "${name} holds a control character (bytes ${found}: a line break, a tab or another "
+                        "character that is not text); it must be one line of text without them")
+  endforeach()
+endfunction()
+
+# Stops the configuration unless `value` is an absolute address the program can start with: https,
+# or http to the machine itself (127.x.x.x, localhost, [::1]) for tests and benchmarks, with a host
+# and a path, written with the characters an address may hold (RFC 3986; anything else percent-encoded).
+function(siteshell_check_home_url name value)
+  set(rule "it must be an https address with a host and a path (https://example.com/), or a loopback http address for tests")
+  siteshell_refuse_control_characters("${name}" "${value}")
+  if(NOT value MATCHES "^(https?)://([^/?#]*)(/[^?#]*)([?][^#]*)?(#.*)?$")
+    message(FATAL_ERROR "${name} is '${value}'; ${rule}")
+  endif()
+  set(scheme "${CMAKE_MATCH_1}")
+  set(authority "${CMAKE_MATCH_2}")
+  set(path "${CMAKE_MATCH_3}")
+  set(rest "${CMAKE_MATCH_4}${CMAKE_MATCH_5}")
+  set(pct "%[0-9A-Fa-f][0-9A-Fa-f]")
+  set(pchar [=[-A-Za-z0-9._~!$&'()*+,;=:@]=])
+  if(NOT path MATCHES "^([${pchar}/]|${pct})*$" OR NOT rest MATCHES "^([${pchar}/?#]|${pct})*$")
+    message(FATAL_ERROR "${name} is '${value}'; ${rule}; its path, query or fragment holds a character that must be "
+                        "percent-encoded (a space, a quote, a backslash, a letter outside ASCII, ...)")
+  endif()
+  set(userinfo "")
+  if(authority MATCHES "^([^@]*)@(.*)$")
+    set(userinfo "${CMAKE_MATCH_1}")
+    set(authority "${CMAKE_MATCH_2}")
+  endif()
+  if(NOT userinfo MATCHES "^([-A-Za-z0-9._~!$&'()*+,;=:]|${pct})*$")
+    message(FATAL_ERROR "${name} is '${value}'; ${rule}; the part before '@' holds a character that must be percent-encoded")
+  endif()
+  if(NOT authority MATCHES "^([[][0-9A-Fa-f:.]*:[0-9A-Fa-f:.]*[]]|[^:]*)(:([0-9]+))?$")
+    message(FATAL_ERROR "${name} is '${value}'; ${rule}; its host or port does not read")
+  endif()
+  set(host "${CMAKE_MATCH_1}")
+  set(port "${CMAKE_MATCH_3}")
+  if(authority MATCHES ":$" OR (NOT port STREQUAL "" AND (port MATCHES "^0*$" OR port MATCHES "......" OR port GREATER 65535)))
+    message(FATAL_ERROR "${name} is '${value}'; ${rule}; its port must be a number from 1 to 65535")
+  endif()
+  set(label "[A-Za-z0-9_]([-A-Za-z0-9_]*[A-Za-z0-9_])?")
+  set(ipv4 FALSE)
+  if(host MATCHES "^[0-9]+[.][0-9]+[.][0-9]+[.][0-9]+$")
+    set(ipv4 TRUE)
+    string(REPLACE "." ";" octets "${host}")
+    foreach(octet IN LISTS octets)
+      if(octet MATCHES "....|^0." OR octet GREATER 255)
+        set(ipv4 FALSE)
+      endif()
+    endforeach()
+    if(NOT ipv4)
+      message(FATAL_ERROR "${name} is '${value}'; ${rule}; its host ${host} is not an IPv4 address")
+    endif()
+  elseif(host STREQUAL "")
+    message(FATAL_ERROR "${name} is '${value}'; ${rule}; it has no host")
+  elseif(NOT host MATCHES "^[[]" AND (NOT host MATCHES "^${label}([.]${label})*$" OR host MATCHES "(^|[.])[0-9]+$"))
+    message(FATAL_ERROR "${name} is '${value}'; ${rule}; its host '${host}' is not a host name (letters, digits, '-' "
+                        "and '_' in labels between dots; an international name in its ASCII form, xn--...)")
+  endif()
+  if(scheme STREQUAL "http" AND NOT (host STREQUAL "localhost" OR host STREQUAL "[::1]" OR (ipv4 AND host MATCHES "^127[.]")))
+    message(FATAL_ERROR "${name} is '${value}'; ${rule}; plain http is taken only for this machine (127.x.x.x, "
+                        "localhost or [::1])")
+  endif()
+endfunction()
+
+# `value` as a C++ string literal, quotes included. Printable ASCII stays as it is (but for ", \
+# and ?); every other byte becomes a three-digit octal escape, which ends after its third digit and
+# keeps the UTF-8 bytes whatever encoding the compiler takes the source file to be in.
+function(siteshell_cxx_string out value)
+  _siteshell_bytes(bytes "${value}")
+  set(literal "\"")
+  foreach(byte IN LISTS bytes)
+    math(EXPR code "0x${byte}")
+    if(byte STREQUAL "22")
+      string(APPEND literal "\\\"")
+    elseif(byte STREQUAL "5c")
+      string(APPEND literal "\\\\")
+    elseif(byte STREQUAL "3f")
+      # No "??=" for a compiler that still reads trigraphs, nor its warning.
+      string(APPEND literal "\\?")
+    elseif(code GREATER_EQUAL 32 AND code LESS 127)
+      string(ASCII ${code} character)
+      string(APPEND literal "${character}")
+    else()
+      math(EXPR high "${code} / 64")
+      math(EXPR middle "(${code} / 8) % 8")
+      math(EXPR low "${code} % 8")
+      string(APPEND literal "\\${high}${middle}${low}")
+    endif()
+  endforeach()
+  set(${out} "${literal}\"" PARENT_SCOPE)
+endfunction()
+
+# `value` as the value of a desktop entry's string key: a backslash doubled, and a space at the
+# start written \s (readers drop blanks after '='). Control characters were refused before.
+function(siteshell_desktop_value out value)
+  string(REPLACE "\\" "\\\\" escaped "${value}")
+  if(escaped MATCHES "^ ")
+    string(REGEX REPLACE "^ " "\\\\s" escaped "${escaped}")
+  endif()
+  set(${out} "${escaped}" PARENT_SCOPE)
+endfunction()
+
+# `value` as XML text or attribute content.
+function(siteshell_xml_text out value)
+  string(REPLACE "&" "&amp;" escaped "${value}")
+  string(REPLACE "<" "&lt;" escaped "${escaped}")
+  string(REPLACE ">" "&gt;" escaped "${escaped}")
+  string(REPLACE "\"" "&quot;" escaped "${escaped}")
+  string(REPLACE "'" "&apos;" escaped "${escaped}")
+  set(${out} "${escaped}" PARENT_SCOPE)
+endfunction()
