@@ -309,8 +309,8 @@ private Q_SLOTS:
     // write any site's name into its text.
     void aNotificationOfAnotherOriginNamesIt()
     {
-        QDBusConnection bus =
-            QDBusConnection::connectToBus(testing::testSessionBus().address(), QStringLiteral("fake-notifications-other"));
+        QDBusConnection bus = QDBusConnection::connectToBus(testing::testSessionBus().address(),
+                                                            QStringLiteral("fake-notifications-other"));
         FakeNotificationServer server;
         QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
                                    QDBusConnection::ExportAllSlots));
