@@ -128,6 +128,12 @@ StartArgument programStartArgument(const QStringList &arguments)
                                QUrl(homeAddress()));
 }
 
+bool isBuiltInSiteOrigin(const QUrl &url)
+{
+    static const QSet<QString> origins = builtInSiteOrigins();
+    return isSiteOrigin(url, origins);
+}
+
 void openHandedOverAddress(platform::ServiceRegistry *registry, const QUrl &url)
 {
     const StartArgument start = programStartArgument({QString::fromUtf8(url.toEncoded())});

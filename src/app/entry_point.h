@@ -45,6 +45,10 @@ EntryPointSteps programEntryPointSteps(platform::ServiceRegistry *registry, std:
 /// What the program's start arguments ask for, for the built-in configuration and build settings.
 StartArgument programStartArgument(const QStringList &arguments);
 
+/// Whether `url` (a page's address or origin) is of one of the site's own origins, as the built-in
+/// configuration names them; read once, at the first call.
+bool isBuiltInSiteOrigin(const QUrl &url);
+
 /// Opens `url` in the running program's window when it is a page of the site (a later start
 /// handed it over); anything else is ignored.
 void openHandedOverAddress(platform::ServiceRegistry *registry, const QUrl &url);

@@ -61,6 +61,7 @@ public:
         }
         siteshell::platform::DesktopNotifications::setWindowToFront(
             [&root] { siteshell::platform::bringToFront(root.get()); });
+        siteshell::platform::DesktopNotifications::setSiteOrigin(&siteshell::isBuiltInSiteOrigin);
         return std::nullopt;
     }
 

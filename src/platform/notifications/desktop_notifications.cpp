@@ -3,6 +3,8 @@
 #include "platform/folders/platform_folders.h"
 #include "platform/logging.h"
 #include "platform/plugins/active_implementation.h"
+#include "platform/ui/host_text.h"
+#include "platform/ui/visible_text.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -32,6 +34,16 @@ std::function<void()> &windowToFront()
     static std::function<void()> bringToFront;
     return bringToFront;
 }
+
+std::function<bool(const QUrl &)> &siteOrigin()
+{
+    static std::function<bool(const QUrl &)> isSiteOrigin;
+    return isSiteOrigin;
+}
+
+/// The desktop draws the text in a narrow box of its own, in a font we do not know: a host gets
+/// about a line of it.
+constexpr qsizetype kMostHostCharacters = 48;
 
 QPointer<QSystemTrayIcon> &trayIcon()
 {
@@ -88,6 +100,27 @@ void DesktopNotifications::setWindowToFront(std::function<void()> bringToFront)
 void DesktopNotifications::setTrayIcon(QSystemTrayIcon *tray)
 {
     trayIcon() = tray;
+}
+
+void DesktopNotifications::setSiteOrigin(std::function<bool(const QUrl &origin)> isSiteOrigin)
+{
+    siteOrigin() = std::move(isSiteOrigin);
+}
+
+DesktopNotifications::Text DesktopNotifications::shownText(const QUrl &origin, const QString &title,
+                                                           const QString &message)
+{
+    if (siteOrigin() && siteOrigin()(origin)) {
+        return {title, message};
+    }
+    // Another site's: the page could write any site's name into its title, so the desktop shows
+    // whose it really is, on a line of its own above the page's text, where that cannot reorder it.
+    QString host = hostText(origin);
+    if (host.isEmpty()) {
+        host = withInvisiblesShown(origin.scheme()) + u':';
+    }
+    const QString from = elidedHost(host, kMostHostCharacters);
+    return {withInvisiblesShown(title), message.isEmpty() ? from : from + u'\n' + message};
 }
 
 DesktopNotifications::DesktopNotifications(QObject *parent) : QObject(parent) {}
@@ -152,7 +185,8 @@ void DesktopNotifications::presentInTray(QWebEngineNotification *notification)
     }
     _shown[notification].inTray = true;
     notification->show();
-    tray->showMessage(notification->title(), notification->message(), QSystemTrayIcon::Information);
+    const Text text = shownText(notification->origin(), notification->title(), notification->message());
+    tray->showMessage(text.title, text.body, QSystemTrayIcon::Information);
     // The tray reports a click on its message, not which one: the latest is the one shown.
     disconnect(tray, &QSystemTrayIcon::messageClicked, this, nullptr);
     connect(tray, &QSystemTrayIcon::messageClicked, this, [this, notification = QPointer(notification)] {
@@ -177,9 +211,10 @@ void DesktopNotifications::presentOverDBus(QWebEngineNotification *notification,
         _shown[notification].iconFile = icon;
         hints.insert(QStringLiteral("image-path"), icon);
     }
+    const Text text = shownText(notification->origin(), notification->title(), notification->message());
     QDBusMessage notify = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
-    notify << QCoreApplication::applicationName() << replaces << QGuiApplication::desktopFileName()
-           << notification->title() << notification->message().toHtmlEscaped()
+    notify << QCoreApplication::applicationName() << replaces << QGuiApplication::desktopFileName() << text.title
+           << text.body.toHtmlEscaped()
            << QStringList{QStringLiteral("default"), QStringLiteral("Open")} << hints << int(-1);
     auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(notify), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, notification = QPointer(notification)] {

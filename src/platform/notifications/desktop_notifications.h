@@ -2,8 +2,8 @@
 // A page's Web Notifications shown as the desktop's own: over D-Bus (org.freedesktop.Notifications)
 // on Linux, else as the tray icon's message. A later one with the same tag replaces the earlier;
 // a click brings the program to the front and reaches the page; closing on either side closes
-// the other. The icons handed to the notification service are files that live only as long as
-// their notifications.
+// the other. A notification from an origin that is not one of the site's own names its host. The
+// icons handed to the notification service are files that live only as long as their notifications.
 
 #include <QHash>
 #include <QObject>
@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class QUrl;
 class QWebEngineNotification;
 class QWebEngineProfile;
 
@@ -27,6 +28,18 @@ public:
     static void setWindowToFront(std::function<void()> bringToFront);
     /// The tray icon that shows notifications where the desktop has no notification service.
     static void setTrayIcon(QSystemTrayIcon *tray);
+    /// Which origins are the site's own, whose notifications go as the page wrote them; set by
+    /// the program, which knows the site. Until it is set, every notification names its host.
+    static void setSiteOrigin(std::function<bool(const QUrl &origin)> isSiteOrigin);
+
+    /// What the desktop shows of a notification of `origin`: from an origin that is not the
+    /// site's own, its host (shortened from its start, never from its end) as the first line of
+    /// the body, and the page's title with its invisible characters written out.
+    struct Text {
+        QString title;
+        QString body;
+    };
+    static Text shownText(const QUrl &origin, const QString &title, const QString &message);
 
     /// The folder of the icon files handed to the notification service; emptied when a presenter
     /// is installed, as no notification of an earlier run is still ours to close.

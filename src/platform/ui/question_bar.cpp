@@ -1,6 +1,7 @@
 #include "platform/ui/question_bar.h"
 
 #include "platform/ui/answer_delay.h"
+#include "platform/ui/host_text.h"
 #include "platform/ui/text_button.h"
 #include "platform/ui/theme.h"
 
@@ -56,7 +57,7 @@ QCoro::Task<QuestionBar::Answer> QuestionBar::answerOf(QPointer<QuestionBar> bar
 
 QuestionBar::QuestionBar(QWidget *window, const QString &text, const QList<Button> &buttons,
                          const QString &checkBoxText)
-    : QWidget(window)
+    : QWidget(window), _text(text)
 {
     setObjectName(QStringLiteral("questionBar"));
     auto *column = new QVBoxLayout(this);
@@ -104,8 +105,25 @@ QString QuestionBar::text() const
 
 void QuestionBar::setText(const QString &text)
 {
-    _label->setText(text);
+    _text = text;
+    showText();
     placeAll(window());
+}
+
+void QuestionBar::setHosts(const QStringList &hosts)
+{
+    _hosts = hosts;
+    showText();
+    placeAll(window());
+}
+
+void QuestionBar::showText()
+{
+    _label->ensurePolished(); // its style sheet sets the font the hosts are measured in
+    const QString shown = withHostsShortened(_text, _hosts, _label->fontMetrics());
+    _label->setText(shown);
+    _label->setToolTip(shown == _text ? QString() : _text);
+    _label->setAccessibleName(_text);
 }
 
 void QuestionBar::answer(const QString &button)

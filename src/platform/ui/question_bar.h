@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QCheckBox;
@@ -40,8 +41,13 @@ public:
     /// Waits for the answer of `bar`; an empty answer when it is gone before that.
     static QCoro::Task<Answer> answerOf(QPointer<QuestionBar> bar);
 
+    /// What the question shows (with its hosts shortened, see setHosts).
     QString text() const;
     void setText(const QString &text);
+    /// The hosts that the question names (as hostText gives them): one too long for the line is
+    /// shown shortened from its start, and the question in full is the tooltip and the
+    /// accessible name.
+    void setHosts(const QStringList &hosts);
 
 Q_SIGNALS:
     void answered(const siteshell::platform::QuestionBar::Answer &answer);
@@ -56,8 +62,11 @@ private:
     void answer(const QString &button);
     /// Places every question of the window, one under the other.
     static void placeAll(QWidget *window);
+    void showText();
 
     QLabel *_label;
+    QString _text;
+    QStringList _hosts;
     QCheckBox *_checkBox = nullptr;
     QString _key;
     bool _answered = false;

@@ -1,6 +1,7 @@
 #include "platform/web_view/page_dialogs.h"
 
 #include "platform/ui/host_text.h"
+#include "platform/ui/visible_text.h"
 #include "platform/ui/window_dialog.h"
 
 #include <QCheckBox>
@@ -21,13 +22,33 @@ QString pageDialogTitle(const QUrl &origin)
 
 namespace {
 
-QLabel *messageLabel(const QString &text, const QString &name)
+/// Shows `text` in `label` with each of `hosts` in it shortened from its start when it is too long
+/// for a line (a host has no space to wrap at); the tooltip and the accessible name hold it in full.
+void showNamingHosts(QLabel *label, const QString &text, const QStringList &hosts)
 {
-    auto *message = new QLabel(text);
+    label->ensurePolished();
+    const QString shown = withHostsShortened(text, hosts, label->fontMetrics());
+    label->setText(shown);
+    label->setAccessibleName(text);
+    label->setToolTip(shown == text ? QString() : text);
+}
+
+QLabel *messageLabel(const QString &text, const QString &name, const QStringList &hosts = {})
+{
+    auto *message = new QLabel;
     message->setObjectName(name);
     message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
+    showNamingHosts(message, text, hosts);
     return message;
+}
+
+/// The dialog's title with its host shortened as in its message.
+void nameTheHostInTheTitle(WindowDialog &dialog, const QString &host)
+{
+    if (auto *title = dialog.findChild<QLabel *>(QStringLiteral("windowDialogTitle"))) {
+        showNamingHosts(title, title->text(), {host});
+    }
 }
 
 } // namespace
@@ -39,14 +60,17 @@ SignInAnswer runSignInDialog(QWidget *window, const SignInRequest &request)
     }
     WindowDialog dialog(window, QStringLiteral("Sign in"));
     dialog.setObjectName(QStringLiteral("signInDialog"));
-    QString text = (request.proxy ? u"The proxy " : u"") + request.host + u" asks you to sign in.";
+    // The host, the realm and the proxy's name come from outside: nothing in them may hide or
+    // reorder what the user reads.
+    const QString host = withInvisiblesShown(request.host);
+    QString text = (request.proxy ? u"The proxy " : u"") + host + u" asks you to sign in.";
     if (!request.realm.isEmpty()) {
-        text += u"\nIt says: \u201C" + request.realm + u"\u201D";
+        text += u"\nIt says: \u201C" + withInvisiblesShown(request.realm) + u"\u201D";
     }
     if (!request.previousUser.isEmpty()) {
         text += QStringLiteral("\nThe user name or password was not accepted.");
     }
-    dialog.content()->addWidget(messageLabel(text, QStringLiteral("signInMessage")));
+    dialog.content()->addWidget(messageLabel(text, QStringLiteral("signInMessage"), {host}));
     auto *user = new QLineEdit(request.previousUser);
     user->setObjectName(QStringLiteral("signInUser"));
     user->setPlaceholderText(QStringLiteral("User name"));
@@ -79,13 +103,15 @@ void chooseClientCertificate(QWidget *window, const QString &host, const QList<Q
 {
     auto *dialog = new WindowDialog(window, QStringLiteral("Choose a certificate"));
     dialog->setObjectName(QStringLiteral("clientCertificateDialog"));
-    dialog->content()->addWidget(
-        messageLabel(host + u" asks for a certificate to identify you.", QStringLiteral("clientCertificateMessage")));
+    const QString shownHost = withInvisiblesShown(host);
+    dialog->content()->addWidget(messageLabel(shownHost + u" asks for a certificate to identify you.",
+                                              QStringLiteral("clientCertificateMessage"), {shownHost}));
     auto *list = new QListWidget;
     list->setObjectName(QStringLiteral("clientCertificateList"));
     for (const QSslCertificate &certificate : certificates) {
-        const QString subject = certificate.subjectInfo(QSslCertificate::CommonName).join(u", ");
-        const QString issuer = certificate.issuerInfo(QSslCertificate::CommonName).join(u", ");
+        // The certificate's names are the server's words (often a host): shown as they really are.
+        const QString subject = withInvisiblesShown(certificate.subjectInfo(QSslCertificate::CommonName).join(u", "));
+        const QString issuer = withInvisiblesShown(certificate.issuerInfo(QSslCertificate::CommonName).join(u", "));
         list->addItem(subject + u"\nIssued by " + issuer + u", valid until " +
                       QLocale(QLocale::English, QLocale::UnitedStates)
                           .toString(certificate.expiryDate().date(), QLocale::LongFormat));
@@ -124,6 +150,9 @@ PageDialogResult runPageDialog(QWidget *window, const PageDialogRequest &request
     }
     WindowDialog dialog(window, leave ? QStringLiteral("Leave site?") : pageDialogTitle(request.origin));
     dialog.setObjectName(leave ? QStringLiteral("leaveQuestion") : QStringLiteral("pageDialog"));
+    if (!leave) {
+        nameTheHostInTheTitle(dialog, hostText(request.origin));
+    }
     dialog.content()->addWidget(
         messageLabel(leave ? QStringLiteral("Changes that you made may not be saved.") : request.message,
                      QStringLiteral("pageDialogMessage")));

@@ -2,13 +2,13 @@
 
 #include "platform/async/detached.h"
 #include "platform/plugins/active_implementation.h"
+#include "platform/ui/elided_label.h"
 #include "platform/ui/host_text.h"
 #include "platform/ui/material_icons.h"
 #include "platform/ui/theme.h"
 #include "platform/url_launcher/url_launcher.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 
 namespace siteshell::platform {
 namespace {
@@ -37,7 +37,12 @@ OriginLine::OriginLine(QWidget *parent) : QWidget(parent)
     _secure->setObjectName(QStringLiteral("originSecure"));
     _notSecure = new IconLabel(MaterialIcon::no_encryption, 16, QColor::fromRgba(colors::error));
     _notSecure->setObjectName(QStringLiteral("originNotSecure"));
-    _host = new QLabel;
+    // A host too long for the line gives way at its start: its end says whose page this is.
+    _host = new ElidedLabel(QString(), Qt::AlignLeft);
+    _host->setElision(ElidedLabel::Elision::hostStart);
+    // As wide as the host when there is room (also for a window that takes its size from the
+    // line), as narrow as the window when there is not.
+    _host->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     _host->setObjectName(QStringLiteral("originHost"));
     _host->setTextFormat(Qt::PlainText);
     // Read only, but reachable with Tab, so that a screen reader can read it out.
@@ -74,14 +79,16 @@ void OriginLine::setUrl(const QUrl &url)
     _url = url;
     const bool web = url.scheme() == u"http" || url.scheme() == u"https";
     const bool secure = isSecure(url);
-    _host->setText(originText(url));
+    const QString origin = originText(url);
+    _host->setFullText(origin);
+    _host->setToolTip(origin);
     _secure->setVisible(web && secure);
     _notSecure->setVisible(web && !secure);
     _openInBrowser->setVisible(web);
     const QString connection = !web     ? QString()
                                : secure ? QStringLiteral(", secure connection")
                                         : QStringLiteral(", not secure");
-    _host->setAccessibleName(u"Page of " + originText(url) + connection);
+    _host->setAccessibleName(u"Page of " + origin + connection);
 }
 
 QString OriginLine::text() const

@@ -1,15 +1,16 @@
 #pragma once
 // The line above the page of a window other than the main one that says whose page it shows, so
-// that a page cannot pose as another site's sign-in form: the host in full, a lock for https or a
-// crossed lock for http, and a button that opens the address in the browser. It takes no typing.
+// that a page cannot pose as another site's sign-in form: the host (one too long for the line
+// loses its start, never its end; the tooltip and the accessible name hold it in full), a lock for
+// https or a crossed lock for http, and a button that opens the address in the browser. It takes
+// no typing.
 
 #include <QUrl>
 #include <QWidget>
 
-class QLabel;
-
 namespace siteshell::platform {
 
+class ElidedLabel;
 class IconButton;
 class IconLabel;
 
@@ -26,13 +27,14 @@ public:
     /// Whether the connection to `url` is encrypted (https).
     static bool isSecure(const QUrl &url) { return url.scheme() == u"https" || url.scheme() == u"wss"; }
 
+    /// What the line shows of the origin now (shortened when the line is too narrow for it).
     QString text() const;
 
 private:
     QUrl _url;
     IconLabel *_secure;
     IconLabel *_notSecure;
-    QLabel *_host;
+    ElidedLabel *_host;
     IconButton *_openInBrowser;
 };
 

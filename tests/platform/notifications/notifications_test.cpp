@@ -112,6 +112,14 @@ QByteArray pngIcon()
     return buffer.data();
 }
 
+/// Tells the presenter which origin is the site's own, as the program does at its start.
+void theSiteIs(const QUrl &site)
+{
+    platform::DesktopNotifications::setSiteOrigin([site](const QUrl &origin) {
+        return origin.scheme() == site.scheme() && origin.host() == site.host() && origin.port() == site.port();
+    });
+}
+
 qsizetype iconFiles()
 {
     return QDir(platform::DesktopNotifications::iconFolder()).entryList(QDir::Files).size();
@@ -141,6 +149,8 @@ private Q_SLOTS:
         QGuiApplication::setDesktopFileName(QStringLiteral("org.siteshell.NotificationsTest")); // as the program's own
     }
 
+    void cleanup() { platform::DesktopNotifications::setSiteOrigin(nullptr); }
+
     void notificationsReachTheDesktopAndComeBack()
     {
         QDBusConnection bus =
@@ -154,6 +164,7 @@ private Q_SLOTS:
 
         testing::FixtureServer site;
         site.addPage(QStringLiteral("/shop.html"), kPage);
+        theSiteIs(site.url({}));
         testing::ScreenWindow s(site.url(QStringLiteral("/shop.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Shop")));
 
@@ -217,6 +228,7 @@ private Q_SLOTS:
         testing::FixtureServer site;
         site.addPage(QStringLiteral("/burst.html"), kBurstPage);
         site.addPage(QStringLiteral("/icon.png"), pngIcon());
+        theSiteIs(site.url({}));
         testing::ScreenWindow s(site.url(QStringLiteral("/burst.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Burst")));
         auto *presenter = s.page()->profile()->findChild<platform::DesktopNotifications *>();
@@ -291,6 +303,102 @@ private Q_SLOTS:
         bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
         bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
         QDBusConnection::disconnectFromBus(QStringLiteral("fake-notifications-burst"));
+    }
+
+    // A notification of another origin than the site's own says whose it is: the page could
+    // write any site's name into its text.
+    void aNotificationOfAnotherOriginNamesIt()
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(testing::testSessionBus().address(),
+                                                            QStringLiteral("fake-notifications-other"));
+        FakeNotificationServer server;
+        QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
+                                   QDBusConnection::ExportAllSlots));
+        QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+
+        testing::FixtureServer site;
+        site.addPage(QStringLiteral("/shop.html"), kPage);
+        testing::FixtureServer other; // another port: another origin
+        other.addPage(QStringLiteral("/shop.html"), kPage);
+        theSiteIs(site.url({}));
+        testing::ScreenWindow s(site.url(QStringLiteral("/shop.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Shop")));
+        s.page()->runJavaScript(QStringLiteral("notify('Your mug is on its way')"));
+        QTRY_COMPARE(server.shown.size(), 1);
+        QCOMPARE(server.shown[0].body, QStringLiteral("Your mug is on its way")); // the site's own: as written
+
+        s.page()->load(other.url(QStringLiteral("/shop.html")));
+        QTRY_COMPARE(s.evaluate(QStringLiteral("location.port")), QString::number(other.url({}).port()));
+        s.page()->runJavaScript(QStringLiteral("notify('Your parcel is held: pay the duty')"));
+        // Another origin is asked about first.
+        QTRY_VERIFY(s.visibleChild(QStringLiteral("permissionAllow")) != nullptr);
+        s.clickWidget(QStringLiteral("permissionAllow"));
+        QTRY_COMPARE(server.shown.size(), 2);
+        QCOMPARE(server.shown[1].summary, QStringLiteral("Order 1057"));
+        QCOMPARE(server.shown[1].body, other.url({}).authority() + u"\nYour parcel is held: pay the duty");
+
+        // Closed on the desktop, so that the next test starts with none.
+        auto *presenter = s.page()->profile()->findChild<platform::DesktopNotifications *>();
+        for (const uint id : QSet<uint>(server.open)) {
+            QDBusMessage closed = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                                             QStringLiteral("org.freedesktop.Notifications"),
+                                                             QStringLiteral("NotificationClosed"));
+            closed << id << 2u;
+            bus.send(closed);
+        }
+        QTRY_COMPARE(presenter->shownCount(), 0);
+
+        bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+        bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("fake-notifications-other"));
+    }
+
+    void theTextNamesAnotherOrigin_data()
+    {
+        QTest::addColumn<bool>("siteKnown");
+        QTest::addColumn<QString>("origin");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shownTitle");
+        QTest::addColumn<QString>("shownBody");
+        const QString mug = QStringLiteral("Your mug is on its way");
+        const auto from = [&mug](const QString &host) { return QString(host + u'\n' + mug); };
+        const QString longHost = QStringLiteral("https://accounts.shop-example.com.aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa."
+                                                "verify-session.evil.example");
+        QTest::newRow("the site's own") << true << "https://shop.example.com" << "Order 1057" << mug << "Order 1057"
+                                        << mug;
+        QTest::newRow("the site's own, as the page wrote it")
+            << true << "https://shop.example.com" << "Order\u202E7501" << mug << "Order\u202E7501" << mug;
+        QTest::newRow("another site") << true << "https://evil.example" << "Order 1057" << mug << "Order 1057"
+                                      << from(QStringLiteral("evil.example"));
+        QTest::newRow("the site's host on another port") << true << "https://shop.example.com:8443" << "Order 1057"
+                                                         << mug << "Order 1057"
+                                                         << from(QStringLiteral("shop.example.com:8443"));
+        QTest::newRow("a long host keeps its end") << true << longHost << "Order 1057" << mug << "Order 1057"
+                                                   << from(QStringLiteral("\u2026verify-session.evil.example"));
+        QTest::newRow("invisibles in another site's title")
+            << true << "https://evil.example" << "Bank\u202Eelpmaxe" << mug << "Bank<U+202E>elpmaxe"
+            << from(QStringLiteral("evil.example"));
+        QTest::newRow("no text of its own") << true << "https://evil.example" << "Order 1057" << QString()
+                                            << "Order 1057" << "evil.example";
+        QTest::newRow("site not known yet: named") << false << "https://shop.example.com" << "Order 1057" << mug
+                                                   << "Order 1057" << from(QStringLiteral("shop.example.com"));
+    }
+    void theTextNamesAnotherOrigin()
+    {
+        QFETCH(bool, siteKnown);
+        QFETCH(QString, origin);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        QFETCH(QString, shownTitle);
+        QFETCH(QString, shownBody);
+        if (siteKnown) {
+            theSiteIs(QUrl(QStringLiteral("https://shop.example.com")));
+        }
+        const platform::DesktopNotifications::Text text =
+            platform::DesktopNotifications::shownText(QUrl(origin), title, message);
+        QCOMPARE(text.title, shownTitle);
+        QCOMPARE(text.body, shownBody);
     }
 
     // The tray shows one message at a time: an earlier notification is closed (the page hears of

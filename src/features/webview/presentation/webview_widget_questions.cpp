@@ -14,6 +14,7 @@
 #include "platform/plugins/active_implementation.h"
 #include "platform/preferences/shared_preferences.h"
 #include "platform/type_name.h"
+#include "platform/ui/host_text.h"
 #include "platform/ui/question_bar.h"
 #include "platform/url_launcher/url_launcher.h"
 
@@ -70,6 +71,7 @@ QCoro::Task<bool> WebviewWidget::askForAnotherHost(QUrl origin, QString feature)
                 {QStringLiteral("permissionAllow"), QStringLiteral("Allow")},
                 {QStringLiteral("permissionBlock"), QStringLiteral("Block")}};
             question = platform::QuestionBar::show(this, permissionQuestion(origin, feature), buttons);
+            question->setHosts({platform::hostText(origin)});
             question->setKey(key);
         }
         const platform::QuestionBar::Answer answer = co_await platform::QuestionBar::answerOf(question);
