@@ -110,8 +110,8 @@ CommandResult runTool(const QStringList &arguments)
     const QString command = arguments.value(0);
     const bool wellFormed =
         (arguments.size() == 2 && (command == u"check" || command == u"dump" || command == u"check-icon")) ||
-                            (arguments.size() == 4 && command == u"desktop-actions" &&
-                             arguments.at(2) == u"--executable" && isExecutableName(arguments.at(3)));
+        (arguments.size() == 4 && command == u"desktop-actions" && arguments.at(2) == u"--executable" &&
+         isExecutableName(arguments.at(3)));
     if (!wellFormed) {
         return {kUsageOrFileError, {}, kUsage + QByteArray(kInitUsage)};
     }

@@ -127,9 +127,9 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
 /// the site's own, with the site's grants and without the out-of-site line.
 QString otherOriginReason(const QUrl &home)
 {
-    return u"it is not on the site's origin " + home.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
-                                                             QUrl::RemoveUserInfo)
-                                                   .toDisplayString() +
+    return u"it is not on the site's origin " +
+           home.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+               .toDisplayString() +
            u", and a configured link would make its origin one of the site's own";
 }
 

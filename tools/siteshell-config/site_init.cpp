@@ -301,13 +301,12 @@ QCoro::Task<CommandResult> initSite(QNetworkAccessManager *network, InitRequest 
         co_return failure(kUsageOrFileError, *error, noteLines(config.notes));
     }
 
-    QByteArray out =
-        "wrote " + files.config.toUtf8() + ": " + config.appName.toUtf8() + ", " +
-        QByteArray::number(config.menuEntries) + " entries in the bottom bar and the drawer" +
-        (config.document.contains(QStringLiteral("privacy_policy_url"))
-             ? ", privacy policy " + facts.page.privacyPolicy->toDisplayString().toUtf8()
-             : QByteArray()) +
-        '\n' + iconReport;
+    QByteArray out = "wrote " + files.config.toUtf8() + ": " + config.appName.toUtf8() + ", " +
+                     QByteArray::number(config.menuEntries) + " entries in the bottom bar and the drawer" +
+                     (config.document.contains(QStringLiteral("privacy_policy_url"))
+                          ? ", privacy policy " + facts.page.privacyPolicy->toDisplayString().toUtf8()
+                          : QByteArray()) +
+                     '\n' + iconReport;
     const BuildSettings settings{files.config,   iconFile,     config.homeUrl.toString(QUrl::FullyEncoded),
                                  config.appName, config.appId, config.executable};
     out +=

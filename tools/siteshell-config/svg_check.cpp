@@ -15,8 +15,8 @@ QString shown(QStringView text)
     for (const QChar c : text.left(kShownLength)) {
         const QChar::Category category = c.category();
         result += category == QChar::Other_Control || category == QChar::Other_Format
-            ? QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'))
-            : QString(c);
+                      ? QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'))
+                      : QString(c);
     }
     return text.size() > kShownLength ? QString(result + u"...") : result;
 }
@@ -105,12 +105,11 @@ std::optional<QString> svgOutsideReference(const QByteArray &svg)
                        line;
             }
             break;
-        case QXmlStreamReader::EntityReference:
-            return u"the entity &" + xml.name() + u';' + line;
+        case QXmlStreamReader::EntityReference: return u"the entity &" + xml.name() + u';' + line;
         case QXmlStreamReader::ProcessingInstruction:
             if (isNamed(xml.processingInstructionTarget(), u"xml-stylesheet")) {
-                return u"a style sheet instruction <?xml-stylesheet " + shown(xml.processingInstructionData()) +
-                       u"?>" + line;
+                return u"a style sheet instruction <?xml-stylesheet " + shown(xml.processingInstructionData()) + u"?>" +
+                       line;
             }
             break;
         case QXmlStreamReader::StartElement: {
@@ -157,7 +156,8 @@ std::optional<QString> svgOutsideReference(const QByteArray &svg)
         }
     }
     if (xml.hasError()) {
-        return u"the image does not read as XML: " + xml.errorString() + QStringLiteral(" (line %1)").arg(xml.lineNumber());
+        return u"the image does not read as XML: " + xml.errorString() +
+               QStringLiteral(" (line %1)").arg(xml.lineNumber());
     }
     return std::nullopt;
 }

@@ -1,7 +1,7 @@
 #include "platform/downloads/download_keeper.h"
 
-#include "platform/downloads/download_names.h"
 #include "platform/async/after_start_up.h"
+#include "platform/downloads/download_names.h"
 #include "platform/downloads/downloads_panel.h"
 #include "platform/folders/platform_folders.h"
 #include "platform/logging.h"
@@ -220,7 +220,9 @@ void removePartialFiles(const QString &workingPath, int triesLeft = 5)
 /// and only what is on the list, never a user's file that merely looks alike.
 class WorkingFiles {
 public:
-    WorkingFiles() : _listPath(ActiveImplementation<PlatformFolders>::get().applicationDataFolder() + u"/web/running-downloads") {}
+    WorkingFiles()
+        : _listPath(ActiveImplementation<PlatformFolders>::get().applicationDataFolder() + u"/web/running-downloads")
+    {}
 
     void add(const QString &workingPath)
     {
@@ -413,15 +415,21 @@ private:
         }
         if (group.question) {
             group.question->setText(questionText(group.files));
-            return;
+        } else {
+            group.question = QuestionBar::show(window, questionText(group.files),
+                                               {{QStringLiteral("downloadSave"), QStringLiteral("Save")},
+                                                {QStringLiteral("downloadDiscard"), QStringLiteral("Discard")}});
+            connect(group.question, &QuestionBar::answered, this,
+                    [this, key = window.data(), window](const QuestionBar::Answer &answer) {
+                        onAnswered(key, window, answer.button == u"downloadSave");
+                    });
         }
-        group.question = QuestionBar::show(window, questionText(group.files),
-                                           {{QStringLiteral("downloadSave"), QStringLiteral("Save")},
-                                            {QStringLiteral("downloadDiscard"), QStringLiteral("Discard")}});
-        connect(group.question, &QuestionBar::answered, this,
-                [this, key = window.data(), window](const QuestionBar::Answer &answer) {
-                    onAnswered(key, window, answer.button == u"downloadSave");
-                });
+        // A long host loses its start in the question, never the end that says whose it is.
+        QStringList hosts;
+        for (const HeldFile &file : std::as_const(group.files)) {
+            hosts.append(file.host);
+        }
+        group.question->setHosts(hosts);
     }
 
     void refuseOverLimit(Unconfirmed &group, QWebEngineDownloadRequest *download)
@@ -603,8 +611,8 @@ private:
         const QFileInfo target(path);
         const QSet<QString> taken = takenPaths();
         QString working = path + kWorkingSuffix;
-        for (int number = 1; QFileInfo::exists(working) || QFileInfo::exists(enginePartialPath(working)) ||
-                             taken.contains(working);
+        for (int number = 1;
+             QFileInfo::exists(working) || QFileInfo::exists(enginePartialPath(working)) || taken.contains(working);
              ++number) {
             working = path + u'.' + QString::number(number) + kWorkingSuffix;
         }
@@ -626,8 +634,9 @@ private:
             break;
         case QWebEngineDownloadRequest::DownloadInterrupted: {
             const QString reason = failureReason(download->interruptReason());
-            MessageBar::show(window, MessageBar::FileMessage{u"Download failed: "_s, fileName,
-                                                             reason.isEmpty() ? QString() : QString(u" (" + reason + u')')});
+            MessageBar::show(window,
+                             MessageBar::FileMessage{u"Download failed: "_s, fileName,
+                                                     reason.isEmpty() ? QString() : QString(u" (" + reason + u')')});
             break;
         }
         case QWebEngineDownloadRequest::DownloadRequested:

@@ -214,8 +214,8 @@ void DesktopNotifications::presentOverDBus(QWebEngineNotification *notification,
     const Text text = shownText(notification->origin(), notification->title(), notification->message());
     QDBusMessage notify = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
     notify << QCoreApplication::applicationName() << replaces << QGuiApplication::desktopFileName() << text.title
-           << text.body.toHtmlEscaped()
-           << QStringList{QStringLiteral("default"), QStringLiteral("Open")} << hints << int(-1);
+           << text.body.toHtmlEscaped() << QStringList{QStringLiteral("default"), QStringLiteral("Open")} << hints
+           << int(-1);
     auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(notify), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, notification = QPointer(notification)] {
         watcher->deleteLater();

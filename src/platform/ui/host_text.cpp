@@ -15,8 +15,7 @@ constexpr QStringView kEllipsis = u"\u2026";
 
 /// The longest end of `host` that `fits` with an ellipsis before it: one that starts after a dot
 /// if any does, else the longest run of last characters.
-template<typename Fits>
-QString elideFromTheStart(QStringView host, Fits fits)
+template <typename Fits> QString elideFromTheStart(QStringView host, Fits fits)
 {
     if (fits(host)) {
         return host.toString();
@@ -60,9 +59,8 @@ QString hostText(const QUrl &url)
 
 QString elidedHost(QStringView host, const QFontMetrics &metrics, int width)
 {
-    return elideFromTheStart(host, [&metrics, width](QStringView text) {
-        return metrics.horizontalAdvance(text.toString()) <= width;
-    });
+    return elideFromTheStart(
+        host, [&metrics, width](QStringView text) { return metrics.horizontalAdvance(text.toString()) <= width; });
 }
 
 QString elidedHost(QStringView host, qsizetype mostCharacters)

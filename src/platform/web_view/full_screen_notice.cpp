@@ -35,8 +35,9 @@ void FullScreenNotice::showFor(const QUrl &origin)
 {
     const QString host = hostText(origin);
     // A long host keeps its end, which names the site that owns it.
+    ensurePolished(); // the style sheet's font is the one the host is measured in
     const QString shownHost =
-        fontMetrics().elidedText(host, Qt::ElideLeft, kMaxWidth - 2 * kPadding - fontMetrics().averageCharWidth());
+        elidedHost(host, fontMetrics(), kMaxWidth - 2 * kPadding - fontMetrics().averageCharWidth());
     setText(shownHost + u" is now full screen\n" + QString::fromUtf16(kHowToLeave));
     setToolTip(host);
     setAccessibleName(host + u" is now full screen. " + QString::fromUtf16(kHowToLeave));

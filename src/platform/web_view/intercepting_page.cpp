@@ -175,7 +175,17 @@ void InterceptingPage::triggerAction(WebAction action, bool checked)
     if (action == Reload || action == ReloadAndBypassCache) {
         _signInStopped = false;
     }
+    // The user's own command to save what is under the pointer: the download it starts is theirs.
+    if (action == DownloadLinkToDisk || action == DownloadImageToDisk || action == DownloadMediaToDisk) {
+        _downloadAskedByTheUserAt = UserActivation::now();
+    }
     QWebEnginePage::triggerAction(action, checked);
+}
+
+void InterceptingPage::downloadForTheUser(const QUrl &url)
+{
+    _downloadAskedByTheUserAt = UserActivation::now();
+    download(url);
 }
 
 void InterceptingPage::askToLeave()
@@ -197,6 +207,12 @@ bool InterceptingPage::hasUserActivation() const
 
 bool InterceptingPage::takeActivationForDownload(const QUrl &address)
 {
+    // The engine starts the download that the user asked for in our menu at once.
+    constexpr qint64 kUserCommandMs = 2000;
+    if (const std::optional<qint64> asked = std::exchange(_downloadAskedByTheUserAt, std::nullopt);
+        asked && UserActivation::now() - *asked < kUserCommandMs) {
+        return true;
+    }
     if (_activationInherited) {
         return activationCountsFor(address) && _userActivation.takeForDownload(UserActivation::now());
     }

@@ -50,6 +50,9 @@ public:
     bool takeActivationForDownload(const QUrl &address) override;
     /// One print preview per press for the page's own `window.print()`.
     bool takeActivationForPrint();
+    /// Downloads `url` because the user asked for it in the program's own menu (the press that
+    /// opened the menu may belong to another document than the one that holds the link).
+    void downloadForTheUser(const QUrl &url);
     /// Records the user's input in `view`, which shows this page.
     void watchUserInput(QWebEngineView *view);
     /// Lets the top documents of `url`'s origin open windows without a user action, for the rest
@@ -174,6 +177,8 @@ private:
     /// content) until the window shows a document of its own.
     bool _openerMayFill = false;
     bool _loading = false;
+    /// When the user last asked the program to save a link, an image or a medium of the page.
+    std::optional<qint64> _downloadAskedByTheUserAt;
     int _dialogsShown = 0;
     bool _dialogsSilenced = false;
     bool _windowClosing = false;

@@ -157,8 +157,7 @@ QMenu *buildPageContextMenu(QWebEngineView *view, const PageMenuActions &actions
             });
         }
         if (suggestions.isEmpty()) {
-            addAction(
-                menu, QStringLiteral("No spelling suggestions"), "noSpellingSuggestion", [] {}, false);
+            addAction(menu, QStringLiteral("No spelling suggestions"), "noSpellingSuggestion", [] {}, false);
         }
         menu->addSeparator();
     }
@@ -184,7 +183,12 @@ QMenu *buildPageContextMenu(QWebEngineView *view, const PageMenuActions &actions
         }
         if (offered.save) {
             addAction(menu, QStringLiteral("Save link as download"), "saveLink", [guarded, link] {
-                if (guarded) {
+                if (!guarded) {
+                    return;
+                }
+                if (auto *page = qobject_cast<InterceptingPage *>(guarded->page())) {
+                    page->downloadForTheUser(link);
+                } else {
                     guarded->page()->download(link);
                 }
             });

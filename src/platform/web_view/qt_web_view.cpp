@@ -126,7 +126,9 @@ void QtWebView::onPopupBlocked(const QUrl &url)
     // The request of the site's top document: "Allow" opens that window as if the page had opened
     // it in answer to a click, and lets the top documents of the page's origin (as it was when it
     // asked) open windows for the rest of the run; its frames still need a press of their own.
-    MessageBar::showWithAction(this, u"Pop-up blocked: " + hostText(url), QStringLiteral("Allow"),
+    constexpr qsizetype kMostHostCharacters = 48; // the bar's one line keeps the host's end
+    MessageBar::showWithAction(this, u"Pop-up blocked: " + elidedHost(hostText(url), kMostHostCharacters),
+                               QStringLiteral("Allow"),
                                [page = QPointer<InterceptingPage>(_page), url, asking = _page->url()] {
                                    if (page) {
                                        InterceptingPage::allowPopupsFrom(asking);

@@ -173,7 +173,10 @@ void WebWindow::showWhetherThePageIsUnreachable(const QWebEngineLoadingInfo &inf
     }
     // The view names the site whose page this was: in a window of ours it may be another site.
     const QString host = hostText(info.url());
-    _offlineView->showProblem(host, *sentence, info.url(), error.kind == WebResourceError::Kind::network);
+    // The view's title wraps, but a long host would still push its end out of sight.
+    constexpr qsizetype kMostHostCharacters = 48;
+    _offlineView->showProblem(elidedHost(host, kMostHostCharacters), *sentence, info.url(),
+                              error.kind == WebResourceError::Kind::network);
     setWindowTitle(host);
 }
 

@@ -110,9 +110,9 @@ private Q_SLOTS:
         QFETCH(bool, frameLoops);
         QFETCH(QString, click);
         QFETCH(QStringList, saved);
-        _site->addPage(QStringLiteral("/framed.html"),
-                       framedPage(_other->url(frameLoops ? QStringLiteral("/frame.html?loop")
-                                                         : QStringLiteral("/frame.html"))));
+        _site->addPage(
+            QStringLiteral("/framed.html"),
+            framedPage(_other->url(frameLoops ? QStringLiteral("/frame.html?loop") : QStringLiteral("/frame.html"))));
         testing::ScreenWindow s(_site->url(QStringLiteral("/framed.html")));
         QTRY_VERIFY(s.page()->title() == u"frame ready" || s.page()->title() == u"loop done" ||
                     !openQuestions(s.window).isEmpty());
@@ -201,9 +201,9 @@ private Q_SLOTS:
     void allowedPopupsAreTheTopDocumentsOnly()
     {
         _other->addPage(QStringLiteral("/quiet.html"), "<html><body>frame</body></html>");
-        _site->addPage(QStringLiteral("/page.html"),
-                       "<html><head><title>Page</title></head><body><iframe src='" +
-                           _other->url(QStringLiteral("/quiet.html")).toEncoded() + "'></iframe></body></html>");
+        _site->addPage(QStringLiteral("/page.html"), "<html><head><title>Page</title></head><body><iframe src='" +
+                                                         _other->url(QStringLiteral("/quiet.html")).toEncoded() +
+                                                         "'></iframe></body></html>");
         testing::ScreenWindow s(_site->url(QStringLiteral("/page.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page")));
         QTRY_VERIFY(frameOf(s.page()).url().path() == u"/quiet.html");

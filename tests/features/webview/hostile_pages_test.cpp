@@ -90,8 +90,7 @@ private Q_SLOTS:
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Opener")));
         const QUrl popup = _server->url(QStringLiteral("/popup.html"));
         const auto request = [&](const QString &detail) {
-            return u"document.dispatchEvent(new CustomEvent('\\u2063siteshell-request', {detail: '" + detail +
-                   u"'}));";
+            return u"document.dispatchEvent(new CustomEvent('\\u2063siteshell-request', {detail: '" + detail + u"'}));";
         };
         s.page()->runJavaScript(u"console.info('\\u2063siteshell:popup-blocked " + popup.toString() + u"');" +
                                 request(QStringLiteral("blocked file:///etc/hostname")) +

@@ -371,16 +371,16 @@ private Q_SLOTS:
             << true << "https://shop.example.com" << "Order\u202E7501" << mug << "Order\u202E7501" << mug;
         QTest::newRow("another site") << true << "https://evil.example" << "Order 1057" << mug << "Order 1057"
                                       << from(QStringLiteral("evil.example"));
-        QTest::newRow("the site's host on another port") << true << "https://shop.example.com:8443" << "Order 1057"
-                                                         << mug << "Order 1057"
-                                                         << from(QStringLiteral("shop.example.com:8443"));
+        QTest::newRow("the site's host on another port")
+            << true << "https://shop.example.com:8443" << "Order 1057" << mug << "Order 1057"
+            << from(QStringLiteral("shop.example.com:8443"));
         QTest::newRow("a long host keeps its end") << true << longHost << "Order 1057" << mug << "Order 1057"
                                                    << from(QStringLiteral("\u2026verify-session.evil.example"));
         QTest::newRow("invisibles in another site's title")
             << true << "https://evil.example" << "Bank\u202Eelpmaxe" << mug << "Bank<U+202E>elpmaxe"
             << from(QStringLiteral("evil.example"));
-        QTest::newRow("no text of its own") << true << "https://evil.example" << "Order 1057" << QString()
-                                            << "Order 1057" << "evil.example";
+        QTest::newRow("no text of its own")
+            << true << "https://evil.example" << "Order 1057" << QString() << "Order 1057" << "evil.example";
         QTest::newRow("site not known yet: named") << false << "https://shop.example.com" << "Order 1057" << mug
                                                    << "Order 1057" << from(QStringLiteral("shop.example.com"));
     }

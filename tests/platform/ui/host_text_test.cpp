@@ -53,15 +53,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("room");
         QTest::addColumn<QString>("shown");
         QTest::newRow("fits whole") << kLongHost << kLongHost << kLongHost;
-        QTest::newRow("whole labels give way") << kLongHost << u"…verify-session.evil.example"_s
-                                               << u"…verify-session.evil.example"_s;
+        QTest::newRow("whole labels give way")
+            << kLongHost << u"…verify-session.evil.example"_s << u"…verify-session.evil.example"_s;
         QTest::newRow("a label that does not fit goes whole")
             << kLongHost << u"…verify-session.evil.exampl"_s << u"…evil.example"_s;
         QTest::newRow("the port stays") << u"accounts.shop-example.com.aaaaaaaaaaaaaaa.evil.example:8443"_s
                                         << u"…evil.example:8443"_s << u"…evil.example:8443"_s;
         QTest::newRow("not even the last label: its end") << kLongHost << u"…ample"_s << u"…ample"_s;
-        QTest::newRow("an IPv6 address keeps its end") << u"[2001:db8:aaaa:bbbb:cccc:dddd:eeee:1]:8080"_s
-                                                       << u"…dddd:eeee:1]:8080"_s << u"…dddd:eeee:1]:8080"_s;
+        QTest::newRow("an IPv6 address keeps its end")
+            << u"[2001:db8:aaaa:bbbb:cccc:dddd:eeee:1]:8080"_s << u"…dddd:eeee:1]:8080"_s << u"…dddd:eeee:1]:8080"_s;
         QTest::newRow("no room") << kLongHost << QString() << u"…"_s;
     }
     void aLongHostLosesItsStart()

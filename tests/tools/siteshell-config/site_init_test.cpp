@@ -5,11 +5,11 @@
 #include "page_scan.h"
 #include "site_config.h"
 #include "site_icons.h"
-#include "svg_check.h"
 #include "support/file_contents.h"
 #include "support/fixture_server.h"
 #include "support/loopback.h"
 #include "support/program_run.h"
+#include "svg_check.h"
 
 #include "features/config/data/config_document.h"
 #include "features/config/presentation/contrast.h"
@@ -462,19 +462,19 @@ private Q_SLOTS:
             << svg("<image width=`1` height=`1` href=`data:image/png;base64,iVBORw0KGgo=`/>") << taken;
         QTest::newRow("JPEG as a data: address, in capitals")
             << svg("<image xlink:href=` DATA:image/JPEG;base64,/9j/`/>") << taken;
-        QTest::newRow("the W3C's SVG document type")
-            << bytes("<!DOCTYPE svg PUBLIC `-//W3C//DTD SVG 1.1//EN` "
-                     "`http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd`>") +
-                   svg("<rect width=`1` height=`1`/>")
-            << taken;
+        QTest::newRow("the W3C's SVG document type") << bytes("<!DOCTYPE svg PUBLIC `-//W3C//DTD SVG 1.1//EN` "
+                                                              "`http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd`>") +
+                                                            svg("<rect width=`1` height=`1`/>")
+                                                     << taken;
         QTest::newRow("absolute local file")
             << svg("<image href=`/home/kim/photo.png`/>") << "<image href=\"/home/kim/photo.png\"> (line 1)";
-        QTest::newRow("file address")
-            << svg("<image xlink:href=`file:///etc/hostname`/>") << "<image xlink:href=\"file:///etc/hostname\">";
+        QTest::newRow("file address") << svg("<image xlink:href=`file:///etc/hostname`/>")
+                                      << "<image xlink:href=\"file:///etc/hostname\">";
         QTest::newRow("relative file") << svg("<image href=`logo.png`/>") << "<image href=\"logo.png\">";
         QTest::newRow("network") << svg("<image href=`https://tracker.example/p.png`/>")
                                  << "<image href=\"https://tracker.example/p.png\">";
-        QTest::newRow("a part of another file") << svg("<use href=`shapes.svg#star`/>") << "<use href=\"shapes.svg#star\">";
+        QTest::newRow("a part of another file")
+            << svg("<use href=`shapes.svg#star`/>") << "<use href=\"shapes.svg#star\">";
         QTest::newRow("SVG as a data: address")
             << svg("<image href=`data:image/svg+xml;base64,PHN2Zy8+`/>") << "href=\"data:image/svg+xml;base64";
         QTest::newRow("HTML as a data: address") << svg("<image href=`data:text/html,hi`/>") << "data:text/html,hi";
@@ -627,14 +627,15 @@ private Q_SLOTS:
         // Another origin of the same machine: the host named differently.
         const QString other = u"http://localhost:" + QString::number(site.url(QStringLiteral("/")).port());
         site.addPage(QStringLiteral("/"), QString(u"<html><head><title>Shop</title><link rel=manifest href=/m.json>"
-                                           u"<link rel=privacy-policy href=" +
-                                           other + u"/privacy></head></html>")
+                                                  u"<link rel=privacy-policy href=" +
+                                                  other + u"/privacy></head></html>")
                                               .toUtf8());
         site.addPage(QStringLiteral("/m.json"),
                      QString(u"{\"name\": \"Shop\", \"shortcuts\": [{\"name\": \"Orders\", \"url\": \"/orders\"}, "
-                      u"{\"name\": \"Partner\", \"url\": \"" +
-                      other + u"/partner\"}], \"icons\": [{\"src\": \"/pull.svg\", \"type\": \"image/svg+xml\"}, "
-                              u"{\"src\": \"/icon.png\", \"sizes\": \"64x64\", \"type\": \"image/png\"}]}")
+                             u"{\"name\": \"Partner\", \"url\": \"" +
+                             other +
+                             u"/partner\"}], \"icons\": [{\"src\": \"/pull.svg\", \"type\": \"image/svg+xml\"}, "
+                             u"{\"src\": \"/icon.png\", \"sizes\": \"64x64\", \"type\": \"image/png\"}]}")
                          .toUtf8());
         site.addPage(QStringLiteral("/pull.svg"),
                      bytes("<svg xmlns=`http://www.w3.org/2000/svg`><image href=`/etc/hostname`/></svg>"));
@@ -647,9 +648,11 @@ private Q_SLOTS:
         QCOMPARE(config.navBottomBar->menu->size(), 1);
         QCOMPARE(config.navBottomBar->menu->at(0).link, std::optional(site.url(QStringLiteral("/orders")).toString()));
         QCOMPARE(config.privacyPolicyUrl, std::nullopt);
-        QVERIFY2(run.err.contains(QString(u"note: the shortcut \"Partner\" (" + other + u"/partner) is left out").toUtf8()),
+        QVERIFY2(
+            run.err.contains(QString(u"note: the shortcut \"Partner\" (" + other + u"/partner) is left out").toUtf8()),
+            run.err);
+        QVERIFY2(run.err.contains(QString(u"note: the privacy policy " + other + u"/privacy is left out").toUtf8()),
                  run.err);
-        QVERIFY2(run.err.contains(QString(u"note: the privacy policy " + other + u"/privacy is left out").toUtf8()), run.err);
         QVERIFY2(!run.out.contains("privacy policy"), run.out);
         QVERIFY2(run.err.contains("/pull.svg is left out: it refers to something outside itself, <image "
                                   "href=\"/etc/hostname\"> (line 1)"),

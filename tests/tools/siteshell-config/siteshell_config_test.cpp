@@ -220,8 +220,9 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(svg.toUtf8());
         file.close();
-        const Run render = siteshell::testing::runProgram(
-            QStringLiteral(SITESHELL_ICON_TOOL), {icon, folder.filePath(QStringLiteral("sizes")), QStringLiteral("16")});
+        const Run render =
+            siteshell::testing::runProgram(QStringLiteral(SITESHELL_ICON_TOOL),
+                                           {icon, folder.filePath(QStringLiteral("sizes")), QStringLiteral("16")});
         const bool rendered = QFile::exists(folder.filePath(QStringLiteral("sizes/16x16.png")));
         if (reference.isEmpty()) {
             QCOMPARE(check.status, 0);
@@ -230,7 +231,8 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(check.status, 1);
-        QVERIFY2(check.err.startsWith(QByteArray("error: the icon refers to something outside itself, " + reference.toUtf8())),
+        QVERIFY2(check.err.startsWith(
+                     QByteArray("error: the icon refers to something outside itself, " + reference.toUtf8())),
                  check.err);
         QVERIFY2(check.err.contains("an icon must hold everything it shows"), check.err);
         QCOMPARE(render.status, 1);
