@@ -203,10 +203,21 @@ QString enginePartialPath(const QString &path)
 /// with it is never one the user finished.
 constexpr QStringView kWorkingSuffix = u".siteshell-part";
 
+/// The working paths of the downloads that run now.
+QSet<QString> &pathsBeingWritten()
+{
+    static QSet<QString> paths;
+    return paths;
+}
+
 /// Removes the partial files of the download written to `workingPath`. The engine may still hold
-/// the file a moment after the end (where an open file cannot be removed), so it is tried again.
+/// the file a moment after the end (where an open file cannot be removed), so it is tried again,
+/// unless a new download writes to that path meanwhile.
 void removePartialFiles(const QString &workingPath, int triesLeft = 5)
 {
+    if (pathsBeingWritten().contains(workingPath)) {
+        return;
+    }
     QFile::remove(enginePartialPath(workingPath));
     QFile::remove(workingPath);
     const bool left = QFileInfo::exists(enginePartialPath(workingPath)) || QFileInfo::exists(workingPath);
@@ -228,11 +239,13 @@ public:
     {
         loadEarlierRun();
         _current.append(workingPath);
+        pathsBeingWritten().insert(workingPath);
         save();
     }
 
     void remove(const QString &workingPath)
     {
+        pathsBeingWritten().remove(workingPath);
         if (_current.removeAll(workingPath) > 0) {
             save();
         }
@@ -299,6 +312,7 @@ void cancelWhenTheProgramEnds(QWebEngineDownloadRequest *download)
             return;
         }
         const QString path = QDir(download->downloadDirectory()).filePath(download->downloadFileName());
+        pathsBeingWritten().remove(path); // it is not written any more
         download->cancel();
         // The engine removes its partial file itself only once the program has gone on, perhaps
         // too late.
@@ -544,6 +558,8 @@ private:
             return;
         }
         Running ended = _running.take(download->id());
+        // Off the list also when it is kept under its working name: the user is told where.
+        _workingFiles.remove(ended.workingPath);
         QString keptAt;
         if (state == QWebEngineDownloadRequest::DownloadCompleted) {
             // The name chosen at the start may have been taken since.
@@ -561,8 +577,6 @@ private:
             }
             removePartialFiles(ended.workingPath);
         }
-        // Off the list also when it is kept under its working name: the user is told where.
-        _workingFiles.remove(ended.workingPath);
         const QString fileName = shownName(QFileInfo(ended.path).fileName());
         if (ended.window) {
             if (keptAt.isEmpty()) {

@@ -91,7 +91,9 @@ QString titleOf(QWebEngineFrame &frame)
     auto title = std::make_shared<std::optional<QString>>();
     frame.runJavaScript(QStringLiteral("document.title"),
                         [title](const QVariant &value) { *title = value.toString(); });
-    QTest::qWaitFor([&title] { return title->has_value(); }, 1000);
+    if (!QTest::qWaitFor([&title] { return title->has_value(); }, 1000)) {
+        return QString();
+    }
     return title->value_or(QString());
 }
 

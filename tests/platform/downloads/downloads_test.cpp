@@ -479,10 +479,12 @@ private Q_SLOTS:
         s.clickWidget(QStringLiteral("downloadCancel"));
         QTRY_COMPARE(downloadFolderEntries(), QStringList());
 
-        writeFile(list, listed);
-        writeFile(QDir(downloadFolder()).filePath(partial.first()), written);
+        // Put back under another name: the cancelled download's own removal may still be at work.
+        const QString killed = QString(partial.first()).replace(u"stalled.bin"_s, u"killed.bin"_s);
+        writeFile(list, QByteArray(listed).replace("stalled.bin", "killed.bin"));
+        writeFile(QDir(downloadFolder()).filePath(killed), written);
         // The user's own files, named as the engine or this program would name them.
-        const QStringList users{QString(partial.first()).replace(u"stalled.bin"_s, u"thesis.pdf"_s), u"stalled.bin"_s,
+        const QStringList users{QString(partial.first()).replace(u"stalled.bin"_s, u"thesis.pdf"_s), u"killed.bin"_s,
                                 u"movie.mkv.download"_s};
         for (const QString &name : users) {
             writeFile(QDir(downloadFolder()).filePath(name), "the user's");
