@@ -624,11 +624,16 @@ private:
     {
         const QFileInfo target(path);
         const QSet<QString> taken = takenPaths();
-        QString working = path + kWorkingSuffix;
+        // The name with our ending and the engine's (".download") still fits the file system.
+        const auto workingPath = [&target](const QString &ending) {
+            const qsizetype reserved = (ending + enginePartialPath(QString())).toUtf8().size();
+            return QDir(target.absolutePath()).filePath(fitToFileSystem(target.fileName(), reserved) + ending);
+        };
+        QString working = workingPath(kWorkingSuffix.toString());
         for (int number = 1;
              QFileInfo::exists(working) || QFileInfo::exists(enginePartialPath(working)) || taken.contains(working);
              ++number) {
-            working = path + u'.' + QString::number(number) + kWorkingSuffix;
+            working = workingPath(u'.' + QString::number(number) + kWorkingSuffix);
         }
         return working;
     }

@@ -28,8 +28,8 @@ std::pair<QString, QString> splitExtension(const QString &fileName)
     return {fileName.left(match.capturedStart()), match.captured()};
 }
 
-/// `name` cut, at the end of its stem, so that it and `reservedBytes` more fit into the 255 bytes
-/// that file systems allow for a name.
+} // namespace
+
 QString fitToFileSystem(const QString &name, qsizetype reservedBytes)
 {
     constexpr qsizetype kMaxNameBytes = 255;
@@ -43,8 +43,6 @@ QString fitToFileSystem(const QString &name, qsizetype reservedBytes)
     }
     return stem + extension;
 }
-
-} // namespace
 
 QString safeDownloadFileName(const QString &suggested)
 {

@@ -52,8 +52,11 @@ void FullScreenNotice::place()
     if (!parentWidget()) {
         return;
     }
+    // In the middle of the view, where the questions that stack from the window's top (a page may
+    // ask one just as it goes full screen) do not reach it.
     const QSize size = sizeHint().boundedTo(QSize(kMaxWidth, parentWidget()->height()));
-    setGeometry((parentWidget()->width() - size.width()) / 2, 24, size.width(), size.height());
+    setGeometry((parentWidget()->width() - size.width()) / 2, (parentWidget()->height() - size.height()) / 2,
+                size.width(), size.height());
 }
 
 } // namespace siteshell::platform

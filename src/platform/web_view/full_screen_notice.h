@@ -8,7 +8,7 @@ class QTimer;
 
 namespace siteshell::platform {
 
-/// A box at the top of the page, shown for a few seconds when a page goes full screen, so that a
+/// A box over the page, shown for a few seconds when a page goes full screen, so that a
 /// page cannot pass its drawing for the program's or the system's own. It takes no input.
 class FullScreenNotice final : public QLabel {
     Q_OBJECT
@@ -18,10 +18,10 @@ public:
 
     explicit FullScreenNotice(QWidget *parent);
 
-    /// Shows the notice for `origin`, the page or frame that went full screen, over the top of
-    /// the parent widget; hides it after kShownMs.
+    /// Shows the notice for `origin`, the page or frame that went full screen, over the parent
+    /// widget; hides it after kShownMs.
     void showFor(const QUrl &origin);
-    /// Places the notice at the top centre of its parent (after the parent's size changed).
+    /// Places the notice in the middle of its parent (after the parent's size changed).
     void place();
 
 private:

@@ -252,6 +252,10 @@ std::optional<QString> InterceptingPage::sourceOf(const QUrl &address, std::opti
         // is not the top document's.
         return *isMainFrame ? std::optional(topOrigin()) : std::nullopt;
     }
+    // A page that floods the records may have pushed out the one that named the source.
+    if (_reportsOverflowedAt && now - *_reportsOverflowedAt <= kReportSpanMs) {
+        return std::nullopt;
+    }
     const QString own = originText(address);
     return own.isEmpty() ? std::nullopt : std::optional(own);
 }
@@ -431,6 +435,7 @@ void InterceptingPage::onDocumentReport(QStringView report)
     if (what == u"follow") {
         if (_follows.size() >= kMostReports) {
             _follows.removeFirst();
+            _reportsOverflowedAt = now;
         }
         _follows.append(request);
     } else if (what == u"open") {
@@ -499,6 +504,7 @@ bool InterceptingPage::acceptNavigationRequest(const QUrl &url, NavigationType t
         }
         if (_recentNavigations.size() >= kMostReports) {
             _recentNavigations.removeFirst();
+            _reportsOverflowedAt = UserActivation::now();
         }
         _recentNavigations.append({url, isMainFrame, UserActivation::now()});
         // A launch counts only the press of the document that asks for it, where that can be told.

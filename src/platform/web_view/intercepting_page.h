@@ -177,6 +177,9 @@ private:
     /// content) until the window shows a document of its own.
     bool _openerMayFill = false;
     bool _loading = false;
+    /// When the records of the page's requests and navigations last overflowed: until they are
+    /// old, an address found in none of them has no known source.
+    std::optional<qint64> _reportsOverflowedAt;
     /// When the user last asked the program to save a link, an image or a medium of the page.
     std::optional<qint64> _downloadAskedByTheUserAt;
     int _dialogsShown = 0;

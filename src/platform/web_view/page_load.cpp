@@ -42,13 +42,34 @@ PageLoad::Reports PageLoad::started(const QUrl &url)
     return reports;
 }
 
+namespace {
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme() == b.scheme() && a.host() == b.host() && a.port(-1) == b.port(-1);
+}
+
+bool sameDocumentAddress(const QUrl &a, const QUrl &b)
+{
+    return a.adjusted(QUrl::RemoveFragment) == b.adjusted(QUrl::RemoveFragment);
+}
+
+} // namespace
+
 bool PageLoad::addressChanged(const QUrl &pageUrl)
 {
-    // Outside a load the address changes within the same document (a fragment, history.pushState).
-    if (_phase != Phase::started && _phase != Phase::redirected) {
-        if (_phase == Phase::committing) {
-            _committed = pageUrl;
-        }
+    if (_phase == Phase::committing) {
+        _committed = pageUrl;
+        return false;
+    }
+    // The load's document commits under the address the load goes to. Any other change is a move
+    // within the document that is shown (a fragment, history.pushState), also while a load is on
+    // its way; but such a move never changes the origin, so an address of another origin than
+    // the one named is a new document, whatever came before.
+    const bool loadCommits =
+        (_phase == Phase::started || _phase == Phase::redirected) && sameDocumentAddress(pageUrl, _target);
+    const bool anotherOrigin = !_shown.isEmpty() && !sameOrigin(pageUrl, _shown);
+    if (!loadCommits && !anotherOrigin) {
         return false;
     }
     _phase = Phase::committing;
@@ -94,8 +115,10 @@ PageLoad::Reports PageLoad::ended(Ending ending, const QUrl &url)
     case Ending::failed:
         if (_phase == Phase::committing) {
             reports = commitSettled();
-        } else if (_phase == Phase::started || _phase == Phase::redirected) {
-            // The address never changed (a reload, or another try of the same address).
+        } else if (_phase == Phase::started || _phase == Phase::redirected ||
+                   (!_shown.isEmpty() && !sameOrigin(url, _shown))) {
+            // The address never changed (a reload, or another try of the same address), or the
+            // document that ended is another origin's than the one named.
             reports = reportStart(url);
         }
         if (ending == Ending::succeeded) {

@@ -53,7 +53,11 @@ void QtWebView::onFullScreenRequested(QWebEngineFullScreenRequest request)
     if (alreadyOn || _windowTakenByPage) {
         return;
     }
-    if (sameOrigin(origin, _page->url())) {
+    if (origin.host().isEmpty()) {
+        // A frame without an origin of its own (srcdoc, data:) that could be named: it does not
+        // take the window, and it leaves full screen at once.
+        _page->triggerAction(QWebEnginePage::ExitFullScreen);
+    } else if (sameOrigin(origin, _page->url())) {
         takeTheWindow(origin);
     } else if (!_fullScreenQuestion) {
         startDetached(askForFullScreen(QPointer(this), origin));

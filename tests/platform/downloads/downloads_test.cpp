@@ -287,6 +287,22 @@ private Q_SLOTS:
         QVERIFY(s.window.findChild<platform::QuestionBar *>() == nullptr);
     }
 
+    // A name as long as file systems allow is saved whole: the name written while the file
+    // downloads is the one shortened to make room for its endings.
+    void longestNameIsSavedWhole()
+    {
+        const QString name = QString(251, u'x') + u".bin";
+        _server->addDownload(QStringLiteral("/files/long.bin"), reportBytes(), name);
+        testing::ScreenWindow s(_server->url(QStringLiteral("/files.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Files")));
+        s.touch();
+        s.page()->runJavaScript(QStringLiteral("const a = document.createElement('a'); a.href = '/files/long.bin';"
+                                               " document.body.appendChild(a); a.click()"));
+        QTRY_VERIFY_WITH_TIMEOUT(s.message().startsWith(u"Downloaded"), 10000);
+        QCOMPARE(downloadFolderEntries(), QStringList{name});
+        QCOMPARE(fileContents(QDir(downloadFolder()).filePath(name)), reportBytes());
+    }
+
     // A page that starts a flood of downloads by itself: ten wait for the answer and the rest are
     // cancelled, and one that would take more than 100 MiB of the program's folder is cancelled;
     // each time one line says so.

@@ -12,14 +12,16 @@ namespace {
 
 using Phase = PageLoad::Phase;
 
+/// "a" is https://a.example/, "a/2" a page of the same origin, https://a.example/2.
 QUrl address(const QString &name)
 {
-    return QUrl(u"https://" + name + u".example/");
+    return QUrl(u"https://" + name.section(u'/', 0, 0) + u".example/" + name.section(u'/', 1));
 }
 
 QString nameOf(const QUrl &url)
 {
-    return url.host().section(u'.', 0, 0);
+    const QString path = url.path().mid(1);
+    return url.host().section(u'.', 0, 0) + (path.isEmpty() ? QString() : u'/' + path);
 }
 
 QString textOf(const PageLoad::Reports &reports)
@@ -126,7 +128,15 @@ private Q_SLOTS:
         QTest::newRow("the user stops a committed load")
             << onA << u"allow b; start b; commit b; stopped b"_s << u"start b"_s << Phase::shown << u"b"_s;
         QTest::newRow("a move within the document outside a load")
-            << onA << u"commit a2"_s << QString() << Phase::shown << u"a"_s;
+            << onA << u"commit a/2"_s << QString() << Phase::shown << u"a"_s;
+        QTest::newRow("a move within the document while another site's page is on its way")
+            << onA << u"allow b; start b; commit a/2; settled; commit b; settled; succeeded b"_s << u"start b, stop b"_s
+            << Phase::shown << u"b"_s;
+        QTest::newRow("another origin's document is never a move within the one named")
+            << onA << u"commit b; settled"_s << u"start b"_s << Phase::committed << u"b"_s;
+        QTest::newRow("a load that ends on another origin than the one named")
+            << onA << u"allow a/2; start a/2; commit a/2; settled; succeeded b"_s << u"start a/2, start b, stop b"_s
+            << Phase::shown << u"b"_s;
         QTest::newRow("the end of a load superseded by another")
             << onA << u"allow b; start b; commit b; settled; succeeded b; stopped c"_s << u"start b, stop b"_s
             << Phase::shown << u"b"_s;
