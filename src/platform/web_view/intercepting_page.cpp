@@ -248,9 +248,10 @@ std::optional<QString> InterceptingPage::sourceOf(const QUrl &address, std::opti
         }
     }
     if (isMainFrame) {
-        // A frame that navigates the top document does so only with a press of its own, which
-        // is not the top document's.
-        return *isMainFrame ? std::optional(topOrigin()) : std::nullopt;
+        // The top document's own navigations are reported above. One that nobody reported was
+        // started by another document (a frame, a window that keeps the page as its opener),
+        // which uses no press of the top document's.
+        return std::nullopt;
     }
     // A page that floods the records may have pushed out the one that named the source.
     if (_reportsOverflowedAt && now - *_reportsOverflowedAt <= kReportSpanMs) {
@@ -258,6 +259,14 @@ std::optional<QString> InterceptingPage::sourceOf(const QUrl &address, std::opti
     }
     const QString own = originText(address);
     return own.isEmpty() ? std::nullopt : std::optional(own);
+}
+
+bool InterceptingPage::topDocumentFollowed(const QUrl &address)
+{
+    dropOldReports(UserActivation::now());
+    return std::any_of(_follows.cbegin(), _follows.cend(), [&](const DocumentRequest &request) {
+        return request.topDocument && request.address == address;
+    });
 }
 
 void InterceptingPage::dropOldReports(qint64 now)
@@ -507,6 +516,8 @@ bool InterceptingPage::acceptNavigationRequest(const QUrl &url, NavigationType t
             _reportsOverflowedAt = UserActivation::now();
         }
         _recentNavigations.append({url, isMainFrame, UserActivation::now()});
+        // Only what the top document itself asked for names it as the one who asks.
+        const bool topDocumentAsked = isMainFrame && topDocumentFollowed(url);
         // A launch counts only the press of the document that asks for it, where that can be told.
         const bool activation =
             activationCountsFor(url) &&
@@ -517,7 +528,7 @@ bool InterceptingPage::acceptNavigationRequest(const QUrl &url, NavigationType t
         // The page's own address names who asks, for a link the user followed in it. A redirect,
         // a frame's navigation of the page or a new window's navigation may come from anyone
         // (a frame's origin is not known here): they name nobody, so no "always" answer counts.
-        if (isMainFrame && type == NavigationTypeLinkClicked && showsADocumentOfItsOwn()) {
+        if (isMainFrame && type == NavigationTypeLinkClicked && showsADocumentOfItsOwn() && topDocumentAsked) {
             action.initiatorOrigin = this->url();
         }
         if (QWebEngineView *view = QWebEngineView::forPage(this)) {

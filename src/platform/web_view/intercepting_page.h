@@ -137,6 +137,8 @@ private:
     /// document that followed that link, the top document's own navigation, or the address's own
     /// origin (the engine saves a link of another origin only by navigating to it). Nothing where
     /// it cannot be told (a frame's navigation, content that names no origin).
+    /// Whether the top document itself reported following `address` a moment ago.
+    bool topDocumentFollowed(const QUrl &address);
     std::optional<QString> sourceOf(const QUrl &address, std::optional<bool> isMainFrame);
     /// Whether the press, which the page's own document received, lets a document of `source` act.
     bool pressCountsForSource(const std::optional<QString> &source) const;

@@ -86,6 +86,11 @@ QWebEngineScript documentReportScript()
             u"if(e.type==='auxclick'||e.ctrlKey||e.shiftKey||e.metaKey||(t&&t!=='_self'&&t!=='_parent'&&t!=='_top'))"
             u"say('open','0 '+a.href);return;}}};"
             u"window.addEventListener('click',link,true);window.addEventListener('auxclick',link,true);"
+            // The top document's own navigations, whatever starts them (a script, a form, a link):
+            // the engine fires no such event for one that a window of another origin starts.
+            u"if(top==='1 '&&window.navigation)navigation.addEventListener('navigate',function(e){"
+            u"if(e.destination&&typeof e.destination.url==='string'&&!/\\s/.test(e.destination.url))"
+            u"say('follow',e.destination.url);},true);"
             u"window.addEventListener('" +
             QString::fromUtf16(kRequestEvent) +
             u"',function(e){if(typeof e.detail==='string'&&/^(follow \\S{1,8000}|open [01] \\S{1,8000}|"

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QScopeGuard>
 #include <QWebEngineFrame>
+#include <QWebEngineView>
 
 using namespace siteshell;
 using testing::openQuestions;
@@ -224,6 +225,41 @@ private Q_SLOTS:
         s.page()->runJavaScript(QStringLiteral("document.title = String(window.open('/popup.html?top') !== null)"));
         QTRY_COMPARE(s.page()->title(), QStringLiteral("true"));
         QTRY_COMPARE(webWindows().size(), 2);
+    }
+
+    // A window of another origin that the site opened, and that keeps it as its opener, sends the
+    // site's page to a mail address just after the user's click in the site: that click is not
+    // its own, so nothing goes to the operating system. (The engine itself refuses a download
+    // started that way.)
+    void anOpenersNavigationByAnotherOriginUsesNoPressOfTheSite()
+    {
+        testing::OperatingSystemHandler system;
+        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &system, "openUrl");
+        const auto restore = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("mailto")); });
+        _other->addPage(QStringLiteral("/sender.html"),
+                        "<html><head><title>Sender</title></head><body><script>setTimeout(function(){"
+                        "opener.location='mailto:someone@example.com';document.title='sent';},300);"
+                        "</script></body></html>");
+        _site->addPage(
+            QStringLiteral("/opens.html"),
+            "<html><head><title>Opens</title></head><body style='margin:0'>"
+            "<button style='position:absolute;left:0;top:0;width:200px;height:100px' onclick=\"window.open('" +
+                _other->url(QStringLiteral("/sender.html")).toEncoded() +
+                "','sender','width=400,height=300');document.title='opened'\">open</button></body></html>");
+        testing::ScreenWindow s(_site->url(QStringLiteral("/opens.html")));
+        QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Opens")));
+        QVERIFY(s.clickUntil(QPoint(100, 50), [&] { return s.page()->title() == u"opened"; }));
+        QTRY_COMPARE(webWindows().size(), 1);
+        QTRY_COMPARE(webWindows().first()->findChild<QWebEngineView *>()->page()->title(), QStringLiteral("sent"));
+        QTest::qWait(1000); // a fixed pause: nothing must be launched meanwhile
+        QCOMPARE(system.opened, QList<QUrl>());
+
+        // The site's own page still sends the user's mail link on.
+        s.page()->runJavaScript(QStringLiteral("document.body.innerHTML = \"<a href='mailto:me@example.com' "
+                                               "style='position:absolute;left:0;top:0;width:200px;height:100px;"
+                                               "display:block'>mail</a>\""));
+        QVERIFY(s.clickUntil(QPoint(100, 50), [&] { return !system.opened.isEmpty(); }));
+        QCOMPARE(system.opened, QList<QUrl>{QUrl(QStringLiteral("mailto:me@example.com"))});
     }
 
 private:
