@@ -42,7 +42,11 @@ QWidget *windowFor(QWebEngineDownloadRequest *download)
 {
     QWebEngineView *view = download->page() ? QWebEngineView::forPage(download->page()) : nullptr;
     QWidget *window = view ? view->window() : nullptr;
-    if (const auto *opened = dynamic_cast<const PageRequestedWindow *>(window); opened && !opened->showedAPage()) {
+    // A page that starts downloads while it loads has not finished showing, but it is a page.
+    const QUrl pageUrl = download->page() ? download->page()->url() : QUrl();
+    const bool showsADocument = !pageUrl.isEmpty() && pageUrl.scheme() != u"about" && pageUrl != download->url();
+    if (const auto *opened = dynamic_cast<const PageRequestedWindow *>(window);
+        opened && !opened->showedAPage() && !showsADocument) {
         // Never shown, it has nothing to ask about leaving.
         if (window->isVisible()) {
             window->close();
