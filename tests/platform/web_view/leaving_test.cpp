@@ -177,7 +177,9 @@ private Q_SLOTS:
             testing::DialogAnswerer stay(QStringLiteral("leaveQuestion"), [&](QWidget *dialog) {
                 dialog->findChild<QAbstractButton *>(QStringLiteral("pageDialogCancel"))->click();
                 if (++asked < kCloses && asTheUserStays) {
-                    QVERIFY(testing::closeAsWindowManager(&s.window));
+                    // At the next turn, once the answer has reached the page: a close that came
+                    // while the question was still up would be the user insisting.
+                    QTimer::singleShot(0, &s.window, [&s] { QVERIFY(testing::closeAsWindowManager(&s.window)); });
                 }
             });
             QVERIFY(testing::closeAsWindowManager(&s.window));
