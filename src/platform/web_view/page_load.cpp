@@ -42,12 +42,12 @@ PageLoad::Reports PageLoad::started(const QUrl &url)
     return reports;
 }
 
-namespace {
-
 bool sameOrigin(const QUrl &a, const QUrl &b)
 {
     return a.scheme() == b.scheme() && a.host() == b.host() && a.port(-1) == b.port(-1);
 }
+
+namespace {
 
 bool sameDocumentAddress(const QUrl &a, const QUrl &b)
 {

@@ -9,6 +9,9 @@
 
 namespace siteshell::platform {
 
+/// Whether two addresses are of one origin (scheme, host and port).
+bool sameOrigin(const QUrl &a, const QUrl &b);
+
 /// The load of the page's main document, from the engine's signals to the reports the screen
 /// gets. The engine answers the navigation decision before it says that a load started, follows
 /// redirects with further decisions, changes the page's address when the new document commits,

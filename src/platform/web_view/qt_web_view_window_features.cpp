@@ -21,15 +21,6 @@
 
 namespace siteshell::platform {
 
-namespace {
-
-bool sameOrigin(const QUrl &a, const QUrl &b)
-{
-    return a.scheme() == b.scheme() && a.host() == b.host() && a.port(-1) == b.port(-1);
-}
-
-} // namespace
-
 void QtWebView::onFullScreenRequested(QWebEngineFullScreenRequest request)
 {
     // The engine takes no late answer (a request left open blocks every later one of the page),
