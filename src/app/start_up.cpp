@@ -4,6 +4,7 @@
 #include "app/plugin_registrant.h"
 #include "platform/async/after_start_up.h"
 #include "platform/quit_signals/quit_signals.h"
+#include "platform/web_view/color_scheme.h"
 #include "platform/web_view/software_rendering.h"
 #include "platform/web_view/spell_check.h"
 #include "platform/web_view/web_view.h"
@@ -30,6 +31,8 @@ int runProgram(int &argc, char **argv, const std::function<std::unique_ptr<Start
     platform::drawInSoftwareWithoutGraphicsDevice();
 
     QApplication app(argc, argv);
+    // Answered while the program starts; read when the engine starts.
+    platform::startReadingDesktopColorScheme();
     const std::unique_ptr<StartUpSteps> steps = makeSteps();
     const QStringList arguments = app.arguments().mid(1);
     if (const std::optional<int> status = steps->beforeWebEngine(arguments)) {

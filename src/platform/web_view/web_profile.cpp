@@ -7,6 +7,7 @@
 #include "platform/folders/platform_folders.h"
 #include "platform/notifications/desktop_notifications.h"
 #include "platform/plugins/active_implementation.h"
+#include "platform/web_view/color_scheme.h"
 #include "platform/web_view/web_view.h"
 
 #include <QApplication>
@@ -195,7 +196,12 @@ QWebEngineProfile *persistentProfile()
     if (!profile) {
         // Owned by the application object, so that it outlives every page.
         const QString name = QCoreApplication::applicationName();
-        profile = new QWebEngineProfile(name, QCoreApplication::instance());
+        {
+            // The first profile starts the engine, with the desktop's colour scheme.
+            const EngineStartColorScheme scheme;
+            profile = new QWebEngineProfile(name, QCoreApplication::instance());
+        }
+        followColorSchemeChanges(profile);
         const QString folder = ActiveImplementation<PlatformFolders>::get().applicationDataFolder();
         profile->setPersistentStoragePath(folder + u"/web/storage");
         profile->setCachePath(folder + u"/web/cache");
