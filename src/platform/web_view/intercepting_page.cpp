@@ -8,6 +8,7 @@
 #include "platform/logging.h"
 #include "platform/plugins/active_implementation.h"
 #include "platform/web_view/engine_terms.h"
+#include "platform/web_view/screen_share.h"
 #include "platform/web_view/spell_check.h"
 #include "platform/web_view/web_profile.h"
 #include "platform/web_view/web_window_factory.h"
@@ -16,7 +17,6 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTimer>
-#include <QWebEngineDesktopMediaRequest>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -160,12 +160,8 @@ InterceptingPage::InterceptingPage(QWebEngineProfile *profile, Decide decide, QO
         runAfterStartUp(this, [this] { setUpSpellCheckingOnce(QWebEnginePage::profile()); });
     });
     connect(this, &QWebEnginePage::selectClientCertificate, this, &InterceptingPage::onClientCertificateWanted);
-    // No page records the screen: the request is refused here, never left to the engine's own
-    // handling of a request that nobody answers.
-    connect(this, &QWebEnginePage::desktopMediaRequested, this, [this](const QWebEngineDesktopMediaRequest &request) {
-        qCInfo(lcWeb).noquote() << u"screen capture refused: " + originOf(url());
-        request.cancel();
-    });
+    // Screen capture goes through our chooser, never the engine's own default (the first screen).
+    _screenShare = new ScreenShare(this);
 }
 
 void InterceptingPage::triggerAction(WebAction action, bool checked)
@@ -395,6 +391,9 @@ bool InterceptingPage::javaScriptPrompt(const QUrl &securityOrigin, const QStrin
 void InterceptingPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &message, int,
                                                 const QString &)
 {
+    if (_screenShare->takeReport(message)) {
+        return;
+    }
     // Any script of any frame can write any line: only our own scripts know the run's secret.
     if (const QString &mark = documentReportMark(); message.startsWith(mark)) {
         onDocumentReport(QStringView(message).mid(mark.size()));

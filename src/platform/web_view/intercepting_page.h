@@ -17,6 +17,8 @@ class QAuthenticator;
 
 namespace siteshell::platform {
 
+class ScreenShare;
+
 /// A page that asks the URL-loading decision before each navigation. The engine asks
 /// synchronously; the decision may take longer. A decision known at once answers at once;
 /// otherwise the navigation is held back and issued again once it is allowed.
@@ -43,6 +45,9 @@ public:
     /// The window's close went through: what the closing set is reset, so the next close asks
     /// again and the page's own questions are never taken for the leave question.
     void endClosing();
+
+    /// The page's screen sharing: the user's choice and what the window says of it.
+    ScreenShare *screenShare() const { return _screenShare; }
 
     /// Whether the user pressed a key or a mouse button in this page a moment ago, since it
     /// committed its document (a new window's first page has the press of its opener).
@@ -206,6 +211,7 @@ private:
     bool _leaving = false;
     bool _leaveQuestionOpen = false;
     bool _hasLiveProcess = true;
+    ScreenShare *_screenShare = nullptr;
 };
 
 } // namespace siteshell::platform

@@ -11,6 +11,7 @@
 #include "platform/web_view/engine_terms.h"
 #include "platform/web_view/find_bar.h"
 #include "platform/web_view/page_context_menu.h"
+#include "platform/web_view/screen_share.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -250,6 +251,21 @@ QCoro::Task<> QtWebView::answerPermission(QPointer<QtWebView> self, QWebEnginePe
                     co_await self->_callbacks.onGeolocationPermissionsShowPrompt(self, origin);
                 grant = response.allow;
             }
+        } else if (type == Type::DesktopVideoCapture || type == Type::DesktopAudioVideoCapture) {
+            // The engine asks only after its chooser: only what the user chose in ours, a moment
+            // ago and for this origin, is given, and only where the screen lets the origin ask.
+            if (self->_page->screenShare()->takeChoice(origin) && self->_callbacks.onPermissionRequest) {
+                PermissionRequest request{origin, {resourceOf(type)}, featureName(type)};
+                grant = co_await self->_callbacks.onPermissionRequest(self, std::move(request)) ==
+                        PermissionResponseAction::grant;
+            }
+            if (grant && self) {
+                permission.grant();
+                self->_page->screenShare()->granted(origin);
+                Q_EMIT self->permissionAnswered(origin, type, grant);
+                co_return;
+            }
+            grant = false;
         } else if (self->_callbacks.onPermissionRequest) {
             PermissionRequest request{origin, {resourceOf(type)}, featureName(type)};
             grant = co_await self->_callbacks.onPermissionRequest(self, std::move(request)) ==

@@ -22,6 +22,8 @@
 namespace siteshell::platform {
 namespace {
 
+QString secretOfTheRun();
+
 /// A script of ours that every document of the program's pages gets before its own scripts run.
 QWebEngineScript pageScript(const QString &name, const QString &source, bool inFrames,
                             quint32 world = QWebEngineScript::MainWorld)
@@ -134,6 +136,79 @@ QWebEngineScript badgeReportScript()
                       /*inFrames=*/false, QWebEngineScript::ApplicationWorld);
 }
 
+/// The names of the events by which the screen-capture hook and our world speak in a document:
+/// made of the run's secret, which only our scripts' closures hold, so that a page can neither
+/// forge a report nor swallow the command to stop.
+QString captureReportEvent()
+{
+    static const QString name = u"\u2063siteshell-capture-" + secretOfTheRun();
+    return name;
+}
+
+QString captureStopEvent()
+{
+    static const QString name = u"\u2063siteshell-capture-stop-" + secretOfTheRun();
+    return name;
+}
+
+QString jsString(const QString &text)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)) + u"[0]";
+}
+
+/// In every document, in the page's own world, before its scripts: keeps the tracks that the
+/// user's screen choice gives the document (and their copies), says when the document asks and
+/// how many of them are live, and stops them all (the page sees each end) at our command. Every
+/// built-in it uses is taken before the page's scripts can replace one.
+QWebEngineScript captureHookScript()
+{
+    return pageScript(
+        QStringLiteral("siteshell-capture-hook"),
+        u"(function(){var EV=" + jsString(captureReportEvent()) + u",STOP=" + jsString(captureStopEvent()) +
+            u";if(!window.MediaDevices||!MediaDevices.prototype.getDisplayMedia||!window.MediaStreamTrack)return;"
+            u"var R=Reflect.apply,md=MediaDevices.prototype,T=MediaStreamTrack.prototype,S=MediaStream.prototype,"
+            u"gdm=md.getDisplayMedia,tStop=T.stop,tClone=T.clone,sClone=S.clone,getTracks=S.getTracks,"
+            u"then=Promise.prototype.then,dispatch=EventTarget.prototype.dispatchEvent,"
+            u"listen=EventTarget.prototype.addEventListener,CE=CustomEvent,Ev=Event,"
+            u"state=Object.getOwnPropertyDescriptor(T,'readyState').get,"
+            u"Kept=Set,has=Set.prototype.has,put=Set.prototype.add,each=Set.prototype.forEach,"
+            u"tracks=new Kept(),resolved=0;"
+            u"var say=function(d){R(dispatch,window,[new CE(EV,{detail:d})]);};"
+            u"var live=function(){var n=0;R(each,tracks,[function(t){if(R(state,t,[])==='live')n++;}]);return n;};"
+            u"var report=function(){say('state '+live()+' '+resolved);};"
+            u"var keep=function(t){R(put,tracks,[t]);R(listen,t,['ended',report]);};"
+            u"var keepAll=function(s){var a=R(getTracks,s,[]);for(var i=0;i<a.length;i++)keep(a[i]);};"
+            u"md.getDisplayMedia=function getDisplayMedia(){say('ask');return R(then,R(gdm,this,arguments),"
+            u"[function(s){resolved++;keepAll(s);report();return s;}]);};"
+            u"T.stop=function stop(){var r=R(tStop,this,arguments);if(R(has,tracks,[this]))report();return r;};"
+            u"T.clone=function clone(){var c=R(tClone,this,arguments);if(R(has,tracks,[this])){keep(c);report();}"
+            u"return c;};"
+            u"S.clone=function clone(){var a=R(getTracks,this,[]),c=R(sClone,this,arguments),mine=false;"
+            u"for(var i=0;i<a.length;i++)if(R(has,tracks,[a[i]]))mine=true;if(mine){keepAll(c);report();}return c;};"
+            u"R(listen,window,[STOP,function(){R(each,tracks,[function(t){if(R(state,t,[])==='live'){R(tStop,t,[]);"
+            u"R(dispatch,t,[new Ev('ended')]);}}]);report();},true]);"
+            u"R(listen,window,['pagehide',function(){say('state 0 '+resolved);},true]);})();",
+        /*inFrames=*/true);
+}
+
+/// In every document, in a world of ours: passes the hook's words to the console with the secret
+/// of the run, with this document's own name for itself, whether it is the top one and its origin.
+QWebEngineScript captureReportScript()
+{
+    return pageScript(
+        QStringLiteral("siteshell-capture-report"),
+        u"(function(){var mark=" + jsString(captureReportMark()) +
+            u";var log=console.debug.bind(console);var id=Math.random().toString(36).slice(2)||'0';"
+            u"var top=window===window.top?' 1 ':' 0 ';var origin=function(){var o=String(location.origin);"
+            u"return /^\\S+$/.test(o)?o:'null';};if(top===' 1 ')log(mark+id+top+origin()+' new');"
+            u"window.addEventListener(" +
+            jsString(captureReportEvent()) +
+            u",function(e){if(typeof e.detail==='string'&&/^(ask|state [0-9]{1,6} [0-9]{1,6})$/.test(e.detail)){"
+            u"log(mark+id+top+origin()+' '+e.detail);}},true);"
+            u"})();",
+        /*inFrames=*/true, QWebEngineScript::ApplicationWorld);
+}
+
 QPointer<QWebEngineProfile> &profileSlot()
 {
     static QPointer<QWebEngineProfile> profile;
@@ -159,6 +234,17 @@ const QString &badgeReportMark()
 {
     static const QString mark = QString::fromUtf16(kBadgeMark) + secretOfTheRun() + u' ';
     return mark;
+}
+
+const QString &captureReportMark()
+{
+    static const QString mark = QString::fromUtf16(kCaptureMark) + secretOfTheRun() + u' ';
+    return mark;
+}
+
+QString captureStopCommand()
+{
+    return u"window.dispatchEvent(new Event(" + jsString(captureStopEvent()) + u"))";
 }
 
 const QString &documentReportMark()
@@ -220,6 +306,8 @@ QWebEngineProfile *persistentProfile()
         profile->scripts()->insert(documentReportScript());
         profile->scripts()->insert(badgeApiScript());
         profile->scripts()->insert(badgeReportScript());
+        profile->scripts()->insert(captureHookScript());
+        profile->scripts()->insert(captureReportScript());
         handleDownloads(profile);
         DesktopNotifications::install(profile);
     }

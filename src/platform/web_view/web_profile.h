@@ -35,6 +35,18 @@ inline constexpr char16_t kBadgeMark[] = u"\u2063siteshell:badge ";
 /// that writes the mark to the console cannot pass for the page.
 const QString &badgeReportMark();
 
+/// Starts the console lines by which our script in each document (top and frames, in our own
+/// world) reports what the document's screen capture does; followed by the secret of the run
+/// (captureReportMark()), then "<the document's own random name> <1 for the top document, else 0>
+/// <the document's origin> <what>", where what is "new" (a new top document, in place of all the
+/// page's documents before it), "ask" (the document asks to capture the screen) or
+/// "state <live tracks> <captures given>". The hook in the page's world that sees these speaks
+/// to our world through an event named with the secret too.
+inline constexpr char16_t kCaptureMark[] = u"\u2063siteshell:capture ";
+const QString &captureReportMark();
+/// The script that, run in our world of a document, has it stop every captured track it holds.
+QString captureStopCommand();
+
 /// Which top documents are the site's own, as the program's features know them: only their
 /// reports of a blocked pop-up or of a window their script opens are taken. Until it is set, no
 /// document is.

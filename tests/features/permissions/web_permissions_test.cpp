@@ -133,9 +133,8 @@ private Q_SLOTS:
         QTest::newRow("both allowed, both asked")
             << QByteArray("{\"camera\": true, \"microphone\": true}") << "media({video:true,audio:true})" << false
             << "media:granted" << QByteArray("resources: [PermissionResourceType.cameraAndMicrophone]");
-        QTest::newRow("screen capture never")
-            << QByteArray("{\"camera\": true, \"microphone\": true}") << "display()" << true << "display:refused"
-            << QByteArray("siteshell.web: screen capture refused: ");
+        // The screen is never granted by the configuration: the user chooses it in our chooser
+        // (screen_share_test).
         QTest::newRow("notifications: another kind") << QByteArray("{}") << "notify()" << false << "notify:granted"
                                                      << QByteArray("resources: [PermissionResourceType.other]");
         QTest::newRow("clipboard: another kind") << QByteArray("{}") << "clip()" << true << "clip:granted"

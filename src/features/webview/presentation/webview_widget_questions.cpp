@@ -23,8 +23,13 @@ namespace siteshell {
 QCoro::Task<platform::PermissionResponseAction> WebviewWidget::_onWebViewPermissionRequest(
     platform::PermissionRequest request)
 {
-    // Recording the screen is never granted to a page, whatever the configuration says.
+    // The screen is asked for only after the user chose what to share in our chooser, which only
+    // the site's own origins get; another origin is refused without a question, whatever the
+    // configuration says.
     if (request.resources.contains(platform::PermissionResourceType::screenCapture)) {
+        if (isSiteOrigin(request.origin, _siteOrigins)) {
+            co_return platform::PermissionResponseAction::grant;
+        }
         qCInfo(platform::lcWeb).noquote() << u"screen capture refused: " + platform::addressText(request.origin);
         co_return platform::PermissionResponseAction::deny;
     }
