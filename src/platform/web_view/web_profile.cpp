@@ -7,6 +7,7 @@
 #include "platform/folders/platform_folders.h"
 #include "platform/notifications/desktop_notifications.h"
 #include "platform/plugins/active_implementation.h"
+#include "platform/web_view/site_data.h"
 #include "platform/web_view/web_view.h"
 
 #include <QApplication>
@@ -215,6 +216,7 @@ QWebEngineProfile *persistentProfile()
         profile->scripts()->insert(badgeApiScript());
         profile->scripts()->insert(badgeReportScript());
         handleDownloads(profile);
+        followCookies(profile);
         DesktopNotifications::install(profile);
     }
     return profile;
