@@ -120,6 +120,18 @@ private Q_SLOTS:
         _other->addPage(QStringLiteral("/p.html"), kAskingPage);
     }
 
+    // What one test stored is not another's: the store outlives a test in this process.
+    void cleanup()
+    {
+        const std::shared_ptr<platform::SharedPreferences> stored = preferences();
+        for (const QString &key : stored->keys()) {
+            testing::await(stored->remove(key));
+        }
+        for (const QString &origin : platform::InterceptingPage::popupsAllowedOrigins()) {
+            platform::InterceptingPage::forgetPopupsFrom(origin);
+        }
+    }
+
     // The user allows a page of another origin to show notifications: the settings list it for
     // that origin; "Reset" forgets it in the preferences and in the engine, and the page's next
     // request is asked again.
