@@ -1,5 +1,6 @@
 #include "app/main_app.h"
 
+#include "app/site_settings_composition.h"
 #include "build_settings.h"
 #include "features/bottom_navigation_bar/presentation/app_bottom_navigation_bar.h"
 #include "features/config/domain/i_config_repository.h"
@@ -7,6 +8,7 @@
 #include "features/permissions/domain/i_permissions_service.h"
 #include "features/preview/presentation/minimal_border_device_list.h"
 #include "features/privacy_policy_screen/domain/cubit/privacy_policy_cubit_cubit.h"
+#include "features/site_settings/presentation/site_settings_window.h"
 #include "features/webview/domain/webview_bloc.h"
 #include "features/webview/presentation/webview_widget.h"
 #include "features/webview_header/domain/webview_header_bloc.h"
@@ -16,6 +18,7 @@
 #include "platform/ui/app_shell.h"
 #include "platform/ui/theme.h"
 #include "platform/web_view/leave_guard.h"
+#include "platform/web_view/site_data.h"
 #include "platform/web_window/web_window.h"
 
 #include <QApplication>
@@ -88,8 +91,27 @@ void MainApp::enableTray(platform::ServiceRegistry *registry)
     }
     _tray = platform::ProgramTray::create(this);
     if (_tray) {
+        // Opens over the desktop as it is: the window may stay in the tray meanwhile.
+        _tray->setProgramEntries({{QStringLiteral("Site settings\u2026"), [this] { openSiteSettings(currentPage()); },
+                                   QStringLiteral("traySiteSettings"), /*showsWindow=*/false}});
         platform::startDetached(fillTrayEntries(QPointer(this), registry));
     }
+}
+
+void MainApp::openSiteSettings(const QUrl &page)
+{
+    auto *window = qobject_cast<SiteSettingsWindow *>(_siteSettings.data());
+    if (!window) {
+        window = new SiteSettingsWindow(makeSiteSettingsRepository(), this);
+        _siteSettings = window;
+    }
+    window->showFor(platform::originOfAddress(page));
+}
+
+QUrl MainApp::currentPage() const
+{
+    const auto *screen = findChild<WebviewWidget *>();
+    return screen ? QUrl(screen->currentUrl()) : QUrl();
 }
 
 QCoro::Task<> MainApp::fillTrayEntries(QPointer<MainApp> self, platform::ServiceRegistry *registry)
@@ -103,10 +125,12 @@ QCoro::Task<> MainApp::fillTrayEntries(QPointer<MainApp> self, platform::Service
     QList<platform::ProgramTray::Entry> entries;
     for (int index = 0; index < menu.size(); ++index) {
         // The bar's own decision for each entry: open the page, hand a link on, or share.
-        entries.append({menu[index].name.value_or(QString()), [menu, index, pages] {
+        entries.append({menu[index].name.value_or(QString()),
+                        [menu, index, pages] {
                             platform::runReportingErrors(
                                 [&] { carryOutBarEntryAction(barEntryAction(menu, index), *pages); });
-                        }});
+                        },
+                        QString(), /*showsWindow=*/true});
     }
     self->_tray->setEntries(entries);
 }
@@ -146,8 +170,10 @@ QWidget *MainApp::build(platform::ServiceRegistry *registry)
     // The shell is placed before its home screen is built, so that the screen finds its scopes.
     auto *appShell = new platform::AppShell(
         std::move(shell),
-        [registry](QWidget *parent) -> QWidget * {
-            return new WebviewWidget(registry->get<IPermissionsService>(), parent);
+        [this, registry](QWidget *parent) -> QWidget * {
+            auto *screen = new WebviewWidget(registry->get<IPermissionsService>(), parent);
+            connect(screen, &WebviewWidget::siteSettingsRequested, this, &MainApp::openSiteSettings);
+            return screen;
         },
         consentScope);
     consentScope->setChild(appShell);

@@ -37,6 +37,9 @@ public:
     /// the system is ending the program (shutdown, logout, its terminal closed).
     void closeWithoutAsking();
 
+    /// Shows the site settings (a window of its own), with the origin of `page` first.
+    void openSiteSettings(const QUrl &page);
+
 protected:
     /// The program ends with its main window: the other windows close with it.
     void closeEvent(QCloseEvent *event) override;
@@ -46,7 +49,12 @@ private:
 
     static QCoro::Task<> fillTrayEntries(QPointer<MainApp> self, platform::ServiceRegistry *registry);
 
+    /// The address of the page the screen shows; empty before it shows one.
+    QUrl currentPage() const;
+
     std::shared_ptr<BuildContextService> _buildContextService;
+    /// Made when first opened, kept (hidden) once closed.
+    QPointer<QWidget> _siteSettings;
     platform::ProgramTray *_tray = nullptr;
     bool _closingForGood = false;
     QList<platform::DeviceInfo> _devices;

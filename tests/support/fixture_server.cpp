@@ -70,6 +70,11 @@ void FixtureServer::addPage(const QString &path, const QByteArray &body)
     _pages.insert(path, Response{body, {}});
 }
 
+void FixtureServer::addPageWithHeaders(const QString &path, const QByteArray &body, const QByteArray &headers)
+{
+    _pages.insert(path, Response{body, "Content-Type: " + contentType(path) + "\r\n" + headers});
+}
+
 void FixtureServer::addCacheablePage(const QString &path, const QByteArray &body)
 {
     _pages.insert(path, Response{body, {}, Ending::whole, 0, true});
@@ -119,6 +124,7 @@ void FixtureServer::respond(QTcpSocket *socket)
     }
     const QString path = QUrl(QString::fromLatin1(requestLine.at(1))).path();
     _requests.append(path);
+    _rawRequests.append(request);
     const auto page = _pages.constFind(path);
     const bool found = page != _pages.cend();
     const QByteArray status = found ? page->status : QByteArray("404 Not Found");

@@ -27,6 +27,9 @@ public:
     /// Serves `body` at `path` ("/a.html"); the content type follows the extension.
     void addPage(const QString &path, const QByteArray &body);
 
+    /// Serves `body` at `path` with `headers` ("Set-Cookie: a=b\r\n") added to the response.
+    void addPageWithHeaders(const QString &path, const QByteArray &body, const QByteArray &headers);
+
     /// Serves `body` at `path` as a client may keep it for an hour (every other response says
     /// that it must not be stored).
     void addCacheablePage(const QString &path, const QByteArray &body);
@@ -55,6 +58,9 @@ public:
     /// Paths requested so far, in order.
     const QStringList &requests() const { return _requests; }
 
+    /// The requests so far as they came (request line and headers), in order.
+    const QList<QByteArray> &rawRequests() const { return _rawRequests; }
+
 private:
     void onConnection();
     void respond(QTcpSocket *socket);
@@ -71,6 +77,7 @@ private:
     };
     QHash<QString, Response> _pages;
     QStringList _requests;
+    QList<QByteArray> _rawRequests;
     QStringList _clientCertificateNames;
 };
 

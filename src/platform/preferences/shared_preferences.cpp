@@ -146,6 +146,17 @@ QByteArray iniLine(const QString &key, const QVariant &value)
 QCoro::Task<> IniPreferenceStore::write(QString key, QVariant value)
 {
     co_await laterTurn();
+    rewrite([&key, &value](QVariantMap &entries) { entries.insert(key, value); });
+}
+
+QCoro::Task<> IniPreferenceStore::remove(QString key)
+{
+    co_await laterTurn();
+    rewrite([&key](QVariantMap &entries) { entries.remove(key); });
+}
+
+void IniPreferenceStore::rewrite(const std::function<void(QVariantMap &entries)> &change)
+{
     const QString path = _locateFile();
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         throw PreferenceWriteError("Cannot create the folder of " + path.toStdString());
@@ -162,7 +173,7 @@ QCoro::Task<> IniPreferenceStore::write(QString key, QVariant value)
                                    "; the value was not stored and the file was left as it is");
     }
     QVariantMap entries = std::move(stored.entries);
-    entries.insert(key, value);
+    change(entries);
     // A temporary file that replaces the old one only once it is complete and flushed to disk, so a
     // crash leaves the old or the new file, never a broken one. (QSettings' own writing also takes
     // a lock file, which a crash can leave behind for half a minute.)
@@ -253,6 +264,26 @@ QCoro::Task<> SharedPreferences::store(QString key, QVariant value)
 {
     co_await _platform->write(key, value);
     _entries.insert(key, value);
+    if (!_complete) {
+        co_await catchUp();
+    }
+}
+
+QCoro::Task<> PreferenceStorePlatform::remove(QString key)
+{
+    throw PreferenceWriteError("This preference store cannot remove " + key.toStdString());
+    co_return;
+}
+
+QStringList SharedPreferences::keys() const
+{
+    return _entries.keys();
+}
+
+QCoro::Task<> SharedPreferences::remove(QString key)
+{
+    co_await _platform->remove(key);
+    _entries.remove(key);
     if (!_complete) {
         co_await catchUp();
     }

@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -35,6 +36,9 @@ public:
     /// Completes once the value is on disk; throws PreferenceWriteError when it could not be stored,
     /// which is also the answer while the stored entries cannot be read (they are never replaced then).
     virtual QCoro::Task<> write(QString key, QVariant value) = 0;
+    /// Completes once the entry is gone from disk (at once when there was none); throws
+    /// PreferenceWriteError as write() does. A store that cannot remove entries refuses.
+    virtual QCoro::Task<> remove(QString key);
 };
 
 /// Keeps the entries in an INI file (QSettings), written atomically. A file that is not one of ours
@@ -47,8 +51,12 @@ public:
 
     QCoro::Task<QVariantMap> loadAll() override;
     QCoro::Task<> write(QString key, QVariant value) override;
+    QCoro::Task<> remove(QString key) override;
 
 private:
+    /// Reads the file, applies `change` to its entries and replaces the file with the result.
+    void rewrite(const std::function<void(QVariantMap &entries)> &change);
+
     std::function<QString()> _locateFile;
 };
 
@@ -70,6 +78,12 @@ public:
     std::optional<bool> getBool(const QString &key) const;
 
     std::optional<double> getDouble(const QString &key) const;
+
+    /// The keys of the entries known now (none of a file that could not be read yet).
+    QStringList keys() const;
+
+    /// Removes the entry; the cache changes only once the platform store has removed it.
+    QCoro::Task<> remove(QString key);
 
     /// Stores the value; the cache changes only once the platform store has written it.
     QCoro::Task<> setBool(QString key, bool value);

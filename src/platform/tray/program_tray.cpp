@@ -43,6 +43,12 @@ void ProgramTray::setEntries(const QList<Entry> &entries)
     rebuildMenu();
 }
 
+void ProgramTray::setProgramEntries(const QList<Entry> &entries)
+{
+    _programEntries = entries;
+    rebuildMenu();
+}
+
 bool ProgramTray::isVisible() const
 {
     return _icon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
@@ -72,13 +78,19 @@ void ProgramTray::rebuildMenu()
     _menu->clear();
     QAction *show = _menu->addAction(QStringLiteral("Show"), this, &ProgramTray::showWindow);
     show->setObjectName(QStringLiteral("trayShow"));
-    if (!_entries.isEmpty()) {
+    for (const QList<Entry> *group : {&_entries, &_programEntries}) {
+        if (group->isEmpty()) {
+            continue;
+        }
         _menu->addSeparator();
-        for (const Entry &entry : _entries) {
-            _menu->addAction(entry.name, this, [this, open = entry.open] {
-                showWindow();
-                open();
+        for (const Entry &entry : *group) {
+            QAction *action = _menu->addAction(entry.name, this, [this, entry] {
+                if (entry.showsWindow) {
+                    showWindow();
+                }
+                entry.open();
             });
+            action->setObjectName(entry.objectName);
         }
     }
     _menu->addSeparator();

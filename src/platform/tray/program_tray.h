@@ -1,5 +1,6 @@
 #pragma once
-// The program's tray icon: its menu ("Show", the site's entries, "Start when I log in", "Quit"),
+// The program's tray icon: its menu ("Show", the site's entries, the program's own ones, "Start
+// when I log in", "Quit"),
 // and the window that closes into it.
 
 #include <QObject>
@@ -18,6 +19,10 @@ public:
     struct Entry {
         QString name;
         std::function<void()> open;
+        QString objectName;
+        /// Whether the entry brings the window back first (a page of the site does; a window of
+        /// its own opens over the desktop as it is).
+        bool showsWindow = true;
     };
 
     /// A tray for `window`, or nothing when the desktop shows no tray (the window would then
@@ -26,6 +31,8 @@ public:
 
     /// The site's entries, between "Show" and "Start when I log in".
     void setEntries(const QList<Entry> &entries);
+    /// The program's own entries, after the site's.
+    void setProgramEntries(const QList<Entry> &entries);
 
     bool isVisible() const;
     QSystemTrayIcon *icon() const { return _icon; }
@@ -43,6 +50,7 @@ private:
     QSystemTrayIcon *_icon;
     QMenu *_menu;
     QList<Entry> _entries;
+    QList<Entry> _programEntries;
     bool _quitting = false;
     bool _hiddenNoticeShown = false;
 };

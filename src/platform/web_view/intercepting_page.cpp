@@ -13,6 +13,7 @@
 #include "platform/web_view/web_profile.h"
 #include "platform/web_view/web_window_factory.h"
 
+#include <QApplication>
 #include <QAuthenticator>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -311,6 +312,26 @@ void InterceptingPage::watchUserInput(QWebEngineView *view)
 void InterceptingPage::allowPopupsFrom(const QUrl &url)
 {
     popupOrigins().insert(originOf(url));
+}
+
+QStringList InterceptingPage::popupsAllowedOrigins()
+{
+    return popupOrigins().values();
+}
+
+void InterceptingPage::forgetPopupsFrom(const QString &origin)
+{
+    if (!popupOrigins().remove(origin)) {
+        return;
+    }
+    // The pages open now block that origin's pop-ups again, not only those loaded from now on.
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (auto *view = qobject_cast<QWebEngineView *>(widget)) {
+            if (auto *page = qobject_cast<InterceptingPage *>(view->page())) {
+                page->applyPopupPermission();
+            }
+        }
+    }
 }
 
 void InterceptingPage::applyPopupPermission()

@@ -63,6 +63,10 @@ public:
     /// Lets the top documents of `url`'s origin open windows without a user action, for the rest
     /// of the run; the page's frames still need a press of their own.
     static void allowPopupsFrom(const QUrl &url);
+    /// The origins ("https://host:port") whose pop-ups were allowed in this run.
+    static QStringList popupsAllowedOrigins();
+    /// Blocks the pop-ups of `origin` again, in the pages open now too.
+    static void forgetPopupsFrom(const QString &origin);
     /// Turns the engine's pop-up blocker off while the top document is of an allowed origin.
     void applyPopupPermission();
 

@@ -241,6 +241,10 @@ QMenu *buildPageContextMenu(QWebEngineView *view, const PageMenuActions &actions
     if (isWebAddress(page)) {
         addAction(menu, QStringLiteral("Open page in browser"), "openPageInBrowser", [page] { openInBrowser(page); });
     }
+    if (actions.siteSettings) {
+        menu->addSeparator();
+        addAction(menu, QStringLiteral("Site settings\u2026"), "siteSettings", actions.siteSettings);
+    }
     return menu;
 }
 

@@ -20,6 +20,8 @@ struct PageMenuActions {
     std::function<void()> forward;
     std::function<void()> print;
     std::function<void()> saveAsPdf;
+    /// Opens the settings of the page's site; the menu offers it only when set.
+    std::function<void()> siteSettings;
 };
 
 /// The menu for the view's last context-menu request, or nothing when there is none.

@@ -57,7 +57,11 @@ QtWebView::QtWebView(std::optional<QUrl> initialUrl, WebViewCallbacks callbacks,
     _view->setPage(_page);
     layout->addWidget(_view);
     _page->watchUserInput(_view);
-    installPageMenuAndPrinting(_view, {_callbacks.onBackRequested, _callbacks.onForwardRequested, {}, {}});
+    PageMenuActions menuActions{_callbacks.onBackRequested, _callbacks.onForwardRequested, {}, {}, {}};
+    if (_callbacks.onSiteSettingsRequested) {
+        menuActions.siteSettings = [this] { _callbacks.onSiteSettingsRequested(_page->url()); };
+    }
+    installPageMenuAndPrinting(_view, std::move(menuActions));
     connect(_page, &InterceptingPage::popupBlocked, this, &QtWebView::onPopupBlocked);
     connect(_page, &InterceptingPage::appBadgeReported, this, [this](const BadgeCount &badge) {
         if (_callbacks.onAppBadge) {

@@ -8,6 +8,7 @@
 #include "platform/notifications/desktop_notifications.h"
 #include "platform/plugins/active_implementation.h"
 #include "platform/web_view/color_scheme.h"
+#include "platform/web_view/site_data.h"
 #include "platform/web_view/web_view.h"
 
 #include <QApplication>
@@ -309,6 +310,7 @@ QWebEngineProfile *persistentProfile()
         profile->scripts()->insert(captureHookScript());
         profile->scripts()->insert(captureReportScript());
         handleDownloads(profile);
+        followCookies(profile);
         DesktopNotifications::install(profile);
     }
     return profile;

@@ -59,6 +59,8 @@ struct WebViewCallbacks {
     /// The page's menu asks to go back or forward: the screen does it as its arrows do.
     std::function<void()> onBackRequested;
     std::function<void()> onForwardRequested;
+    /// The page's menu asks for the settings of the site it shows (`pageUrl`); offered only when set.
+    std::function<void(QUrl pageUrl)> onSiteSettingsRequested;
     /// The page set or cleared its badge (`navigator.setAppBadge`, `clearAppBadge`); `pageUrl` is
     /// the address of the document that did, as the page shows it at that moment.
     std::function<void(BadgeCount badge, QUrl pageUrl)> onAppBadge;

@@ -81,10 +81,7 @@ public:
     PassingFault(const PassingFault &) = delete;
     PassingFault &operator=(const PassingFault &) = delete;
 
-    ~PassingFault()
-    {
-        lift();
-    }
+    ~PassingFault() { lift(); }
 
     /// Whether opening the file really fails now (checked with the same call the store makes).
     bool holds() const
@@ -158,6 +155,48 @@ private Q_SLOTS:
         await(nextRun->setBool("privacyPolicyAccepted", false));
         QCOMPARE(await(SharedPreferences::load(preferenceStoreAt(path)))->getBool("privacyPolicyAccepted"),
                  std::optional(false));
+    }
+
+    // A removed entry is gone from the cache and the file alike; the other entries stay, and a
+    // key the store does not hold removes nothing.
+    void removedEntryIsGoneInTheNextRunAndTheOthersStay()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("preferences.ini");
+        const auto preferences = await(SharedPreferences::load(preferenceStoreAt(path)));
+        await(preferences->setBool("sitePermission.61.camera", true));
+        await(preferences->setDouble("page_zoom", 1.5));
+        QCOMPARE(preferences->keys(), (QStringList{"page_zoom", "sitePermission.61.camera"}));
+
+        auto removal = preferences->remove("sitePermission.61.camera");
+        QVERIFY(!removal.isReady()); // as a write, in a later turn
+        await(std::move(removal));
+        QCOMPARE(preferences->getBool("sitePermission.61.camera"), std::nullopt);
+        QCOMPARE(preferences->keys(), QStringList{"page_zoom"});
+        await(preferences->remove("neverStored"));
+
+        const auto nextRun = await(SharedPreferences::load(preferenceStoreAt(path)));
+        QCOMPARE(nextRun->keys(), QStringList{"page_zoom"});
+        QCOMPARE(nextRun->getDouble("page_zoom"), std::optional(1.5));
+    }
+
+    // A removal that cannot be written keeps the entry, in the cache as on disk.
+    void failedRemovalThrowsAndKeepsTheEntry()
+    {
+        QTemporaryDir dir;
+        auto path = std::make_shared<QString>(dir.filePath("preferences.ini"));
+        const QString stored = *path;
+        const auto preferences =
+            await(SharedPreferences::load(std::make_shared<IniPreferenceStore>([path] { return *path; })));
+        await(preferences->setBool("privacyPolicyAccepted", true));
+        QFile blocker(dir.filePath("blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+        blocker.close();
+        *path = dir.filePath("blocker/preferences.ini");
+        QVERIFY_THROWS_EXCEPTION(PreferenceWriteError, await(preferences->remove("privacyPolicyAccepted")));
+        QCOMPARE(preferences->getBool("privacyPolicyAccepted"), std::optional(true));
+        QCOMPARE(await(SharedPreferences::load(preferenceStoreAt(stored)))->getBool("privacyPolicyAccepted"),
+                 std::optional(true));
     }
 
     void failedWriteThrowsAndKeepsTheOldValue()

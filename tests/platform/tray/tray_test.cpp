@@ -3,9 +3,12 @@
 
 #include "app/locator_config.h"
 #include "app/main_app.h"
+#include "features/site_settings/presentation/site_settings_window.h"
+#include "features/webview/presentation/webview_widget.h"
 #include "platform/autostart/autostart.h"
 #include "platform/notifications/app_badge.h"
 #include "platform/tray/program_tray.h"
+#include "platform/web_view/site_data.h"
 #include "support/await.h"
 #include "support/private_session_bus.h"
 #include "support/test_platform.h"
@@ -19,6 +22,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QWebEngineView>
 
 using namespace siteshell;
 
@@ -178,6 +182,40 @@ private Q_SLOTS:
         trayAction(app.tray(), QStringLiteral("trayQuit"))->trigger();
         QTRY_VERIFY(!app.isVisible()); // really closed this time
         QVERIFY(app.tray()->isQuitting());
+    }
+
+    // The site settings open from the tray while the window stays hidden there, and with their
+    // key in the window, each time for the page the screen shows.
+    void siteSettingsOpenFromTheTrayAndWithTheirKey()
+    {
+        MainApp app(_registry.get());
+        app.enableTray(_registry.get());
+        QTRY_VERIFY(app.tray()->isVisible());
+        WebviewWidget *screen = nullptr;
+        QTRY_VERIFY((screen = app.findChild<WebviewWidget *>()) && !screen->currentUrl().isEmpty());
+        const QString origin = platform::originOfAddress(QUrl(screen->currentUrl()));
+
+        QAction *entry = trayAction(app.tray(), QStringLiteral("traySiteSettings"));
+        QVERIFY(entry != nullptr);
+        QCOMPARE(entry->text(), QStringLiteral("Site settings\u2026"));
+        entry->trigger();
+        SiteSettingsWindow *settings = nullptr;
+        QTRY_VERIFY((settings = app.findChild<SiteSettingsWindow *>()) && settings->isVisible());
+        QCOMPARE(settings->pageOrigin(), origin);
+        QVERIFY(!app.isVisible()); // the window stays in the tray
+        settings->close();
+        QTRY_VERIFY(!settings->isVisible());
+
+        app.show();
+        app.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&app));
+        auto *view = screen->findChild<QWebEngineView *>();
+        view->setFocus();
+        QTRY_VERIFY(QApplication::focusWidget() && screen->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), WebviewWidget::kSiteSettingsKey);
+        QTRY_VERIFY(settings->isVisible());
+        QCOMPARE(app.findChildren<SiteSettingsWindow *>().size(), 1); // the same window, brought forward
+        QCOMPARE(settings->pageOrigin(), origin);
     }
 
     void startWhenILogInWritesAndRemovesTheEntry()

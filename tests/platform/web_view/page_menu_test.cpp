@@ -99,7 +99,7 @@ private Q_SLOTS:
         QVERIFY(menu);
         QCOMPARE(actionNames(menu),
                  (QStringList{"copyImage", "saveImage", "copyImageAddress", "back", "forward", "reload", "print",
-                              "saveAsPdf", "copyPageAddress", "openPageInBrowser"}));
+                              "saveAsPdf", "copyPageAddress", "openPageInBrowser", "siteSettings"}));
         trigger(menu, "copyImageAddress");
         QCOMPARE(QGuiApplication::clipboard()->text(), _server->url(QStringLiteral("/black.png")).toString());
 

@@ -9,6 +9,39 @@ QString keyPart(const QString &text)
     return QString::fromLatin1(text.toUtf8().toHex());
 }
 
+/// The text that keyPart() made, or nothing when `part` is not such a text.
+std::optional<QString> fromKeyPart(QStringView part)
+{
+    if (part.isEmpty() || part.size() % 2 != 0) {
+        return std::nullopt;
+    }
+    for (const QChar c : part) {
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'))) {
+            return std::nullopt;
+        }
+    }
+    return QString::fromUtf8(QByteArray::fromHex(part.toLatin1()));
+}
+
+/// "<prefix>.<hex origin>.<rest>" as the origin and the rest.
+std::optional<std::pair<QString, QStringView>> splitKey(QStringView key, QStringView prefix)
+{
+    if (!key.startsWith(prefix) || key.size() <= prefix.size() || key[prefix.size()] != u'.') {
+        return std::nullopt;
+    }
+    const QStringView afterPrefix = key.mid(prefix.size() + 1);
+    const qsizetype dot = afterPrefix.indexOf(u'.');
+    if (dot < 0) {
+        return std::nullopt;
+    }
+    const std::optional<QString> origin = fromKeyPart(afterPrefix.left(dot));
+    const QStringView rest = afterPrefix.mid(dot + 1);
+    if (!origin || rest.isEmpty()) {
+        return std::nullopt;
+    }
+    return std::pair{*origin, rest};
+}
+
 QString originText(const QUrl &origin)
 {
     return origin.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
@@ -47,6 +80,15 @@ QString permissionPreferenceKey(const QUrl &origin, const QString &feature)
     return u"sitePermission." + keyPart(originText(origin)) + u'.' + feature;
 }
 
+std::optional<std::pair<QString, QString>> parsePermissionPreferenceKey(const QString &key)
+{
+    const auto parts = splitKey(key, u"sitePermission");
+    if (!parts || parts->second.contains(u'.')) {
+        return std::nullopt;
+    }
+    return std::pair{parts->first, parts->second.toString()};
+}
+
 QList<platform::RuntimePermission> runtimePermissionsFor(const QString &feature)
 {
     using platform::RuntimePermission;
@@ -73,6 +115,19 @@ QString externalApplicationQuestion(const QString &scheme)
 QString externalApplicationPreferenceKey(const QUrl &origin, const QString &scheme)
 {
     return u"externalApplication." + keyPart(originText(origin)) + u'.' + keyPart(scheme);
+}
+
+std::optional<std::pair<QString, QString>> parseExternalApplicationPreferenceKey(const QString &key)
+{
+    const auto parts = splitKey(key, u"externalApplication");
+    if (!parts) {
+        return std::nullopt;
+    }
+    const std::optional<QString> scheme = fromKeyPart(parts->second);
+    if (!scheme) {
+        return std::nullopt;
+    }
+    return std::pair{parts->first, *scheme};
 }
 
 } // namespace siteshell

@@ -129,6 +129,8 @@ void WebviewWidget::addShortcuts()
     addShortcut(this, {QKeySequence(Qt::CTRL | Qt::Key_L)}, [this] { copyUrlToClipboard(this, _currentUrl); });
     addShortcut(this, {QKeySequence(Qt::Key_F11)},
                 [this] { window()->setWindowState(window()->windowState() ^ Qt::WindowFullScreen); });
+    // A key that neither text editing nor a browser uses.
+    addShortcut(this, {QKeySequence(kSiteSettingsKey)}, [this] { Q_EMIT siteSettingsRequested(QUrl(_currentUrl)); });
 }
 
 std::shared_ptr<WebviewBloc> WebviewWidget::_webviewBloc()
@@ -178,6 +180,7 @@ void WebviewWidget::createWebView(const std::optional<QUrl> &initialUrl)
     callbacks.onGeolocationPermissionsShowPrompt = [this](platform::WebViewController *, QUrl origin) {
         return _onGeolocationPermissionsShowPrompt(std::move(origin));
     };
+    callbacks.onSiteSettingsRequested = [this](const QUrl &page) { Q_EMIT siteSettingsRequested(page); };
     callbacks.onBackRequested = [this] { platform::startDetached(_onBackPressed()); };
     callbacks.onForwardRequested = [this] { platform::startDetached(_onForwardPressed()); };
     callbacks.onAppBadge = [this](platform::BadgeCount badge, const QUrl &pageUrl) {

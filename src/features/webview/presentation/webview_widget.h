@@ -35,6 +35,9 @@ class PageFrame;
 class WebviewWidget : public QWidget {
     Q_OBJECT
 public:
+    /// The key that opens the site settings of the page shown.
+    static constexpr Qt::Key kSiteSettingsKey = Qt::Key_F2;
+
     /// `permissionsService` is the screen's permission broker, obtained for this screen alone.
     WebviewWidget(std::shared_ptr<IPermissionsService> permissionsService, QWidget *parent);
     ~WebviewWidget() override;
@@ -60,6 +63,8 @@ public:
 Q_SIGNALS:
     /// isReadyToShow() became true.
     void readyToShow();
+    /// The user asked for the settings of the site of `page` (the page's menu, or its key).
+    void siteSettingsRequested(const QUrl &page);
 
 private:
     void noteReadiness();
