@@ -9,6 +9,7 @@
 #include "platform/plugins/active_implementation.h"
 #include "platform/web_view/engine_terms.h"
 #include "platform/web_view/spell_check.h"
+#include "platform/web_view/web_auth_question.h"
 #include "platform/web_view/web_profile.h"
 #include "platform/web_view/web_window_factory.h"
 
@@ -166,6 +167,7 @@ InterceptingPage::InterceptingPage(QWebEngineProfile *profile, Decide decide, QO
         qCInfo(lcWeb).noquote() << u"screen capture refused: " + originOf(url());
         request.cancel();
     });
+    WebAuthQuestion::askForRequestsOf(this);
 }
 
 void InterceptingPage::triggerAction(WebAction action, bool checked)
