@@ -109,6 +109,161 @@ QString pinProblemText(const QWebEngineWebAuthPinRequest &pin)
 
 } // namespace
 
+WindowDialog *drawWebAuthStep(QWidget *window, const WebAuthStep &step)
+{
+    if (!window) {
+        return nullptr;
+    }
+    const QStringList hosts{step.host, step.relyingParty};
+    const QString forWhom =
+        step.relyingParty.isEmpty() ? QString() : u" The sign-in is for " + step.relyingParty + u'.';
+    switch (step.state) {
+    case State::SelectAccount: {
+        auto *dialog = new WindowDialog(window, QStringLiteral("Choose an account"));
+        dialog->setObjectName(QStringLiteral("webAuthAccounts"));
+        const QString forParty = step.relyingParty.isEmpty() ? QString() : u" for " + step.relyingParty;
+        dialog->content()->addWidget(sentence(step.host + u" asks you to sign in with a passkey" + forParty +
+                                                  u". Which account do you want to use?",
+                                              QStringLiteral("webAuthMessage"), hosts));
+        auto *list = new QListWidget;
+        list->setObjectName(QStringLiteral("webAuthAccountList"));
+        list->setAccessibleName(QStringLiteral("Accounts"));
+        for (const QString &name : step.userNames) {
+            // The names are the site's words: shown as they really are, given back as they came.
+            auto *item = new QListWidgetItem(withInvisiblesShown(name), list);
+            item->setData(Qt::UserRole, name);
+        }
+        list->setCurrentRow(0);
+        // As tall as its accounts, up to six of them; more scroll.
+        const int rows = qBound(1, int(list->count()), 6);
+        list->setFixedHeight(rows * qMax(list->sizeHintForRow(0), list->fontMetrics().height()) +
+                             2 * list->frameWidth() + 2);
+        dialog->content()->addWidget(list);
+        dialog->addAnswerButtons(QStringLiteral("Continue"), QStringLiteral("webAuthContinue"),
+                                 QStringLiteral("Cancel"), QStringLiteral("webAuthCancel"));
+        if (step.userNames.isEmpty()) {
+            dialog->findChild<QPushButton *>(QStringLiteral("webAuthContinue"))->hide();
+        }
+        dialog->setFirstFocus(list);
+        // Enter does not choose: a page could have the user type into it just as the question appears.
+        dialog->setEnterAccepts(false);
+        return dialog;
+    }
+    case State::CollectPin: {
+        const PinReason reason = step.pin.reason;
+        const bool newPin = reason != PinReason::Challenge;
+        auto *dialog = new WindowDialog(window, reason == PinReason::Set      ? QStringLiteral("Create a PIN")
+                                                : reason == PinReason::Change ? QStringLiteral("Change your PIN")
+                                                                              : QStringLiteral("Enter your PIN"));
+        dialog->setObjectName(QStringLiteral("webAuthPin"));
+        dialog->setProperty("shortestPin", qMax(1, int(step.pin.minPinLength)));
+        dialog->content()->addWidget(sentence(
+            step.host + u" asks you to use your security key. " +
+                (reason == PinReason::Set      ? QStringLiteral("Create a PIN for the key first.")
+                 : reason == PinReason::Change ? QStringLiteral("Its PIN must be changed first.")
+                                               : QStringLiteral("Enter the key's PIN to show that it is you.")) +
+                forWhom,
+            QStringLiteral("webAuthMessage"), hosts));
+        const QString problem = step.ourPinProblem.isEmpty() ? pinProblemText(step.pin) : step.ourPinProblem;
+        if (!problem.isEmpty()) {
+            QLabel *problemLabel = sentence(problem, QStringLiteral("webAuthPinProblem"), {});
+            QPalette palette = problemLabel->palette();
+            palette.setColor(QPalette::WindowText, QColor(0xb3, 0x26, 0x1e));
+            problemLabel->setPalette(palette);
+            dialog->content()->addWidget(problemLabel);
+        }
+        // Never shown, never kept: the PIN goes to the engine and the fields are emptied.
+        const auto pinField = [dialog](const QString &name, const QString &label) {
+            auto *field = new QLineEdit;
+            field->setObjectName(name);
+            field->setEchoMode(QLineEdit::Password);
+            field->setPlaceholderText(label);
+            field->setAccessibleName(label);
+            dialog->content()->addWidget(field);
+            return field;
+        };
+        QLineEdit *field =
+            pinField(QStringLiteral("webAuthPinField"), newPin ? QStringLiteral("New PIN") : QStringLiteral("PIN"));
+        if (newPin) {
+            pinField(QStringLiteral("webAuthPinAgain"), QStringLiteral("The new PIN again"));
+        }
+        dialog->addAnswerButtons(QStringLiteral("Continue"), QStringLiteral("webAuthContinue"),
+                                 QStringLiteral("Cancel"), QStringLiteral("webAuthCancel"));
+        dialog->setFirstFocus(field);
+        return dialog;
+    }
+    case State::FinishTokenCollection: {
+        auto *dialog = new WindowDialog(window, QStringLiteral("Use your security key"));
+        dialog->setObjectName(QStringLiteral("webAuthTouchKey"));
+        dialog->content()->addWidget(
+            sentence(step.host + u" asks you to use your security key. Touch your security key now." + forWhom,
+                     QStringLiteral("webAuthMessage"), hosts));
+        dialog->addButton(QStringLiteral("Cancel"), QStringLiteral("webAuthCancel"), WindowDialog::rejected);
+        return dialog;
+    }
+    case State::RequestFailed: {
+        auto *dialog = new WindowDialog(window, QStringLiteral("Sign-in with your security key failed"));
+        dialog->setObjectName(QStringLiteral("webAuthFailure"));
+        dialog->content()->addWidget(sentence(step.host + u" asked you to use a security key or passkey." + forWhom,
+                                              QStringLiteral("webAuthMessage"), hosts));
+        dialog->content()->addWidget(sentence(failureText(step.failure), QStringLiteral("webAuthFailureReason"), {}));
+        if (offersRetry(step.failure)) {
+            dialog->addButton(QStringLiteral("Try again"), QStringLiteral("webAuthRetry"), kRetry);
+        }
+        dialog->addButton(QStringLiteral("Close"), QStringLiteral("webAuthCancel"), WindowDialog::rejected);
+        return dialog;
+    }
+    case State::NotStarted:
+    case State::Cancelled:
+    case State::Completed: break;
+    }
+    return nullptr;
+}
+
+WebAuthAnswer webAuthAnswerOf(WindowDialog *dialog, int result)
+{
+    using Kind = WebAuthAnswer::Kind;
+    if (!dialog) {
+        return {};
+    }
+    const QString step = dialog->objectName();
+    if (step == u"webAuthPin") {
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("webAuthPinField"));
+        auto *again = dialog->findChild<QLineEdit *>(QStringLiteral("webAuthPinAgain"));
+        const QString given = field ? field->text() : QString();
+        const bool same = !again || again->text() == given;
+        for (QLineEdit *shown : {field, again}) {
+            if (shown) {
+                shown->clear();
+            }
+        }
+        if (result != WindowDialog::accepted || dialog->windowClosing()) {
+            return {};
+        }
+        const int shortest = dialog->property("shortestPin").toInt();
+        if (given.size() < shortest) {
+            return {Kind::pinAgain, QStringLiteral("The PIN must have at least %1 characters.").arg(shortest)};
+        }
+        if (!same) {
+            return {Kind::pinAgain, QStringLiteral("The two PINs differ.")};
+        }
+        return {Kind::pin, given};
+    }
+    if (dialog->windowClosing()) {
+        return {};
+    }
+    if (step == u"webAuthAccounts" && result == WindowDialog::accepted) {
+        const auto *list = dialog->findChild<QListWidget *>(QStringLiteral("webAuthAccountList"));
+        if (const QListWidgetItem *chosen = list ? list->currentItem() : nullptr) {
+            return {Kind::account, chosen->data(Qt::UserRole).toString()};
+        }
+    }
+    if (step == u"webAuthFailure" && result == kRetry) {
+        return {Kind::retry, {}};
+    }
+    return {};
+}
+
 void WebAuthQuestion::askForRequestsOf(QWebEnginePage *page)
 {
     QObject::connect(page, &QWebEnginePage::webAuthUxRequested, page, [page](QWebEngineWebAuthUxRequest *request) {
@@ -172,168 +327,53 @@ void WebAuthQuestion::showState(State state)
     if (_finished) {
         return;
     }
+    if (state == State::Cancelled || state == State::Completed) {
+        finish();
+        return;
+    }
     // A step may come while the window is being hidden or was hidden meanwhile: nobody sees it.
     if (!_window || !_window->isVisible()) {
         cancelRequest();
         return;
     }
-    switch (state) {
-    case State::NotStarted: break;
-    case State::SelectAccount: showAccountChooser(); break;
-    case State::CollectPin: showPinEntry(); break;
-    case State::FinishTokenCollection: showTouchKey(); break;
-    case State::RequestFailed: showFailure(); break;
-    case State::Cancelled:
-    case State::Completed: finish(); break;
-    }
+    WebAuthStep step{state, _host, _relyingParty};
+    step.userNames = _request->userNames();
+    step.pin = _request->pinRequest();
+    step.failure = _request->requestFailureReason();
+    showStep(step);
 }
 
-void WebAuthQuestion::showAccountChooser()
+void WebAuthQuestion::showStep(const WebAuthStep &step)
 {
-    auto *dialog = new WindowDialog(_window, QStringLiteral("Choose an account"));
-    dialog->setObjectName(QStringLiteral("webAuthAccounts"));
-    const QString forWhom = _relyingParty.isEmpty() ? QString() : u" for " + _relyingParty;
-    const QString text =
-        _host + u" asks you to sign in with a passkey" + forWhom + u". Which account do you want to use?";
-    dialog->content()->addWidget(sentence(text, QStringLiteral("webAuthMessage"), {_host, _relyingParty}));
-    auto *list = new QListWidget;
-    list->setObjectName(QStringLiteral("webAuthAccountList"));
-    list->setAccessibleName(QStringLiteral("Accounts"));
-    const QStringList names = _request->userNames();
-    for (const QString &name : names) {
-        // The names are the site's words: shown as they really are, given back as they came.
-        auto *item = new QListWidgetItem(withInvisiblesShown(name), list);
-        item->setData(Qt::UserRole, name);
+    if (WindowDialog *dialog = drawWebAuthStep(_window, step)) {
+        present(dialog, step);
     }
-    list->setCurrentRow(0);
-    dialog->content()->addWidget(list);
-    dialog->addAnswerButtons(QStringLiteral("Continue"), QStringLiteral("webAuthContinue"), QStringLiteral("Cancel"),
-                             QStringLiteral("webAuthCancel"));
-    dialog->setFirstFocus(list);
-    // Enter does not choose: a page could have the user type into it just as the question appears.
-    dialog->setEnterAccepts(false);
-    if (names.isEmpty()) {
-        dialog->findChild<QPushButton *>(QStringLiteral("webAuthContinue"))->hide();
-    }
-    const QPointer<QListWidget> accounts(list);
-    present(dialog, [this, accounts](int result) {
-        const QListWidgetItem *chosen = accounts ? accounts->currentItem() : nullptr;
-        if (result != WindowDialog::accepted || !chosen) {
-            cancelRequest();
-            return;
-        }
-        _request->setSelectedAccount(chosen->data(Qt::UserRole).toString());
-    });
 }
 
-void WebAuthQuestion::showPinEntry(const QString &ourProblem)
+void WebAuthQuestion::answer(const WebAuthAnswer &answer, const WebAuthStep &step)
 {
-    const QWebEngineWebAuthPinRequest pin = _request->pinRequest();
-    const bool newPin = pin.reason != PinReason::Challenge;
-    auto *dialog = new WindowDialog(_window, pin.reason == PinReason::Set      ? QStringLiteral("Create a PIN")
-                                             : pin.reason == PinReason::Change ? QStringLiteral("Change your PIN")
-                                                                               : QStringLiteral("Enter your PIN"));
-    dialog->setObjectName(QStringLiteral("webAuthPin"));
-    QString text = _host + u" asks you to use your security key. " +
-                   (pin.reason == PinReason::Set      ? QStringLiteral("Create a PIN for the key first.")
-                    : pin.reason == PinReason::Change ? QStringLiteral("Its PIN must be changed first.")
-                                                      : QStringLiteral("Enter the key's PIN to show that it is you."));
-    if (!_relyingParty.isEmpty()) {
-        text += u" The sign-in is for " + _relyingParty + u'.';
+    switch (answer.kind) {
+    case WebAuthAnswer::Kind::cancel: cancelRequest(); return;
+    case WebAuthAnswer::Kind::account: _request->setSelectedAccount(answer.value); return;
+    case WebAuthAnswer::Kind::pin: _request->setPin(answer.value); return;
+    case WebAuthAnswer::Kind::retry: _request->retry(); return;
+    case WebAuthAnswer::Kind::pinAgain: {
+        // Not a PIN the key could take: asked again, no try of the key spent.
+        WebAuthStep again = step;
+        again.ourPinProblem = answer.value;
+        showStep(again);
+        return;
     }
-    dialog->content()->addWidget(sentence(text, QStringLiteral("webAuthMessage"), {_host, _relyingParty}));
-    if (const QString problem = ourProblem.isEmpty() ? pinProblemText(pin) : ourProblem; !problem.isEmpty()) {
-        auto *problemLabel = sentence(problem, QStringLiteral("webAuthPinProblem"), {});
-        QPalette palette = problemLabel->palette();
-        palette.setColor(QPalette::WindowText, QColor(0xb3, 0x26, 0x1e));
-        problemLabel->setPalette(palette);
-        dialog->content()->addWidget(problemLabel);
     }
-    // Never shown, never kept: the PIN goes to the engine and the fields are emptied.
-    auto *field = new QLineEdit;
-    field->setObjectName(QStringLiteral("webAuthPinField"));
-    field->setEchoMode(QLineEdit::Password);
-    field->setPlaceholderText(newPin ? QStringLiteral("New PIN") : QStringLiteral("PIN"));
-    field->setAccessibleName(newPin ? QStringLiteral("New PIN") : QStringLiteral("PIN"));
-    dialog->content()->addWidget(field);
-    QLineEdit *again = nullptr;
-    if (newPin) {
-        again = new QLineEdit;
-        again->setObjectName(QStringLiteral("webAuthPinAgain"));
-        again->setEchoMode(QLineEdit::Password);
-        again->setPlaceholderText(QStringLiteral("The new PIN again"));
-        again->setAccessibleName(QStringLiteral("The new PIN again"));
-        dialog->content()->addWidget(again);
-    }
-    dialog->addAnswerButtons(QStringLiteral("Continue"), QStringLiteral("webAuthContinue"), QStringLiteral("Cancel"),
-                             QStringLiteral("webAuthCancel"));
-    dialog->setFirstFocus(field);
-    const int shortest = qMax(1, int(pin.minPinLength));
-    const QPointer<QLineEdit> pinField(field);
-    const QPointer<QLineEdit> pinAgain(again);
-    present(dialog, [this, pinField, pinAgain, shortest](int result) {
-        const QString given = pinField ? pinField->text() : QString();
-        const bool complete = given.size() >= shortest && (!pinAgain || pinAgain->text() == given);
-        if (pinField) {
-            pinField->clear();
-        }
-        if (pinAgain) {
-            pinAgain->clear();
-        }
-        if (result != WindowDialog::accepted) {
-            cancelRequest();
-            return;
-        }
-        if (!complete) {
-            // Too short or not the same twice: asked again, no try of the key spent.
-            showPinEntry(given.size() < shortest
-                             ? QStringLiteral("The PIN must have at least %1 characters.").arg(shortest)
-                             : QStringLiteral("The two PINs differ."));
-            return;
-        }
-        _request->setPin(given);
-    });
 }
 
-void WebAuthQuestion::showTouchKey()
-{
-    auto *dialog = new WindowDialog(_window, QStringLiteral("Use your security key"));
-    dialog->setObjectName(QStringLiteral("webAuthTouchKey"));
-    QString text = _host + u" asks you to use your security key. Touch your security key now.";
-    if (!_relyingParty.isEmpty()) {
-        text += u" The sign-in is for " + _relyingParty + u'.';
-    }
-    dialog->content()->addWidget(sentence(text, QStringLiteral("webAuthMessage"), {_host, _relyingParty}));
-    dialog->addButton(QStringLiteral("Cancel"), QStringLiteral("webAuthCancel"), WindowDialog::rejected);
-    present(dialog, [this](int) { cancelRequest(); });
-}
-
-void WebAuthQuestion::showFailure()
-{
-    const Failure reason = _request->requestFailureReason();
-    auto *dialog = new WindowDialog(_window, QStringLiteral("Sign-in with your security key failed"));
-    dialog->setObjectName(QStringLiteral("webAuthFailure"));
-    dialog->content()->addWidget(
-        sentence(_host + u" asked you to use a security key or passkey.", QStringLiteral("webAuthMessage"), {_host}));
-    dialog->content()->addWidget(sentence(failureText(reason), QStringLiteral("webAuthFailureReason"), {}));
-    if (offersRetry(reason)) {
-        dialog->addButton(QStringLiteral("Try again"), QStringLiteral("webAuthRetry"), kRetry);
-    }
-    dialog->addButton(QStringLiteral("Close"), QStringLiteral("webAuthCancel"), WindowDialog::rejected);
-    present(dialog, [this](int result) {
-        if (result == kRetry) {
-            _request->retry();
-            return;
-        }
-        cancelRequest();
-    });
-}
-
-void WebAuthQuestion::present(WindowDialog *dialog, std::function<void(int)> onAnswer)
+void WebAuthQuestion::present(WindowDialog *dialog, const WebAuthStep &step)
 {
     dropStep();
     _step = dialog;
-    connect(dialog, &WindowDialog::finished, this, [this, dialog, onAnswer](int result) {
+    connect(dialog, &WindowDialog::finished, this, [this, dialog, step](int result) {
+        // Read (and the PIN fields emptied) whatever becomes of the answer.
+        const WebAuthAnswer given = webAuthAnswerOf(dialog, result);
         dialog->deleteLater();
         if (_step != dialog) {
             return; // taken down by a later step, not answered
@@ -343,7 +383,7 @@ void WebAuthQuestion::present(WindowDialog *dialog, std::function<void(int)> onA
             cancelRequest();
             return;
         }
-        onAnswer(result);
+        answer(given, step);
     });
     dialog->open();
 }
