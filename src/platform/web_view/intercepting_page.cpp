@@ -10,6 +10,7 @@
 #include "platform/web_view/engine_terms.h"
 #include "platform/web_view/screen_share.h"
 #include "platform/web_view/spell_check.h"
+#include "platform/web_view/web_auth_question.h"
 #include "platform/web_view/web_profile.h"
 #include "platform/web_view/web_window_factory.h"
 
@@ -163,6 +164,7 @@ InterceptingPage::InterceptingPage(QWebEngineProfile *profile, Decide decide, QO
     connect(this, &QWebEnginePage::selectClientCertificate, this, &InterceptingPage::onClientCertificateWanted);
     // Screen capture goes through our chooser, never the engine's own default (the first screen).
     _screenShare = new ScreenShare(this);
+    WebAuthQuestion::askForRequestsOf(this);
 }
 
 void InterceptingPage::triggerAction(WebAction action, bool checked)
