@@ -212,7 +212,8 @@ private Q_SLOTS:
         auto *view = screen->findChild<QWebEngineView *>();
         view->setFocus();
         QTRY_VERIFY(QApplication::focusWidget() && screen->isAncestorOf(QApplication::focusWidget()));
-        QTest::keyClick(QApplication::focusWidget(), WebviewWidget::kSiteSettingsKey);
+        QTest::keyClick(QApplication::focusWidget(), WebviewWidget::kSiteSettingsKeys.key(),
+                        WebviewWidget::kSiteSettingsKeys.keyboardModifiers());
         QTRY_VERIFY(settings->isVisible());
         QCOMPARE(app.findChildren<SiteSettingsWindow *>().size(), 1); // the same window, brought forward
         QCOMPARE(settings->pageOrigin(), origin);

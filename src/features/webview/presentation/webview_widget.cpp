@@ -129,8 +129,7 @@ void WebviewWidget::addShortcuts()
     addShortcut(this, {QKeySequence(Qt::CTRL | Qt::Key_L)}, [this] { copyUrlToClipboard(this, _currentUrl); });
     addShortcut(this, {QKeySequence(Qt::Key_F11)},
                 [this] { window()->setWindowState(window()->windowState() ^ Qt::WindowFullScreen); });
-    // A key that neither text editing nor a browser uses.
-    addShortcut(this, {QKeySequence(kSiteSettingsKey)}, [this] { Q_EMIT siteSettingsRequested(QUrl(_currentUrl)); });
+    addShortcut(this, {QKeySequence(kSiteSettingsKeys)}, [this] { Q_EMIT siteSettingsRequested(QUrl(_currentUrl)); });
 }
 
 std::shared_ptr<WebviewBloc> WebviewWidget::_webviewBloc()

@@ -35,8 +35,9 @@ class PageFrame;
 class WebviewWidget : public QWidget {
     Q_OBJECT
 public:
-    /// The key that opens the site settings of the page shown.
-    static constexpr Qt::Key kSiteSettingsKey = Qt::Key_F2;
+    /// The keys that open the site settings of the page shown: where browsers clear a site's
+    /// data, so that no key a page uses is taken from it.
+    static constexpr QKeyCombination kSiteSettingsKeys{Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Delete};
 
     /// `permissionsService` is the screen's permission broker, obtained for this screen alone.
     WebviewWidget(std::shared_ptr<IPermissionsService> permissionsService, QWidget *parent);
