@@ -159,7 +159,8 @@ QString jsString(const QString &text)
 
 /// In every document, in the page's own world, before its scripts: keeps the tracks that the
 /// user's screen choice gives the document (and their copies), says when the document asks and
-/// how many of them are live, and stops them all (the page sees each end) at our command. Every
+/// how many of them are live, and stops them all (the page sees each end) at our command. A copy
+/// made here of a track another document holds is kept too, known by what it shows. Every
 /// built-in it uses is taken before the page's scripts can replace one.
 QWebEngineScript captureHookScript()
 {
@@ -169,6 +170,7 @@ QWebEngineScript captureHookScript()
             u";if(!window.MediaDevices||!MediaDevices.prototype.getDisplayMedia||!window.MediaStreamTrack)return;"
             u"var R=Reflect.apply,md=MediaDevices.prototype,T=MediaStreamTrack.prototype,S=MediaStream.prototype,"
             u"gdm=md.getDisplayMedia,tStop=T.stop,tClone=T.clone,sClone=S.clone,getTracks=S.getTracks,"
+            u"settings=T.getSettings,"
             u"then=Promise.prototype.then,dispatch=EventTarget.prototype.dispatchEvent,"
             u"listen=EventTarget.prototype.addEventListener,CE=CustomEvent,Ev=Event,"
             u"state=Object.getOwnPropertyDescriptor(T,'readyState').get,"
@@ -178,14 +180,18 @@ QWebEngineScript captureHookScript()
             u"var live=function(){var n=0;R(each,tracks,[function(t){if(R(state,t,[])==='live')n++;}]);return n;};"
             u"var report=function(){say('state '+live()+' '+resolved);};"
             u"var keep=function(t){R(put,tracks,[t]);R(listen,t,['ended',report]);};"
+            // A track that another document of the page holds, handed to this document's clone:
+            // known by the screen or window it shows.
+            u"var mine=function(t){if(R(has,tracks,[t]))return true;try{var s=R(settings,t,[]);"
+            u"return !!s&&typeof s.displaySurface==='string';}catch(e){return false;}};"
             u"var keepAll=function(s){var a=R(getTracks,s,[]);for(var i=0;i<a.length;i++)keep(a[i]);};"
             u"md.getDisplayMedia=function getDisplayMedia(){say('ask');return R(then,R(gdm,this,arguments),"
             u"[function(s){resolved++;keepAll(s);report();return s;}]);};"
             u"T.stop=function stop(){var r=R(tStop,this,arguments);if(R(has,tracks,[this]))report();return r;};"
-            u"T.clone=function clone(){var c=R(tClone,this,arguments);if(R(has,tracks,[this])){keep(c);report();}"
+            u"T.clone=function clone(){var c=R(tClone,this,arguments);if(mine(this)){keep(c);report();}"
             u"return c;};"
-            u"S.clone=function clone(){var a=R(getTracks,this,[]),c=R(sClone,this,arguments),mine=false;"
-            u"for(var i=0;i<a.length;i++)if(R(has,tracks,[a[i]]))mine=true;if(mine){keepAll(c);report();}return c;};"
+            u"S.clone=function clone(){var a=R(getTracks,this,[]),c=R(sClone,this,arguments),any=false;"
+            u"for(var i=0;i<a.length;i++)if(mine(a[i]))any=true;if(any){keepAll(c);report();}return c;};"
             u"R(listen,window,[STOP,function(){R(each,tracks,[function(t){if(R(state,t,[])==='live'){R(tStop,t,[]);"
             u"R(dispatch,t,[new Ev('ended')]);}}]);report();},true]);"
             u"R(listen,window,['pagehide',function(){say('state 0 '+resolved);},true]);})();",

@@ -84,6 +84,7 @@ private:
     }
 
 private Q_SLOTS:
+
     void theUserChoosesTheScreenAndStopsSharing()
     {
         testing::FixtureServer server;
@@ -136,6 +137,37 @@ private Q_SLOTS:
         chooseTheScreen(s);
         QTRY_VERIFY(sharingBar(s));
         s.page()->runJavaScript(QStringLiteral("location.href='/meeting.html?again'"));
+        QTRY_VERIFY(!sharingBar(s));
+    }
+
+    // A copy that the page makes with another of its documents' built-ins (a frame of its own
+    // origin has its own) keeps the sharing on, and "Stop sharing" ends it too.
+    void aCopyMadeInAnotherDocumentIsStopped_data()
+    {
+        QTest::addColumn<QString>("copy");
+        QTest::newRow("track") << QStringLiteral("frames[0].MediaStreamTrack.prototype.clone.call(track)");
+        QTest::newRow("stream") << QStringLiteral(
+            "frames[0].MediaStream.prototype.clone.call(new MediaStream([track])).getVideoTracks()[0]");
+    }
+    void aCopyMadeInAnotherDocumentIsStopped()
+    {
+        QFETCH(QString, copy);
+        testing::FixtureServer server;
+        server.addPage(QStringLiteral("/meeting.html"),
+                       sharingPage().replace("</body>", "<iframe srcdoc='<p>notes</p>' "
+                                                        "style='position:absolute;top:300px'></iframe></body>"));
+        testing::ScreenWindow s(server.url(QStringLiteral("/meeting.html")));
+        QTRY_COMPARE(s.page()->title(), QStringLiteral("Meeting"));
+        QVERIFY(askToShare(s));
+        chooseTheScreen(s);
+        QTRY_COMPARE(s.page()->title(), expectedTrack());
+        QTRY_VERIFY(sharingBar(s));
+        s.page()->runJavaScript(u"window.copy=" + copy + u";track.stop();");
+        QTRY_COMPARE(s.evaluate(QStringLiteral("track.readyState+' '+copy.readyState")), QStringLiteral("ended live"));
+        QTest::qWait(300);
+        QVERIFY(sharingBar(s));
+        s.clickWidget(QStringLiteral("screenShareStop"));
+        QTRY_COMPARE(s.evaluate(QStringLiteral("copy.readyState")), QStringLiteral("ended"));
         QTRY_VERIFY(!sharingBar(s));
     }
 
