@@ -62,7 +62,6 @@ private:
     void documentsGone();
     void endRequest();
     void updateSharing();
-    void showBar(bool show);
 
     QWebEnginePage *_page;
     QElapsedTimer _clock;

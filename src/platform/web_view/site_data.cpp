@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QNetworkCookie>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QWebEngineCookieStore>
 #include <QWebEnginePage>
 #include <QWebEnginePermission>
@@ -60,15 +61,6 @@ private:
 
 /// Whether the cookie of `domain` ("host", or ".domain" for the domain and the hosts below it)
 /// concerns `host`: its pages get it, or it belongs to a host below it.
-bool cookieConcerns(QString domain, const QString &host)
-{
-    if (domain.startsWith(u'.')) {
-        domain.remove(0, 1);
-    }
-    domain = domain.toLower();
-    return domain == host || host.endsWith(u'.' + domain) || domain.endsWith(u'.' + host);
-}
-
 /// A page of no window, in the program's profile, that shows a document of our own under the
 /// origin to be cleared: its script empties the origin's storage, which the engine offers to a
 /// document of that origin only. It never leaves that document.
@@ -98,21 +90,24 @@ constexpr char16_t kClearStorageScript[] =
 
 QCoro::Task<bool> clearStorage(QWebEngineProfile *profile, QString origin)
 {
-    auto page = std::make_unique<StorageClearingPage>(profile);
+    // A child of the profile, so that a run that ends while it clears deletes it before the
+    // profile (see releaseWebEngine()).
+    const QPointer<StorageClearingPage> page(new StorageClearingPage(profile, profile));
+    const auto deletePage = qScopeGuard([page] { delete page.data(); });
     page->setHtml(QStringLiteral("<!doctype html><title>clearing</title>"), QUrl(origin + u'/'));
-    const std::optional<bool> loaded = co_await qCoro(page.get(), &QWebEnginePage::loadFinished, 5s);
-    if (!loaded || !*loaded || originOfAddress(page->url()) != origin) {
+    const std::optional<bool> loaded = co_await qCoro(page.data(), &QWebEnginePage::loadFinished, 5s);
+    if (!page || !loaded || !*loaded || originOfAddress(page->url()) != origin) {
         co_return false;
     }
     page->runJavaScript(QString::fromUtf16(kClearStorageScript));
     QElapsedTimer waited;
     waited.start();
-    while (page->title() != u"cleared" && waited.elapsed() < 5000) {
-        if (!co_await qCoro(page.get(), &QWebEnginePage::titleChanged, 5s)) {
+    while (page && page->title() != u"cleared" && waited.elapsed() < 5000) {
+        if (!co_await qCoro(page.data(), &QWebEnginePage::titleChanged, 5s)) {
             break;
         }
     }
-    co_return page->title() == u"cleared";
+    co_return page && page->title() == u"cleared";
 }
 
 /// Removes the cookies that concern `host` and waits until the engine has removed them.
@@ -166,6 +161,18 @@ QList<QWebEnginePage *> openPages(QWebEngineProfile *profile)
 }
 
 } // namespace
+
+bool cookieConcerns(const QString &cookieDomain, const QString &host)
+{
+    const bool sentToSubdomains = cookieDomain.startsWith(u'.');
+    const QString domain = (sentToSubdomains ? cookieDomain.mid(1) : cookieDomain).toLower();
+    if (domain == host || domain.endsWith(u'.' + host)) {
+        return true; // the host's own, and those of the hosts below it
+    }
+    // A cookie of a domain above the host reaches the host only when it is sent to subdomains; a
+    // cookie of that domain alone signs the user in there, not here.
+    return sentToSubdomains && host.endsWith(u'.' + domain);
+}
 
 QString originOfAddress(const QUrl &url)
 {

@@ -14,6 +14,10 @@ namespace siteshell::platform {
 /// "scheme://host[:port]" of `url`, as origins are named throughout the program.
 QString originOfAddress(const QUrl &url);
 
+/// Whether a cookie of `cookieDomain` (as the engine gives it: a leading dot when it is sent to
+/// the domain's subdomains too) is one of `host`'s: sent to it, or set by a host below it.
+bool cookieConcerns(const QString &cookieDomain, const QString &host);
+
 /// An answer the engine keeps for this run (persistentProfile() keeps them in memory only).
 struct EnginePermissionAnswer {
     QString origin;

@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -279,6 +280,10 @@ void releaseWebEngine()
     }
     for (const QPointer<QWidget> &window : windows) {
         delete window.data();
+    }
+    // Pages of no window (one that clears a site's storage) go before their profile.
+    if (QWebEngineProfile *profile = profileSlot().data()) {
+        qDeleteAll(profile->findChildren<QWebEnginePage *>(Qt::FindDirectChildrenOnly));
     }
     delete profileSlot().data();
 }

@@ -4,6 +4,7 @@
 #include "app/site_settings_composition.h"
 #include "features/site_settings/domain/site_settings_rows.h"
 #include "features/webview/domain/page_requests.h"
+#include "platform/web_view/site_data.h"
 
 #include <QTest>
 
@@ -179,6 +180,29 @@ private Q_SLOTS:
             rows.append({origin, SiteSettingKind::popups, QString(), QString(), true, QString(), false});
         }
         QCOMPARE(originsToShow(page, rows), expected);
+    }
+
+    void cookiesOfAHost_data()
+    {
+        QTest::addColumn<QString>("cookieDomain");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("the host's own") << u"a.example.com"_s << u"a.example.com"_s << true;
+        QTest::newRow("the host's, sent to its subdomains") << u".a.example.com"_s << u"a.example.com"_s << true;
+        QTest::newRow("a host below it") << u"x.a.example.com"_s << u"a.example.com"_s << true;
+        QTest::newRow("a domain above, sent to its subdomains") << u".example.com"_s << u"a.example.com"_s << true;
+        QTest::newRow("a domain above, of that host alone") << u"example.com"_s << u"a.example.com"_s << false;
+        QTest::newRow("a sibling host") << u"b.example.com"_s << u"a.example.com"_s << false;
+        QTest::newRow("a host that merely ends alike") << u"evila.example.com"_s << u"a.example.com"_s << false;
+        QTest::newRow("case does not count") << u".A.Example.com"_s << u"a.example.com"_s << true;
+    }
+
+    void cookiesOfAHost()
+    {
+        QFETCH(QString, cookieDomain);
+        QFETCH(QString, host);
+        QFETCH(bool, cleared);
+        QCOMPARE(platform::cookieConcerns(cookieDomain, host), cleared);
     }
 };
 
