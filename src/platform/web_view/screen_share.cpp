@@ -260,7 +260,7 @@ void ScreenShare::updateSharing()
             return;
         }
         const QPointer<ScreenShare> self(this);
-        _bar = new ScreenShareBar(view->window(), hostText(_sharedOrigin), _sharesAWindow, [self] {
+        _bar = new ScreenShareBar(view, hostText(_sharedOrigin), _sharesAWindow, [self] {
             if (self) {
                 self->stop();
             }

@@ -143,8 +143,8 @@ WindowDialog *chooseScreenShare(QWidget *window, const QString &host, QAbstractI
     return dialog;
 }
 
-ScreenShareBar::ScreenShareBar(QWidget *window, const QString &host, bool sharesAWindow, std::function<void()> stop)
-    : QWidget(window), _window(window)
+ScreenShareBar::ScreenShareBar(QWidget *view, const QString &host, bool sharesAWindow, std::function<void()> stop)
+    : QWidget(view->window()), _view(view)
 {
     setObjectName(QStringLiteral("screenShareBar"));
     const QString sentence = (sharesAWindow ? u"Sharing a window with " : u"Sharing your screen with ") + host;
@@ -163,7 +163,10 @@ ScreenShareBar::ScreenShareBar(QWidget *window, const QString &host, bool shares
     row->addWidget(button);
     connect(button, &QPushButton::clicked, this, [stop = std::move(stop)] { stop(); });
     setAccessibleName(sentence);
-    window->installEventFilter(this);
+    // Children of the window, so that the page's view does not draw over it; the questions and
+    // dialogs that come later are shown over it.
+    view->window()->installEventFilter(this);
+    view->installEventFilter(this);
     place();
     show();
     raise();
@@ -171,11 +174,8 @@ ScreenShareBar::ScreenShareBar(QWidget *window, const QString &host, bool shares
 
 bool ScreenShareBar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == _window && (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded)) {
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show) {
         place();
-        if (event->type() == QEvent::ChildAdded) {
-            raise(); // over what the window shows later, as long as the sharing goes on
-        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -191,15 +191,14 @@ void ScreenShareBar::paintEvent(QPaintEvent *)
 
 void ScreenShareBar::place()
 {
-    if (!_window) {
+    if (!_view || !parentWidget()->isAncestorOf(_view)) {
         return;
     }
-    // Along the window's bottom, above where short messages appear.
-    constexpr int kMargin = 16;
-    constexpr int kAboveMessages = 72;
-    const int width = qMin(sizeHint().width() + 32, _window->width() - 2 * kMargin);
-    const int height = sizeHint().height();
-    setGeometry((_window->width() - width) / 2, qMax(0, _window->height() - height - kAboveMessages), width, height);
+    // At the top of the page, clear of the consent banner and the messages at its bottom.
+    constexpr int kMargin = 8;
+    const QRect page(_view->mapTo(parentWidget(), QPoint(0, 0)), _view->size());
+    const int width = qMin(sizeHint().width() + 32, page.width() - 2 * kMargin);
+    setGeometry(page.left() + (page.width() - width) / 2, page.top() + kMargin, width, sizeHint().height());
 }
 
 } // namespace siteshell::platform

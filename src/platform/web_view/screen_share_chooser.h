@@ -30,11 +30,12 @@ WindowDialog *chooseScreenShare(QWidget *window, const QString &host, QAbstractI
                                 QAbstractItemModel *windows,
                                 std::function<void(std::optional<ScreenShareChoice>)> answer);
 
-/// The bar over the page's window while a page shares the screen or a window, with "Stop sharing".
+/// The bar over the top of the page's view while a page shares the screen or a window, with
+/// "Stop sharing".
 class ScreenShareBar final : public QWidget {
     Q_OBJECT
 public:
-    ScreenShareBar(QWidget *window, const QString &host, bool sharesAWindow, std::function<void()> stop);
+    ScreenShareBar(QWidget *view, const QString &host, bool sharesAWindow, std::function<void()> stop);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -43,7 +44,7 @@ protected:
 private:
     void place();
 
-    QPointer<QWidget> _window;
+    QPointer<QWidget> _view;
 };
 
 } // namespace siteshell::platform
