@@ -54,6 +54,11 @@ MainApp::MainApp(platform::ServiceRegistry *registry, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(build(registry));
+    platform::WebWindow::setSiteSettingsOpener([self = QPointer(this)](const QUrl &page) {
+        if (self) {
+            self->openSiteSettings(page);
+        }
+    });
 }
 
 void MainApp::closeEvent(QCloseEvent *event)

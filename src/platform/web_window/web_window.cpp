@@ -42,6 +42,21 @@ public:
 
 } // namespace
 
+namespace {
+
+std::function<void(const QUrl &)> &siteSettingsOpener()
+{
+    static std::function<void(const QUrl &)> open;
+    return open;
+}
+
+} // namespace
+
+void WebWindow::setSiteSettingsOpener(std::function<void(const QUrl &page)> open)
+{
+    siteSettingsOpener() = std::move(open);
+}
+
 WebWindow *WebWindow::open(const QUrl &url)
 {
     // No page opened it: the program's rules decide where its navigations go.
@@ -127,7 +142,15 @@ WebWindow::WebWindow(InterceptingPage *page)
     page->setParent(_view);
     _view->setPage(page);
     page->watchUserInput(_view);
-    installPageMenuAndPrinting(_view, {});
+    PageMenuActions menuActions;
+    if (const auto &openSiteSettings = siteSettingsOpener()) {
+        menuActions.siteSettings = [view = QPointer(_view), openSiteSettings] {
+            if (view) {
+                openSiteSettings(view->page()->url());
+            }
+        };
+    }
+    installPageMenuAndPrinting(_view, std::move(menuActions));
     pageColumn->addWidget(_view);
     column->addWidget(_pageArea, 1);
 

@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <functional>
+
 class QWebEngineLoadingInfo;
 class QWebEngineView;
 class QWebEnginePage;
@@ -31,6 +33,10 @@ public:
 
     /// Closes every web window (each page may still ask about leaving); hidden ones are deleted.
     static void closeAll();
+
+    /// What the page menu's "Site settings…" does in these windows, given the page's address; the
+    /// menu offers it only once this is set.
+    static void setSiteSettingsOpener(std::function<void(const QUrl &page)> open);
 
     /// Shows the window once its page shows an address of its own: never for a navigation that
     /// turns out to be a download, nor for the empty page of `window.open('')`.

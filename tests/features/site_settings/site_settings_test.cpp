@@ -10,6 +10,7 @@
 #include "platform/web_view/intercepting_page.h"
 #include "platform/web_view/page_zoom.h"
 #include "platform/web_view/site_data.h"
+#include "platform/web_window/web_window.h"
 #include "support/fixture_server.h"
 #include "support/program_windows.h"
 #include "support/screen_window.h"
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 using namespace siteshell;
@@ -338,6 +340,42 @@ private Q_SLOTS:
         menu->close();
         QCOMPARE(asked.count(), 1);
         QCOMPARE(asked.first().first().toUrl(), page);
+    }
+
+    // The program's other windows offer them too, for the page that each shows.
+    void anotherWindowsMenuAsksForTheSettingsOfItsSite()
+    {
+        ScreenWindow s(_site->url(QStringLiteral("/p.html")));
+        QTRY_COMPARE(s.page()->title(), QStringLiteral("ready"));
+        QList<QUrl> asked;
+        platform::WebWindow::setSiteSettingsOpener([&asked](const QUrl &page) { asked.append(page); });
+        const auto forgetOpener = qScopeGuard([] { platform::WebWindow::setSiteSettingsOpener({}); });
+        const QUrl page = _other->url(QStringLiteral("/p.html"));
+        platform::WebWindow *window = platform::WebWindow::open(page);
+        QVERIFY(window != nullptr);
+        const auto closeWindow = qScopeGuard([window = QPointer(window)] { delete window.data(); });
+        QTRY_VERIFY(window->isVisible());
+        QTRY_COMPARE(window->view()->page()->title(), QStringLiteral("ready"));
+        QMenu *menu = nullptr;
+        for (int attempt = 0; attempt < 10 && !menu; ++attempt) {
+            QTest::qWait(100);
+            QTest::mouseClick(window->view()->focusProxy(), Qt::RightButton, {}, QPoint(30, 30));
+            const bool shown = QTest::qWaitFor(
+                [&] {
+                    menu = window->findChild<QMenu *>(QStringLiteral("pageContextMenu"));
+                    return menu && menu->isVisible();
+                },
+                500);
+            if (!shown) {
+                menu = nullptr;
+            }
+        }
+        QVERIFY(menu != nullptr);
+        QAction *action = menu->findChild<QAction *>(QStringLiteral("siteSettings"));
+        QVERIFY(action != nullptr);
+        action->trigger();
+        menu->close();
+        QCOMPARE(asked, QList<QUrl>{page});
     }
 
 private:
