@@ -163,7 +163,7 @@ InterceptingPage::InterceptingPage(QWebEngineProfile *profile, Decide decide, QO
     });
     connect(this, &QWebEnginePage::selectClientCertificate, this, &InterceptingPage::onClientCertificateWanted);
     // Screen capture goes through our chooser, never the engine's own default (the first screen).
-    _screenShare = new ScreenShare(this);
+    _screenShare = new ScreenShare(this, [this] { return hasUserActivation(); });
     WebAuthQuestion::askForRequestsOf(this);
 }
 

@@ -53,7 +53,8 @@ void forEachFrame(const QWebEngineFrame &frame, const std::function<void(QWebEng
 
 } // namespace
 
-ScreenShare::ScreenShare(QWebEnginePage *page) : QObject(page), _page(page)
+ScreenShare::ScreenShare(QWebEnginePage *page, std::function<bool()> userActed)
+    : QObject(page), _page(page), _userActed(std::move(userActed))
 {
     _clock.start();
     // The engine refuses every capture unless this is on; our chooser decides instead.
@@ -153,6 +154,11 @@ void ScreenShare::decide()
     const QUrl origin(ask.origin);
     // Only the site's own origins may ask at all.
     if (!isSiteDocument(origin)) {
+        refuse(ask.origin);
+        return;
+    }
+    // Our chooser comes up only in answer to the user, never on a page's own schedule.
+    if (!_userActed()) {
         refuse(ask.origin);
         return;
     }

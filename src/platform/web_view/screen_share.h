@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QWebEngineDesktopMediaRequest>
 
+#include <functional>
 #include <optional>
 
 class QWebEngineLoadingInfo;
@@ -22,8 +23,9 @@ namespace siteshell::platform {
 class ScreenShare final : public QObject {
     Q_OBJECT
 public:
-    /// Handles the screen capture requests of `page`, its parent.
-    explicit ScreenShare(QWebEnginePage *page);
+    /// Handles the screen capture requests of `page`, its parent; `userActed` says whether the
+    /// user pressed a key or a button in the page a moment ago (a page asks only in answer to it).
+    ScreenShare(QWebEnginePage *page, std::function<bool()> userActed);
     ~ScreenShare() override;
 
     /// Takes a console line of our capture report script; false when `message` is none.
@@ -64,6 +66,7 @@ private:
     void updateSharing();
 
     QWebEnginePage *_page;
+    std::function<bool()> _userActed;
     QElapsedTimer _clock;
     std::optional<QWebEngineDesktopMediaRequest> _request;
     qint64 _requestAt = 0;

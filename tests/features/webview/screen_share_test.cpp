@@ -211,6 +211,22 @@ private Q_SLOTS:
         QVERIFY(!s.evaluate(QStringLiteral("String(window.track && track.readyState)")).contains(u"live"));
     }
 
+    // A page that asks on its own (at load, five times over) gets no chooser: every ask is
+    // refused until the user presses something in the page.
+    void askingWithoutTheUserGetsNoChooser()
+    {
+        testing::FixtureServer site;
+        site.addPage(QStringLiteral("/page.html"),
+                     "<html><head><title>Page</title><script>var refused=0;"
+                     "for(var i=0;i<5;i++)navigator.mediaDevices.getDisplayMedia({video:true}).then("
+                     "function(){document.title='shared'},function(){document.title='refused '+(++refused)});"
+                     "</script></head><body></body></html>");
+        testing::ScreenWindow s(site.url(QStringLiteral("/page.html")));
+        QTRY_COMPARE_WITH_TIMEOUT(s.page()->title(), QStringLiteral("refused 5"), 15000);
+        QVERIFY(!chooser(s));
+        QVERIFY(!sharingBar(s));
+    }
+
     // A frame of another origin may not ask at all, even one that its page lets capture: the
     // page gets no chooser and the frame's promise is rejected.
     void anotherOriginIsRefusedWithoutAQuestion()
