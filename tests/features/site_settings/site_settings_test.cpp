@@ -108,6 +108,26 @@ void saveScreenshot(QWidget &widget, const QString &name)
     qInfo("screenshot: %s", qPrintable(path));
 }
 
+/// The page menu of `owner` after a right-click in `renderer`, the page's drawing; nothing when
+/// it did not come (a page that has not drawn yet ignores the click, so it is tried again).
+QMenu *rightClick(QWidget *owner, QWidget *renderer)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        QTest::qWait(100);
+        QTest::mouseClick(renderer, Qt::RightButton, {}, QPoint(30, 30));
+        QMenu *menu = nullptr;
+        if (QTest::qWaitFor(
+                [&] {
+                    menu = owner->findChild<QMenu *>(QStringLiteral("pageContextMenu"));
+                    return menu && menu->isVisible();
+                },
+                500)) {
+            return menu;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class SiteSettingsTest : public QObject {
@@ -318,20 +338,7 @@ private Q_SLOTS:
         ScreenWindow s(page);
         QTRY_COMPARE(s.page()->title(), QStringLiteral("ready"));
         QSignalSpy asked(s.screen, &WebviewWidget::siteSettingsRequested);
-        QMenu *menu = nullptr;
-        for (int attempt = 0; attempt < 10 && !menu; ++attempt) {
-            s.waitForAFrameOfThePage();
-            QTest::mouseClick(s.renderer(), Qt::RightButton, {}, QPoint(30, 30));
-            const bool shown = QTest::qWaitFor(
-                [&] {
-                    menu = s.screen->findChild<QMenu *>(QStringLiteral("pageContextMenu"));
-                    return menu && menu->isVisible();
-                },
-                500);
-            if (!shown) {
-                menu = nullptr;
-            }
-        }
+        QMenu *menu = rightClick(s.screen, s.renderer());
         QVERIFY(menu != nullptr);
         QAction *action = menu->findChild<QAction *>(QStringLiteral("siteSettings"));
         QVERIFY(action != nullptr);
@@ -356,20 +363,7 @@ private Q_SLOTS:
         const auto closeWindow = qScopeGuard([window = QPointer(window)] { delete window.data(); });
         QTRY_VERIFY(window->isVisible());
         QTRY_COMPARE(window->view()->page()->title(), QStringLiteral("ready"));
-        QMenu *menu = nullptr;
-        for (int attempt = 0; attempt < 10 && !menu; ++attempt) {
-            QTest::qWait(100);
-            QTest::mouseClick(window->view()->focusProxy(), Qt::RightButton, {}, QPoint(30, 30));
-            const bool shown = QTest::qWaitFor(
-                [&] {
-                    menu = window->findChild<QMenu *>(QStringLiteral("pageContextMenu"));
-                    return menu && menu->isVisible();
-                },
-                500);
-            if (!shown) {
-                menu = nullptr;
-            }
-        }
+        QMenu *menu = rightClick(window, window->view()->focusProxy());
         QVERIFY(menu != nullptr);
         QAction *action = menu->findChild<QAction *>(QStringLiteral("siteSettings"));
         QVERIFY(action != nullptr);

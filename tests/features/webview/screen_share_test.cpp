@@ -120,18 +120,6 @@ private Q_SLOTS:
         s.page()->runJavaScript(QStringLiteral("track.stop()"));
         QTRY_VERIFY(!sharingBar(s));
 
-        // A copy of the track keeps the sharing on until it ends too.
-        QVERIFY(askToShare(s));
-        chooseTheScreen(s);
-        QTRY_COMPARE(s.page()->title(), expectedTrack());
-        s.page()->runJavaScript(QStringLiteral("window.copy=track.clone();track.stop();"));
-        QTRY_COMPARE(s.evaluate(QStringLiteral("track.readyState+' '+copy.readyState")), QStringLiteral("ended live"));
-        QTest::qWait(300);
-        QVERIFY(sharingBar(s));
-        s.clickWidget(QStringLiteral("screenShareStop"));
-        QTRY_COMPARE(s.evaluate(QStringLiteral("copy.readyState")), QStringLiteral("ended"));
-        QTRY_VERIFY(!sharingBar(s));
-
         // Leaving the page ends what it held, and the bar with it.
         QVERIFY(askToShare(s));
         chooseTheScreen(s);
@@ -140,16 +128,18 @@ private Q_SLOTS:
         QTRY_VERIFY(!sharingBar(s));
     }
 
-    // A copy that the page makes with another of its documents' built-ins (a frame of its own
-    // origin has its own) keeps the sharing on, and "Stop sharing" ends it too.
-    void aCopyMadeInAnotherDocumentIsStopped_data()
+    // A copy of the track keeps the sharing on until it ends too, also one that the page makes
+    // with another of its documents' built-ins (a frame of its own origin has its own), and
+    // "Stop sharing" ends it.
+    void aCopyIsStopped_data()
     {
         QTest::addColumn<QString>("copy");
+        QTest::newRow("same document") << QStringLiteral("track.clone()");
         QTest::newRow("track") << QStringLiteral("frames[0].MediaStreamTrack.prototype.clone.call(track)");
         QTest::newRow("stream") << QStringLiteral(
             "frames[0].MediaStream.prototype.clone.call(new MediaStream([track])).getVideoTracks()[0]");
     }
-    void aCopyMadeInAnotherDocumentIsStopped()
+    void aCopyIsStopped()
     {
         QFETCH(QString, copy);
         testing::FixtureServer server;
