@@ -245,6 +245,7 @@ QCoro::Task<> QtWebView::answerPermission(QPointer<QtWebView> self, QWebEnginePe
     using Type = QWebEnginePermission::PermissionType;
     const Type type = permission.permissionType();
     const QUrl origin = permission.origin();
+    const bool capturesTheScreen = type == Type::DesktopVideoCapture || type == Type::DesktopAudioVideoCapture;
     bool grant = false;
     try {
         if (type == Type::Unsupported) {
@@ -255,7 +256,7 @@ QCoro::Task<> QtWebView::answerPermission(QPointer<QtWebView> self, QWebEnginePe
                     co_await self->_callbacks.onGeolocationPermissionsShowPrompt(self, origin);
                 grant = response.allow;
             }
-        } else if (type == Type::DesktopVideoCapture || type == Type::DesktopAudioVideoCapture) {
+        } else if (capturesTheScreen) {
             // The engine asks only after its chooser: only what the user chose in ours, a moment
             // ago and for this origin, is given, and only where the screen lets the origin ask.
             if (self->_page->screenShare()->takeChoice(origin) && self->_callbacks.onPermissionRequest) {
@@ -263,13 +264,8 @@ QCoro::Task<> QtWebView::answerPermission(QPointer<QtWebView> self, QWebEnginePe
                 grant = co_await self->_callbacks.onPermissionRequest(self, std::move(request)) ==
                         PermissionResponseAction::grant;
             }
-            if (grant && self) {
-                permission.grant();
-                self->_page->screenShare()->granted(origin);
-                Q_EMIT self->permissionAnswered(origin, type, grant);
-                co_return;
-            }
-            grant = false;
+            // A view that went meanwhile could not say that the screen is shared: nothing is.
+            grant = grant && self;
         } else if (self->_callbacks.onPermissionRequest) {
             PermissionRequest request{origin, {resourceOf(type)}, featureName(type)};
             grant = co_await self->_callbacks.onPermissionRequest(self, std::move(request)) ==
@@ -286,6 +282,9 @@ QCoro::Task<> QtWebView::answerPermission(QPointer<QtWebView> self, QWebEnginePe
         permission.deny();
     }
     if (self) {
+        if (grant && capturesTheScreen) {
+            self->_page->screenShare()->granted(origin);
+        }
         Q_EMIT self->permissionAnswered(origin, type, grant);
     }
 }
