@@ -44,8 +44,9 @@ inline constexpr QRgb cardShadow = 0x28000000;
 inline constexpr QRgb scrim = 0x8A000000;
 /// What dims the page under one of its dialogs.
 inline constexpr QRgb dialogScrim = 0x66000000;
-/// The consent banner's box, which the page shows through a little.
-inline constexpr QRgb consentBox = 0xD9000000;
+/// The consent banner's box: black at 85 % as it looks over a white page, but opaque, so that a
+/// new frame of the page beneath does not repaint it.
+inline constexpr QRgb consentBox = 0xFF262626;
 
 /// The page that stands for one that cannot be reached: its ground, its text and its lesser text.
 inline constexpr QRgb offlineBackground = 0xFFFAFAFA;

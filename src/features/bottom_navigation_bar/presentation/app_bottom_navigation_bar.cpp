@@ -63,20 +63,14 @@ protected:
     }
 };
 
-/// The sheet's panel: white, top corners rounded with radius 16.
+/// The sheet's panel: white. Its rounded top corners are the mask that the screen gives the sheet
+/// over the page.
 class SheetPanel : public platform::PointerInterceptor {
 public:
     using PointerInterceptor::PointerInterceptor;
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, 16), 16, 16);
-        painter.fillPath(shape, Qt::white);
-    }
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Qt::white); }
 };
 
 /// One tile of the overflow sheet.
@@ -157,6 +151,11 @@ AppBottomNavigationBar::AppBottomNavigationBar(QWidget *child, QWidget *parent)
     column->addWidget(_bar);
     _init();
     redraw();
+}
+
+QWidget *AppBottomNavigationBar::overflowSheet() const
+{
+    return _sheet;
 }
 
 bool AppBottomNavigationBar::eventFilter(QObject *watched, QEvent *event)

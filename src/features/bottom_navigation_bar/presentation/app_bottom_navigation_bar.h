@@ -33,6 +33,10 @@ public:
     int selectedIndex() const { return _selectedIndex; }
     const QList<MenuItem> &menuItems() const { return _menuItems; }
     platform::DraggableSheetController *sheetController() const { return _sheetController; }
+    /// The "More" sheet, which lies over the content; drawn with its top corners rounded by
+    /// kSheetCornerRadius.
+    QWidget *overflowSheet() const;
+    static constexpr int kSheetCornerRadius = 16;
     bool isBarShown() const;
     /// Hides the bar and its sheet while the page is full screen, whatever the configuration says.
     void setChromeHidden(bool hidden);

@@ -12,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace siteshell {
 namespace {
@@ -128,11 +127,8 @@ void PrivacyConsentBanner::openPolicy()
 
 void PrivacyConsentBanner::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath box;
-    box.addRoundedRect(QRectF(rect()), 14, 14);
-    painter.fillPath(box, QColor::fromRgba(platform::colors::consentBox));
+    // The rounded corners are the mask that the screen gives the box over the page.
+    QPainter(this).fillRect(rect(), QColor::fromRgba(platform::colors::consentBox));
 }
 
 } // namespace siteshell

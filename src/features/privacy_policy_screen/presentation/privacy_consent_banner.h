@@ -22,6 +22,8 @@ class PrivacyConsentBanner : public platform::PointerInterceptor {
 public:
     static constexpr int kMaxWidth = 700;
     static constexpr int kMargin = 12;
+    /// The box's corners; the screen gives it this shape as its mask over the page.
+    static constexpr int kCornerRadius = 14;
     static constexpr char16_t kMessage[] = u"By continuing to use this app, you agree to our ";
 
     /// Must be created inside the scope of PrivacyPolicyCubitCubit.

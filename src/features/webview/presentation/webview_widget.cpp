@@ -16,6 +16,7 @@
 #include "platform/console.h"
 #include "platform/plugins/active_implementation.h"
 #include "platform/state/state_holder_scope.h"
+#include "platform/ui/covered_page.h"
 #include "platform/ui/page_frame.h"
 #include "platform/ui/progress_indicator.h"
 #include "platform/ui/shortcuts.h"
@@ -96,7 +97,12 @@ WebviewWidget::WebviewWidget(std::shared_ptr<IPermissionsService> permissionsSer
     _lastBlocUrl = bloc->state().url;
     createWebView(bloc->state().url);
     _loadingIndicator->raise();
-    new PrivacyConsentBanner(_webViewArea); // the top layer; it decides itself whether it shows
+    auto *banner = new PrivacyConsentBanner(_webViewArea); // the top layer; it decides itself whether it shows
+    // The page leaves out what the banner and the "More" sheet hide: its frames repaint neither.
+    auto *coveredPage = new platform::CoveredPage(_webView);
+    coveredPage->addCover(banner, platform::CoverShape::roundedRectangle, PrivacyConsentBanner::kCornerRadius);
+    coveredPage->addCover(_bottomBar->overflowSheet(), platform::CoverShape::roundedTop,
+                          AppBottomNavigationBar::kSheetCornerRadius);
     addShortcuts();
 
     connect(bloc.get(), &platform::StateHolderBase::stateChanged, this, &WebviewWidget::onWebviewState);
