@@ -4,35 +4,16 @@
 #include "features/privacy_policy_screen/domain/cubit/privacy_policy_cubit_cubit.h"
 #include "platform/async/detached.h"
 #include "platform/state/state_holder_scope.h"
+#include "platform/ui/linked_paragraph.h"
 #include "platform/ui/text_button.h"
 #include "platform/ui/theme.h"
 
 #include <QEvent>
-#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 
 namespace siteshell {
-namespace {
-
-/// A text whose links take the keyboard focus: reached with Tab (or Shift+Tab), the first (or
-/// last) link is ready for Enter at once.
-class LinkedText : public QLabel {
-public:
-    using QLabel::QLabel;
-
-protected:
-    void focusInEvent(QFocusEvent *event) override
-    {
-        QLabel::focusInEvent(event);
-        if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
-            focusNextPrevChild(event->reason() == Qt::TabFocusReason);
-        }
-    }
-};
-
-} // namespace
 
 PrivacyConsentBanner::PrivacyConsentBanner(QWidget *area)
     : PointerInterceptor(area), _cubit(platform::lookUpStateHolder<PrivacyPolicyCubitCubit>(area))
@@ -42,28 +23,18 @@ PrivacyConsentBanner::PrivacyConsentBanner(QWidget *area)
     row->setContentsMargins(14, 10, 14, 10);
     row->setSpacing(12);
 
-    // The link stands on the message's line, light blue and underlined, with 2 pixels either side.
-    _message = new LinkedText;
+    // The link stands on the message's line, light blue and underlined, with 2 pixels either side;
+    // the link is reached with Tab and followed with Enter, as with the mouse.
+    _message = new platform::LinkedParagraph(QString::fromUtf16(kMessage), QStringLiteral("Privacy Policy"),
+                                             QStringLiteral("policy"), QColor::fromRgba(platform::colors::linkOnDark));
     _message->setObjectName(QStringLiteral("privacyConsentMessage"));
-    _message->setWordWrap(true);
-    _message->setTextFormat(Qt::RichText);
-    // The link is reached with Tab and followed with Enter, as with the mouse.
-    _message->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    _message->setAccessibleName(QString::fromUtf16(kMessage) + u"Privacy Policy");
     QPalette palette = _message->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     _message->setPalette(palette);
-    _message->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QFont font = _message->font();
     font.setPixelSize(14);
     font.setWeight(QFont::Medium);
     _message->setFont(font);
-    // The text comes last: a rich text is laid out whenever it or the label's font is set.
-    _message->setText(u"<span style='color:#FFFFFF'>" + QString::fromUtf16(kMessage).toHtmlEscaped() +
-                      u"&#8202;</span><a href='policy' style='color:" +
-                      platform::colors::styleSheetColor(platform::colors::linkOnDark) +
-                      u"; text-decoration:underline'>"
-                      u"Privacy Policy</a><span>&#8202;</span>");
     connect(_message, &QLabel::linkActivated, this, &PrivacyConsentBanner::openPolicy);
     row->addWidget(_message, 1);
 
