@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHttpServerRequest>
+#include <QLocale>
 #include <QMimeDatabase>
 #include <QTcpServer>
 
@@ -17,6 +19,11 @@ QByteArray mediaTypeFor(const QString &file)
         return QByteArrayLiteral("application/manifest+json");
     }
     return QMimeDatabase().mimeTypeForFile(file).name().toUtf8();
+}
+
+QByteArray httpDate(const QDateTime &time)
+{
+    return QLocale::c().toString(time.toUTC(), u"ddd, dd MMM yyyy hh:mm:ss 'GMT'").toLatin1();
 }
 
 } // namespace
@@ -44,8 +51,11 @@ std::optional<QString> fileForPath(const QString &root, const QString &path)
 
 DemoSiteServer::DemoSiteServer(QString root) : _root(std::move(root))
 {
-    _server.route(QStringLiteral("/"), [this] { return respond(QStringLiteral("/")); });
-    _server.route(QStringLiteral("/<arg>"), [this](const QUrl &path) { return respond(u'/' + path.path()); });
+    _server.route(QStringLiteral("/"),
+                  [this](const QHttpServerRequest &request) { return respond(QStringLiteral("/"), request); });
+    _server.route(QStringLiteral("/<arg>"), [this](const QUrl &path, const QHttpServerRequest &request) {
+        return respond(u'/' + path.path(), request);
+    });
 }
 
 quint16 DemoSiteServer::listen(quint16 port)
@@ -58,7 +68,7 @@ quint16 DemoSiteServer::listen(quint16 port)
     return socket->serverPort();
 }
 
-QHttpServerResponse DemoSiteServer::respond(const QString &path) const
+QHttpServerResponse DemoSiteServer::respond(const QString &path, const QHttpServerRequest &request) const
 {
     const std::optional<QString> file = fileForPath(_root, path);
     QFile content(file.value_or(QString()));
@@ -67,14 +77,24 @@ QHttpServerResponse DemoSiteServer::respond(const QString &path) const
                                    "<!doctype html><title>Not found</title><h1>Not found</h1>",
                                    QHttpServerResponse::StatusCode::NotFound);
     }
+    // As a site does: each answer names when its file changed, and a client asks again at each
+    // use with that date, so an edited file shows at the next start and an unchanged one comes
+    // back as "not modified", without its content.
+    const QByteArray lastModified = httpDate(QFileInfo(*file).lastModified(QTimeZone::UTC));
+    const bool unchanged =
+        request.headers().value(QHttpHeaders::WellKnownHeader::IfModifiedSince) == QByteArrayView(lastModified);
     const QByteArray type = mediaTypeFor(*file);
-    QHttpServerResponse response(type.startsWith("text/") ? type + "; charset=utf-8" : type, content.readAll());
+    QHttpServerResponse response =
+        unchanged ? QHttpServerResponse(QHttpServerResponse::StatusCode::NotModified)
+                  : QHttpServerResponse(type.startsWith("text/") ? type + "; charset=utf-8" : type, content.readAll());
+    QHttpHeaders headers = response.headers();
+    headers.append(QHttpHeaders::WellKnownHeader::LastModified, lastModified);
+    headers.append(QHttpHeaders::WellKnownHeader::CacheControl, "no-cache");
     if (path.startsWith(u"/downloads/")) {
-        QHttpHeaders headers = response.headers();
         headers.append(QHttpHeaders::WellKnownHeader::ContentDisposition,
                        "attachment; filename=\"" + QFileInfo(*file).fileName().toUtf8() + '"');
-        response.setHeaders(std::move(headers));
     }
+    response.setHeaders(std::move(headers));
     return response;
 }
 

@@ -22,7 +22,7 @@ public:
     quint16 listen(quint16 port);
 
 private:
-    QHttpServerResponse respond(const QString &path) const;
+    QHttpServerResponse respond(const QString &path, const QHttpServerRequest &request) const;
 
     QString _root;
     QHttpServer _server;

@@ -81,9 +81,7 @@ void NetworkImage::load()
 
 void NetworkImage::fetch()
 {
-    QNetworkRequest request(_url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
-    QNetworkReply *reply = sharedNetworkManager().get(request);
+    QNetworkReply *reply = sharedNetworkManager().get(QNetworkRequest(_url));
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
         QImage image;

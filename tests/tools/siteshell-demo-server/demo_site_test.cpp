@@ -6,6 +6,7 @@
 
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,6 +14,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTest>
+
+#include <memory>
 
 using siteshell::demo::DemoSiteServer;
 using siteshell::demo::fileForPath;
@@ -140,6 +143,52 @@ private Q_SLOTS:
             QVERIFY2(page->error() == QNetworkReply::NoError, qPrintable(address));
             delete page;
         }
+    }
+
+    // Files carry their date and are asked about at each use: the program's images, say, come
+    // back as "not modified" at its next start, and a file edited meanwhile comes whole.
+    void unchangedFilesAreAnsweredNotModified_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("icon") << "/icons/home.png"
+                              << "icons/home.png";
+        QTest::newRow("page") << "/orders"
+                              << "orders.html";
+    }
+
+    void unchangedFilesAreAnsweredNotModified()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, file);
+        DemoSiteServer server(kSite);
+        const quint16 port = server.listen(0);
+        QNetworkAccessManager network;
+        const auto get = [&](const QByteArray &modifiedSince) {
+            QNetworkRequest request(loopbackUrl(port, path));
+            if (!modifiedSince.isEmpty()) {
+                request.setRawHeader("If-Modified-Since", modifiedSince);
+            }
+            std::unique_ptr<QNetworkReply> reply(network.get(request));
+            QEventLoop loop;
+            connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+            loop.exec();
+            return reply;
+        };
+        const auto first = get({});
+        QCOMPARE(first->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        QCOMPARE(first->rawHeader("Cache-Control"), QByteArray("no-cache"));
+        const QByteArray lastModified = first->rawHeader("Last-Modified");
+        QCOMPARE(first->header(QNetworkRequest::LastModifiedHeader).toDateTime().toSecsSinceEpoch(),
+                 QFileInfo(kSite + u'/' + file).lastModified().toSecsSinceEpoch());
+
+        const auto again = get(lastModified);
+        QCOMPARE(again->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 304);
+        QCOMPARE(again->readAll(), QByteArray());
+
+        const auto older = get("Mon, 01 Jan 2001 00:00:00 GMT");
+        QCOMPARE(older->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        QVERIFY(!older->readAll().isEmpty());
     }
 
     void downloadsComeAsAttachments()
