@@ -39,6 +39,11 @@ void CoveredPage::addCover(QWidget *cover, CoverShape shape, int radius)
     _covers.append({cover, shape, radius});
     fitMask(_covers.last());
     cover->installEventFilter(this);
+    // A cover deleted while shown sends no hide event.
+    connect(cover, &QObject::destroyed, this, [this](QObject *gone) {
+        _covers.removeIf([gone](const Cover &cover) { return cover.widget.isNull() || cover.widget == gone; });
+        cutOut();
+    });
     cutOut();
 }
 

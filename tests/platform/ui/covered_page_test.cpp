@@ -58,7 +58,7 @@ private Q_SLOTS:
         // The sheet lies in the window, over the page's parent: mapped into the page.
         s.sheet->show();
         QVERIFY(!s.page->mask().contains(QPoint(300, 200))); // the sheet's middle (window y 250)
-        QVERIFY(s.page->mask().contains(QPoint(0, 150)));    // its rounded top-left corner
+        QVERIFY(s.page->mask().contains(QPoint(0, 150))); // its rounded top-left corner
         QVERIFY(s.page->mask().contains(QPoint(300, 100)));
 
         // A cover that moves or goes takes its hole with it.
