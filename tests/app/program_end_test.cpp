@@ -111,8 +111,10 @@ private Q_SLOTS:
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         // The home address's host is this server (its certificate is the test's own).
-        siteshell::testing::FixtureServer server(siteshell::testing::FixtureServer::Scheme::https);
         const QUrl homeUrl(QString::fromUtf8(siteshell::build_settings::kHomeUrl));
+        siteshell::testing::FixtureServer server(homeUrl.scheme() == u"https"
+                                                     ? siteshell::testing::FixtureServer::Scheme::https
+                                                     : siteshell::testing::FixtureServer::Scheme::http);
         if (!page.isEmpty()) {
             server.addPage(homeUrl.path().isEmpty() ? QStringLiteral("/") : homeUrl.path(), page);
             environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
