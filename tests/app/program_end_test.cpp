@@ -1,10 +1,11 @@
 // The real program from outside. It names its versions. It starts without alarming lines on a
 // machine without a graphics device. As the system ends it (logout, shutdown, a closed terminal),
 // asked by a signal while its engine runs a page, it ends with status 0 and leaves nothing of its
-// single-instance channel behind.
+// single-instance channel behind, also after a page that asks for screen capture on its own.
 
 #include "build_settings.h"
 #include "platform/web_view/software_rendering.h"
+#include "support/fixture_server.h"
 #include "support/test_platform.h"
 
 #include <QLocalSocket>
@@ -85,13 +86,21 @@ private Q_SLOTS:
     void signalEndsTheProgramCleanly_data()
     {
         QTest::addColumn<int>("signal");
-        QTest::newRow("SIGTERM") << int(SIGTERM);
-        QTest::newRow("SIGHUP") << int(SIGHUP);
+        QTest::addColumn<QByteArray>("page"); // the home page, served; none: the home is unreachable
+        QTest::newRow("SIGTERM") << int(SIGTERM) << QByteArray();
+        QTest::newRow("SIGHUP") << int(SIGHUP) << QByteArray();
+        // Asks without the user, each refused: many at once, and more on and on.
+        QTest::newRow("SIGTERM after screen capture asks")
+            << int(SIGTERM)
+            << QByteArray("<!doctype html><title>Asks</title><p>asks</p><script>"
+                          "const ask = () => navigator.mediaDevices.getDisplayMedia({video: true}).catch(() => {});"
+                          "for (let i = 0; i < 50; ++i) ask(); setInterval(ask, 100);</script>");
     }
 
     void signalEndsTheProgramCleanly()
     {
         QFETCH(int, signal);
+        QFETCH(QByteArray, page);
         QTemporaryDir home;
         QTemporaryDir runtime; // made private (0700), as the system makes the session's folder
         QVERIFY(home.isValid() && runtime.isValid());
@@ -101,8 +110,23 @@ private Q_SLOTS:
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        // The home address's host is this server (its certificate is the test's own).
+        const QUrl homeUrl(QString::fromUtf8(siteshell::build_settings::kHomeUrl));
+        siteshell::testing::FixtureServer server(homeUrl.scheme() == u"https"
+                                                     ? siteshell::testing::FixtureServer::Scheme::https
+                                                     : siteshell::testing::FixtureServer::Scheme::http);
+        if (!page.isEmpty()) {
+            server.addPage(homeUrl.path().isEmpty() ? QStringLiteral("/") : homeUrl.path(), page);
+            environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
+                               u"--ignore-certificate-errors --host-resolver-rules=\"MAP " + homeUrl.host() +
+                                   u" 127.0.0.1:" + QString::number(server.url(QStringLiteral("/")).port()) +
+                                   u", MAP * ~NOTFOUND, EXCLUDE 127.0.0.1\"");
+        }
         QProcess program;
         program.setProcessEnvironment(environment);
+        QByteArray said;
+        connect(&program, &QProcess::readyReadStandardError, &program,
+                [&program, &said] { said += program.readAllStandardError(); });
         program.start(QStringLiteral(SITESHELL_PROGRAM), QStringList());
         QVERIFY(program.waitForStarted());
         const auto end = qScopeGuard([&program] {
@@ -122,6 +146,11 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(start.bytesAvailable() >= 5 || start.state() == QLocalSocket::UnconnectedState,
                                  30'000);
         QCOMPARE(start.readAll(), QByteArray("done\n"));
+        if (!page.isEmpty()) {
+            // Asked and refused for a few seconds: the engine's requests come on and on, so one
+            // is open, waiting for the program's answer, as the signal comes.
+            QTRY_VERIFY2_WITH_TIMEOUT(said.count("screen capture refused") >= 60, said.constData(), 30'000);
+        }
 
         QCOMPARE(::kill(pid_t(program.processId()), signal), 0);
         QVERIFY(program.waitForFinished(30'000));
@@ -132,7 +161,7 @@ private Q_SLOTS:
 
         // Without a graphics device the program leaves OpenGL out on purpose; the engine's search
         // for one must not show as failures.
-        const QByteArray said = program.readAllStandardError();
+        said += program.readAllStandardError();
         if (siteshell::platform::knownToHaveNoGraphicsDevice()) {
             for (const char *probe : {"QRhiGles2", "Vulkan", "GPU vendor", "offscreen surface", "OpenGL context"}) {
                 QVERIFY2(!said.contains(probe), said.constData());

@@ -22,6 +22,8 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <utility>
+
 namespace siteshell::platform {
 namespace {
 
@@ -165,6 +167,13 @@ InterceptingPage::InterceptingPage(QWebEngineProfile *profile, Decide decide, QO
     // Screen capture goes through our chooser, never the engine's own default (the first screen).
     _screenShare = new ScreenShare(this, [this] { return hasUserActivation(); });
     WebAuthQuestion::askForRequestsOf(this);
+}
+
+InterceptingPage::~InterceptingPage()
+{
+    // A screen capture request still open is answered now, while the engine's page is whole: as a
+    // child, the screen share would go after it, and its answer would reach what is already gone.
+    delete std::exchange(_screenShare, nullptr);
 }
 
 void InterceptingPage::triggerAction(WebAction action, bool checked)

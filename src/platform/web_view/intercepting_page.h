@@ -28,6 +28,7 @@ public:
     using Decide = std::function<QCoro::Task<NavigationActionPolicy>(NavigationAction action)>;
 
     InterceptingPage(QWebEngineProfile *profile, Decide decide, QObject *parent);
+    ~InterceptingPage() override;
 
     /// The program's (the user's) commands to the page.
     void triggerAction(WebAction action, bool checked = false) override;
