@@ -34,6 +34,14 @@ CoveredPage::CoveredPage(QWidget *page) : QObject(page), _page(page)
     page->installEventFilter(this);
 }
 
+CoveredPage *CoveredPage::of(QWidget *page)
+{
+    if (auto *existing = page->findChild<CoveredPage *>(Qt::FindDirectChildrenOnly)) {
+        return existing;
+    }
+    return new CoveredPage(page);
+}
+
 void CoveredPage::addCover(QWidget *cover, CoverShape shape, int radius)
 {
     _covers.append({cover, shape, radius});

@@ -26,6 +26,9 @@ public:
     /// Leaves the covers' shapes out of `page` (its child; it goes with it).
     explicit CoveredPage(QWidget *page);
 
+    /// The one that `page` has, made at the first call: one mask per page, whatever covers it.
+    static CoveredPage *of(QWidget *page);
+
     /// `cover` lies over the page (a later sibling of it or of one of its ancestors): while it is
     /// shown it takes `shape` at its size as its mask, and the page leaves that region out. The
     /// cover must paint all of it opaquely: the page no longer draws there.

@@ -123,9 +123,11 @@ void FindBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // The rounded corners are its mask over the page; the pixels that the mask keeps outside the
+    // outline are white too, as the card.
+    painter.fillRect(rect(), Qt::white);
     QPainterPath card;
-    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    painter.fillPath(card, Qt::white);
+    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius, kCornerRadius);
     painter.setPen(Qt::black);
     painter.drawPath(card);
 }

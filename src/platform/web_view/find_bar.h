@@ -13,6 +13,8 @@ namespace siteshell::platform {
 class FindBar final : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kCornerRadius = 8;
+
     FindBar(QWebEnginePage *page, QWidget *parent);
 
     /// Shows the bar with its text selected, ready for typing.

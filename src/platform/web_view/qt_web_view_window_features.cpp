@@ -5,6 +5,7 @@
 
 #include "platform/async/detached.h"
 #include "platform/preferences/shared_preferences.h"
+#include "platform/ui/covered_page.h"
 #include "platform/ui/host_text.h"
 #include "platform/ui/message_bar.h"
 #include "platform/ui/question_bar.h"
@@ -133,6 +134,8 @@ void QtWebView::addShortcuts()
             // Made at its first use: a line edit lays its text out (and loads its font) when made.
             if (!_findBar) {
                 _findBar = new FindBar(_page, this);
+                // Typing a search while a page animates must not repaint the bar with each frame.
+                CoveredPage::of(_view)->addCover(_findBar, CoverShape::roundedRectangle, FindBar::kCornerRadius);
             }
             placeFindBar();
             _findBar->open();

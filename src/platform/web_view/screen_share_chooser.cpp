@@ -2,6 +2,7 @@
 
 #include "platform/web_view/screen_share_chooser.h"
 
+#include "platform/ui/covered_page.h"
 #include "platform/ui/host_text.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/window_dialog.h"
@@ -170,6 +171,8 @@ ScreenShareBar::ScreenShareBar(QWidget *view, const QString &host, bool sharesAW
     place();
     show();
     raise();
+    // A call's page draws all the time: its frames must not repaint the bar.
+    CoveredPage::of(view)->addCover(this, CoverShape::roundedRectangle, kCornerRadius);
 }
 
 bool ScreenShareBar::eventFilter(QObject *watched, QEvent *event)
@@ -182,11 +185,8 @@ bool ScreenShareBar::eventFilter(QObject *watched, QEvent *event)
 
 void ScreenShareBar::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(colors::darkBar));
-    painter.drawRoundedRect(rect(), 8, 8);
+    // The rounded corners are its mask over the page.
+    QPainter(this).fillRect(rect(), QColor::fromRgba(colors::darkBar));
 }
 
 void ScreenShareBar::place()

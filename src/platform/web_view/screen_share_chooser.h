@@ -35,6 +35,8 @@ WindowDialog *chooseScreenShare(QWidget *window, const QString &host, QAbstractI
 class ScreenShareBar final : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kCornerRadius = 8;
+
     ScreenShareBar(QWidget *view, const QString &host, bool sharesAWindow, std::function<void()> stop);
 
 protected:

@@ -81,15 +81,16 @@ class ChromeFrameCostTest : public QObject {
 private Q_SLOTS:
     void anAnimatingPageRepaintsNoChrome_data()
     {
-        QTest::addColumn<bool>("sheetOpen");
-        QTest::newRow("header, bar and consent banner") << false;
-        QTest::newRow("with the More sheet open") << true;
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("header, bar and consent banner") << QString();
+        QTest::newRow("with the More sheet open") << QStringLiteral("sheet");
+        QTest::newRow("with the find bar open") << QStringLiteral("find bar");
     }
 
     // The example's whole chrome on screen, the consent banner over the page included.
     void anAnimatingPageRepaintsNoChrome()
     {
-        QFETCH(bool, sheetOpen);
+        QFETCH(QString, opened);
         testing::FixtureServer server;
         server.addPage(QStringLiteral("/"), kAnimatingPage);
         QByteArray document = testing::fileContents(QStringLiteral(SITESHELL_EXAMPLE_CONFIG));
@@ -98,11 +99,18 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&s.window));
         s.waitForAFrameOfThePage();
         QTRY_VERIFY(s.visibleChild(QStringLiteral("privacyConsentBanner"))->isVisible());
-        if (sheetOpen) {
+        if (opened == u"sheet") {
             s.clickWidget(QStringLiteral("barDestination4"));
             QTRY_VERIFY(s.window.findChild<QWidget *>(QStringLiteral("overflowTile")) != nullptr);
             auto *bar = s.screen->findChild<AppBottomNavigationBar *>();
             QTRY_COMPARE(bar->sheetController()->size(), bar->_computeTargetSize());
+        } else if (opened == u"find bar") {
+            s.window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&s.window));
+            QTest::keyClick(&s.window, Qt::Key_F, Qt::ControlModifier);
+            QTRY_VERIFY(s.visibleChild(QStringLiteral("findBar")) != nullptr &&
+                        s.visibleChild(QStringLiteral("findBar"))->isVisible());
+            s.renderer()->setFocus(); // back to the page: the field's blinking caret is a change of its own
         }
         QTest::qWait(300); // a fixed pause: the chrome's first paints and the page's first frames are over
 

@@ -103,6 +103,11 @@ private Q_SLOTS:
         QTRY_VERIFY(sharingBar(s));
         QCOMPARE(sharingBar(s)->findChild<QLabel *>(QStringLiteral("screenShareText"))->text(),
                  u"Sharing your screen with " + host);
+        // The call's page, drawing all the time, leaves the bar out: its frames do not repaint it.
+        auto *view = s.screen->findChild<QWebEngineView *>();
+        const QPoint barMiddle = view->mapFrom(&s.window, sharingBar(s)->geometry().center());
+        QVERIFY(view->rect().contains(barMiddle));
+        QVERIFY(!view->mask().isEmpty() && !view->mask().contains(barMiddle));
 
         // "Stop sharing" ends the page's track, which the page hears of, and the bar goes.
         s.clickWidget(QStringLiteral("screenShareStop"));

@@ -99,7 +99,7 @@ WebviewWidget::WebviewWidget(std::shared_ptr<IPermissionsService> permissionsSer
     _loadingIndicator->raise();
     auto *banner = new PrivacyConsentBanner(_webViewArea); // the top layer; it decides itself whether it shows
     // The page leaves out what the banner and the "More" sheet hide: its frames repaint neither.
-    auto *coveredPage = new platform::CoveredPage(_webView);
+    platform::CoveredPage *coveredPage = platform::CoveredPage::of(_webView);
     coveredPage->addCover(banner, platform::CoverShape::roundedRectangle, PrivacyConsentBanner::kCornerRadius);
     coveredPage->addCover(_bottomBar->overflowSheet(), platform::CoverShape::roundedTop,
                           AppBottomNavigationBar::kSheetCornerRadius);
