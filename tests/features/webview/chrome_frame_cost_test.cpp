@@ -3,6 +3,7 @@
 
 #include "features/bottom_navigation_bar/presentation/app_bottom_navigation_bar.h"
 #include "platform/ui/draggable_sheet.h"
+#include "platform/ui/network_image.h"
 #include "support/file_contents.h"
 #include "support/fixture_server.h"
 #include "support/screen_window.h"
@@ -111,6 +112,10 @@ private Q_SLOTS:
             QTRY_VERIFY(s.visibleChild(QStringLiteral("findBar")) != nullptr &&
                         s.visibleChild(QStringLiteral("findBar"))->isVisible());
             s.renderer()->setFocus(); // back to the page: the field's blinking caret is a change of its own
+        }
+        // The icons (this site answers them with 404) have come and been drawn once.
+        for (const platform::NetworkImage *image : s.window.findChildren<platform::NetworkImage *>()) {
+            QTRY_VERIFY(image->hasFailed() || image->hasImage());
         }
         QTest::qWait(300); // a fixed pause: the chrome's first paints and the page's first frames are over
 
