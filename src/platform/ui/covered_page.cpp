@@ -84,7 +84,8 @@ void CoveredPage::cutOut()
         if (widget == nullptr || widget->isHidden() || widget->window() != window) {
             continue;
         }
-        const QRegion shape = regionOf(cover.shape, cover.radius, widget->size());
+        // The shape was given to the cover as its mask when it took its size.
+        const QRegion shape = cover.shape == CoverShape::rectangle ? QRegion(widget->rect()) : widget->mask();
         hidden += shape.translated(_page->mapFrom(window, widget->mapTo(window, QPoint(0, 0))));
     }
     hidden &= _page->rect();
