@@ -11,9 +11,9 @@ platform::ServiceRegistry &locator()
     return registry;
 }
 
-QCoro::Task<> configureDependencies()
+QCoro::Task<> configureDependencies(platform::ServiceRegistry *registry)
 {
-    co_await init(&locator());
+    co_await init(registry);
 }
 
 } // namespace siteshell

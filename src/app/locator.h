@@ -10,7 +10,8 @@ namespace siteshell {
 /// The process-wide registry, for the environment fixed at build time. Created on first use.
 platform::ServiceRegistry &locator();
 
-/// Fills `locator()`; completes once every registration, the asynchronous ones included, is made.
-QCoro::Task<> configureDependencies();
+/// Fills `registry` (the program's `locator()`; tests give one of their own) through init();
+/// completes once every registration, the asynchronous ones included, is made.
+QCoro::Task<> configureDependencies(platform::ServiceRegistry *registry);
 
 } // namespace siteshell

@@ -13,6 +13,9 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
+
+#include <cstdio>
 
 #include <variant>
 
@@ -199,42 +202,111 @@ std::shared_ptr<WebviewHeaderBloc> chromeConfigurationOf(QWidget *root)
 
 } // namespace
 
-EntryPointSteps previewEntryPointSteps(platform::ServiceRegistry *registry, std::unique_ptr<QWidget> *rootSlot,
-                                       std::shared_ptr<PreviewConfigSource> source, const QString &path,
-                                       const PreviewStart &start)
+namespace {
+
+constexpr char kUsage[] = "usage: siteshell-preview FILE [--home URL]\n";
+
+struct PreviewArguments {
+    QString path;
+    QString home;
+};
+
+std::optional<PreviewArguments> parseArguments(const QStringList &arguments)
 {
-    EntryPointSteps steps = programEntryPointSteps(registry, rootSlot);
-    steps.configureDependencies = [registry, source, fill = steps.configureDependencies] {
-        // Registered before the program's own services, which then take it for the built-in one.
-        registry->registerSingleton<IConfigRepository>([source] { return source; });
-        return fill();
-    };
-    steps.mountRoot = [registry, rootSlot, source, path, start, mount = steps.mountRoot] {
-        mount();
-        QWidget *root = rootSlot->get();
-        const QString fileName = QFileInfo(path).fileName();
-        root->setWindowTitle(QStringLiteral("Preview of %1, for site authors").arg(fileName));
-        auto *problem = new PreviewProblemBar(root);
-        if (start.problem) {
-            problem->showProblem(fileName, *start.problem);
+    PreviewArguments parsed;
+    for (int index = 0; index < arguments.size(); ++index) {
+        const QString &argument = arguments.at(index);
+        if (argument == u"--home" && index + 1 < arguments.size()) {
+            parsed.home = arguments.at(++index);
+        } else if (!argument.startsWith(u"-") && parsed.path.isEmpty()) {
+            parsed.path = QFileInfo(argument).absoluteFilePath();
+        } else {
+            return std::nullopt;
         }
-        auto *watcher = new ConfigFileWatcher(path, start.document, root);
-        QObject::connect(watcher, &ConfigFileWatcher::documentRefused, problem,
-                         [problem, fileName](const QString &message) { problem->showProblem(fileName, message); });
-        QObject::connect(watcher, &ConfigFileWatcher::documentRead, problem,
-                         [registry, root, problem, source](std::shared_ptr<const Config> config) {
-                             problem->hide();
-                             source->setConfig(std::move(config));
-                             // The chrome is drawn anew from the new configuration; the page stays.
-                             if (const std::shared_ptr<WebviewHeaderBloc> chrome = chromeConfigurationOf(root)) {
-                                 chrome->add(WebviewHeaderInit{});
-                             }
-                             registry->get<PrivacyPolicyCubitCubit>()->reconsider();
-                         });
-        // A change saved while the program started is news too.
-        watcher->readNow();
-    };
-    return steps;
+    }
+    if (parsed.path.isEmpty()) {
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+bool isWebAddress(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    return url.isValid() && (url.scheme() == u"https" || url.scheme() == u"http") && !url.host().isEmpty();
+}
+
+} // namespace
+
+std::optional<int> PreviewStartUpSteps::checkArguments(const QStringList &arguments)
+{
+    const std::optional<PreviewArguments> parsed = parseArguments(arguments);
+    if (!parsed) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    if (!parsed->home.isEmpty() && !isWebAddress(parsed->home)) {
+        std::fprintf(stderr, "error: --home must be an http or https address, not '%s'\n", qPrintable(parsed->home));
+        return 2;
+    }
+    _path = parsed->path;
+    _homeArgument = parsed->home;
+    return std::nullopt;
+}
+
+void PreviewStartUpSteps::afterEngineSetUp()
+{
+    PreviewStart start = readPreviewStart(_path);
+    if (start.problem) {
+        std::fprintf(stderr, "%s\n", qPrintable(*start.problem));
+    }
+    const QString home = previewHomeAddress(_homeArgument, start.config);
+    setHomeAddressOfThisRun(home);
+    std::printf("Previewing %s at %s; save the file to see each change.\n", qPrintable(_path), qPrintable(home));
+    std::fflush(stdout);
+    preview(_path, std::move(start));
+}
+
+void PreviewStartUpSteps::preview(QString path, PreviewStart start)
+{
+    _path = std::move(path);
+    _start = std::move(start);
+    _source = std::make_shared<PreviewConfigSource>(_start.config ? _start.config
+                                                                  : std::make_shared<const Config>());
+}
+
+QCoro::Task<> PreviewStartUpSteps::configureDependencies()
+{
+    // Registered before the program's own services, which then take it for the built-in one.
+    registry()->registerSingleton<IConfigRepository>([source = _source] { return source; });
+    return StartUpSteps::configureDependencies();
+}
+
+void PreviewStartUpSteps::mountRoot()
+{
+    StartUpSteps::mountRoot();
+    QWidget *window = root.get();
+    const QString fileName = QFileInfo(_path).fileName();
+    window->setWindowTitle(QStringLiteral("Preview of %1, for site authors").arg(fileName));
+    auto *problem = new PreviewProblemBar(window);
+    if (_start.problem) {
+        problem->showProblem(fileName, *_start.problem);
+    }
+    auto *watcher = new ConfigFileWatcher(_path, _start.document, window);
+    QObject::connect(watcher, &ConfigFileWatcher::documentRefused, problem,
+                     [problem, fileName](const QString &message) { problem->showProblem(fileName, message); });
+    QObject::connect(watcher, &ConfigFileWatcher::documentRead, problem,
+                     [registry = registry(), window, problem, source = _source](std::shared_ptr<const Config> config) {
+                         problem->hide();
+                         source->setConfig(std::move(config));
+                         // The chrome is drawn anew from the new configuration; the page stays.
+                         if (const std::shared_ptr<WebviewHeaderBloc> chrome = chromeConfigurationOf(window)) {
+                             chrome->add(WebviewHeaderInit{});
+                         }
+                         registry->get<PrivacyPolicyCubitCubit>()->reconsider();
+                     });
+    // A change saved while the program started is news too.
+    watcher->readNow();
 }
 
 } // namespace siteshell::preview

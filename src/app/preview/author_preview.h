@@ -2,7 +2,7 @@
 // The authors' preview: the program's window with its configuration read from a file instead of
 // the compiled-in document, rebuilt within a second of every saved change of that file.
 
-#include "app/entry_point.h"
+#include "app/start_up.h"
 #include "features/config/domain/config.h"
 #include "features/config/domain/i_config_repository.h"
 
@@ -89,10 +89,27 @@ struct PreviewStart {
 /// Reads the file at `path` for the start of the preview.
 PreviewStart readPreviewStart(const QString &path);
 
-/// The preview's start-up: the program's steps, with `source` as the registry's configuration
-/// and, once the window is there, the file's changes carried into its chrome.
-EntryPointSteps previewEntryPointSteps(platform::ServiceRegistry *registry, std::unique_ptr<QWidget> *rootSlot,
-                                       std::shared_ptr<PreviewConfigSource> source, const QString &path,
-                                       const PreviewStart &start);
+/// The preview's start-up: `FILE [--home URL]` as its arguments, the file's configuration as the
+/// registry's and, once the window is there, the file's changes carried into its chrome.
+class PreviewStartUpSteps final : public StartUpSteps {
+public:
+    using StartUpSteps::StartUpSteps;
+
+    std::optional<int> checkArguments(const QStringList &arguments) override;
+    /// Reads the file and chooses the home address of this run.
+    void afterEngineSetUp() override;
+    /// Previews the file at `path`, which held `start` when the preview started (what
+    /// afterEngineSetUp() finds for the file of the arguments).
+    void preview(QString path, PreviewStart start);
+
+    QCoro::Task<> configureDependencies() override;
+    void mountRoot() override;
+
+private:
+    QString _path;
+    QString _homeArgument;
+    PreviewStart _start;
+    std::shared_ptr<PreviewConfigSource> _source;
+};
 
 } // namespace siteshell::preview

@@ -111,12 +111,13 @@ private Q_SLOTS:
 
         platform::registerIniPreferenceStore();
         platform::ServiceRegistry registry(QStringLiteral("linux"));
-        std::unique_ptr<QWidget> root;
         const preview::PreviewStart start = preview::readPreviewStart(path);
         QVERIFY2(start.config && !start.problem, qPrintable(start.problem.value_or(QString())));
         setHomeAddressOfThisRun(site.url(QStringLiteral("/home")).toString());
-        auto source = std::make_shared<preview::PreviewConfigSource>(start.config);
-        testing::await(runEntryPoint({}, preview::previewEntryPointSteps(&registry, &root, source, path, start)));
+        preview::PreviewStartUpSteps steps(&registry);
+        steps.preview(path, start);
+        testing::await(runEntryPoint({}, &steps));
+        QWidget *root = steps.root.get();
         QTRY_VERIFY_WITH_TIMEOUT(root->isVisible(), 2000);
         QVERIFY(root->windowTitle().contains(u"for site authors"));
         QWebEnginePage *page = root->findChild<QWebEngineView *>()->page();

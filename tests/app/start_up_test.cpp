@@ -1,4 +1,4 @@
-#include "app/entry_point.h"
+#include "app/start_up.h"
 #include "app/main_app.h"
 #include "platform/async/later_turn.h"
 #include "platform/plugins/active_implementation.h"
@@ -39,57 +39,72 @@ QCoro::Task<> quickFilling(QStringList *log)
 }
 
 /// Steps that record what runs, in order.
-EntryPointSteps recordingSteps(QStringList *log, bool isTitleBar = false)
-{
-    return {
-        [log] { log->append(QStringLiteral("bind")); },
-        [log, isTitleBar](const QStringList &) {
-            log->append(QStringLiteral("title-bar check"));
-            return isTitleBar;
-        },
-        [log] { return quickFilling(log); },
-        [log] { return slowPushStep(log); },
-        [log] { log->append(QStringLiteral("mount")); },
-    };
-}
+class RecordingSteps final : public StartUpSteps {
+public:
+    explicit RecordingSteps(QStringList *log, bool isTitleBar = false)
+        : StartUpSteps(nullptr), _log(log), _isTitleBar(isTitleBar)
+    {
+    }
+
+    void bindToolkit() override { _log->append(QStringLiteral("bind")); }
+    bool isTitleBarProcess(const QStringList &) override
+    {
+        _log->append(QStringLiteral("title-bar check"));
+        return _isTitleBar;
+    }
+    QCoro::Task<> configureDependencies() override
+    {
+        return fillingFails ? failingFilling(_log) : quickFilling(_log);
+    }
+    QCoro::Task<> pushStartUp() override { return slowPushStep(_log); }
+    void mountRoot() override { _log->append(QStringLiteral("mount")); }
+
+    bool fillingFails = false;
+
+private:
+    QStringList *_log;
+    bool _isTitleBar;
+};
 
 const QStringList kTitleBarArguments{QString::fromUtf16(platform::kTitleBarMarker), QStringLiteral("3")};
 
 } // namespace
 
-class EntryPointTest : public QObject {
+class StartUpTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void stepsRunInOrderAndThePushStepIsAwaitedBeforeMounting()
     {
         QStringList log;
-        testing::await(runEntryPoint({}, recordingSteps(&log)));
+        RecordingSteps steps(&log);
+        testing::await(runEntryPoint({}, &steps));
         QCOMPARE(log, QStringList({"bind", "title-bar check", "configure", "push started", "push done", "mount"}));
     }
 
     void titleBarProcessSkipsTheProgramsStartUp()
     {
         QStringList log;
-        testing::await(runEntryPoint(kTitleBarArguments, recordingSteps(&log, /*isTitleBar=*/true)));
+        RecordingSteps steps(&log, /*isTitleBar=*/true);
+        testing::await(runEntryPoint(kTitleBarArguments, &steps));
         QCOMPARE(log, QStringList({"bind", "title-bar check"}));
     }
 
     void failingFillingRunsNoPushStepAndMountsNothing()
     {
         QStringList log;
-        EntryPointSteps steps = recordingSteps(&log);
-        steps.configureDependencies = [&log] { return failingFilling(&log); };
-        QVERIFY_THROWS_EXCEPTION(platform::ServiceNotRegistered, testing::await(runEntryPoint({}, steps)));
+        RecordingSteps steps(&log);
+        steps.fillingFails = true;
+        QVERIFY_THROWS_EXCEPTION(platform::ServiceNotRegistered, testing::await(runEntryPoint({}, &steps)));
         QCOMPARE(log, QStringList({"bind", "title-bar check", "configure"}));
     }
 
     void failedStartUpIsReportedAndEndsTheProcessWithAnError()
     {
         QStringList log;
-        EntryPointSteps steps = recordingSteps(&log);
-        steps.configureDependencies = [&log] { return failingFilling(&log); };
+        RecordingSteps steps(&log);
+        steps.fillingFails = true;
         testing::CapturedOutput errors(stderr);
-        startEntryPoint({}, steps);
+        startEntryPoint({}, &steps);
         const int status = QCoreApplication::exec();
         QCOMPARE(status, 1);
         QCOMPARE(errors.text(), QByteArray("Start-up failed: the preference store cannot be obtained\n"));
@@ -100,11 +115,11 @@ private Q_SLOTS:
     {
         platform::registerIniPreferenceStore();
         platform::ServiceRegistry registry(QStringLiteral("windows"));
-        std::unique_ptr<QWidget> root;
-        testing::await(runEntryPoint({QStringLiteral("--unknown"), QStringLiteral("1")},
-                                     programEntryPointSteps(&registry, &root)));
+        StartUpSteps steps(&registry);
+        testing::await(runEntryPoint({QStringLiteral("--unknown"), QStringLiteral("1")}, &steps));
         QVERIFY(!registry.isEmpty());
-        QVERIFY(qobject_cast<MainApp *>(root.get()) != nullptr);
+        QWidget *root = steps.root.get();
+        QVERIFY(qobject_cast<MainApp *>(root) != nullptr);
         // Shown once the screen has its configuration and first address (at the latest after a moment).
         QTRY_VERIFY_WITH_TIMEOUT(root->isVisible(), 2000);
     }
@@ -113,10 +128,10 @@ private Q_SLOTS:
     {
         platform::registerIniPreferenceStore();
         platform::ServiceRegistry registry(QStringLiteral("windows"));
-        std::unique_ptr<QWidget> root;
-        testing::await(runEntryPoint(kTitleBarArguments, programEntryPointSteps(&registry, &root)));
+        StartUpSteps steps(&registry);
+        testing::await(runEntryPoint(kTitleBarArguments, &steps));
         QVERIFY(registry.isEmpty());
-        QVERIFY(root == nullptr);
+        QVERIFY(steps.root == nullptr);
         QWidget *titleBar = nullptr;
         for (QWidget *window : QApplication::topLevelWidgets()) {
             if (window->objectName() == u"webWindowTitleBar") {
@@ -133,10 +148,9 @@ private Q_SLOTS:
         platform::registerIniPreferenceStore();
         platform::ActiveImplementation<platform::PreferenceStorePlatform>::install(nullptr);
         platform::ServiceRegistry registry(QStringLiteral("windows"));
-        std::unique_ptr<QWidget> root;
-        QVERIFY_THROWS_EXCEPTION(platform::NoActiveImplementation,
-                                 testing::await(runEntryPoint({}, programEntryPointSteps(&registry, &root))));
-        QVERIFY(root == nullptr);
+        StartUpSteps steps(&registry);
+        QVERIFY_THROWS_EXCEPTION(platform::NoActiveImplementation, testing::await(runEntryPoint({}, &steps)));
+        QVERIFY(steps.root == nullptr);
     }
 
     void titleBarCheckRecognisesOnlyItsMarkerAndAWindowNumber_data()
@@ -178,5 +192,5 @@ private Q_SLOTS:
 
 } // namespace siteshell
 
-SITESHELL_TEST_MAIN(siteshell::EntryPointTest)
-#include "entry_point_test.moc"
+SITESHELL_TEST_MAIN(siteshell::StartUpTest)
+#include "start_up_test.moc"
