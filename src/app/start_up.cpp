@@ -35,6 +35,7 @@
 #include "platform/async/after_start_up.h"
 #include "platform/async/detached.h"
 #include "platform/autostart/autostart.h"
+#include "platform/console.h"
 #include "platform/folders/platform_folders.h"
 #include "platform/notifications/desktop_notifications.h"
 #include "platform/plugins/active_implementation.h"
@@ -53,7 +54,6 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <cstdio>
 #include <thread>
 
 namespace siteshell {
@@ -114,9 +114,7 @@ QCoro::Task<> runEntryPoint(QStringList arguments, StartUpSteps *steps)
 void startEntryPoint(QStringList arguments, StartUpSteps *steps)
 {
     platform::startDetached(runEntryPoint(std::move(arguments), steps), [](std::exception_ptr error) {
-        const QByteArray line = "Start-up failed: " + platform::describeError(std::move(error)).toUtf8() + '\n';
-        std::fputs(line.constData(), stderr);
-        std::fflush(stderr);
+        platform::printErrorLine(u"Start-up failed: " + platform::describeError(std::move(error)));
         // Queued, so that it also ends a loop that has not started yet when start-up fails at once.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
@@ -267,7 +265,7 @@ private:
         // browser, and anything else is refused.
         const StartArgument start = programStartArgument(arguments);
         switch (start.kind) {
-        case StartArgument::Kind::refuse: std::fprintf(stderr, "%s\n", qPrintable(start.message)); return 2;
+        case StartArgument::Kind::refuse: platform::printErrorLine(start.message); return 2;
         case StartArgument::Kind::openInBrowser: return QDesktopServices::openUrl(start.url) ? 0 : 1;
         case StartArgument::Kind::openInProgram: _openAtStart = start.url; break;
         case StartArgument::Kind::none: break;

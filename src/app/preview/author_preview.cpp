@@ -7,6 +7,7 @@
 #include "features/webview/domain/home_address.h"
 #include "features/webview_header/domain/webview_header_bloc.h"
 #include "platform/async/later_turn.h"
+#include "platform/console.h"
 #include "platform/state/state_holder_scope.h"
 #include "platform/ui/theme.h"
 
@@ -14,8 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
-
-#include <cstdio>
 
 #include <variant>
 
@@ -204,7 +203,6 @@ std::shared_ptr<WebviewHeaderBloc> chromeConfigurationOf(QWidget *root)
 
 namespace {
 
-constexpr char kUsage[] = "usage: siteshell-preview FILE [--home URL]\n";
 
 struct PreviewArguments {
     QString path;
@@ -242,11 +240,11 @@ std::optional<int> PreviewStartUpSteps::checkArguments(const QStringList &argume
 {
     const std::optional<PreviewArguments> parsed = parseArguments(arguments);
     if (!parsed) {
-        std::fputs(kUsage, stderr);
+        platform::printErrorLine(QStringLiteral("usage: siteshell-preview FILE [--home URL]"));
         return 2;
     }
     if (!parsed->home.isEmpty() && !isWebAddress(parsed->home)) {
-        std::fprintf(stderr, "error: --home must be an http or https address, not '%s'\n", qPrintable(parsed->home));
+        platform::printErrorLine(u"error: --home must be an http or https address, not '" + parsed->home + u"'");
         return 2;
     }
     _path = parsed->path;
@@ -258,12 +256,11 @@ void PreviewStartUpSteps::afterEngineSetUp()
 {
     PreviewStart start = readPreviewStart(_path);
     if (start.problem) {
-        std::fprintf(stderr, "%s\n", qPrintable(*start.problem));
+        platform::printErrorLine(*start.problem);
     }
     const QString home = previewHomeAddress(_homeArgument, start.config);
     setHomeAddressOfThisRun(home);
-    std::printf("Previewing %s at %s; save the file to see each change.\n", qPrintable(_path), qPrintable(home));
-    std::fflush(stdout);
+    platform::printLine(u"Previewing " + _path + u" at " + home + u"; save the file to see each change.");
     preview(_path, std::move(start));
 }
 

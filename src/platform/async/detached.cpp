@@ -1,8 +1,9 @@
 #include "platform/async/detached.h"
 
+#include "platform/console.h"
+
 #include <QString>
 
-#include <cstdio>
 #include <utility>
 
 namespace siteshell::platform {
@@ -32,9 +33,7 @@ QString describeError(std::exception_ptr error)
 
 void reportUnhandledError(std::exception_ptr error)
 {
-    const QByteArray line = "Unhandled asynchronous error: " + describeError(std::move(error)).toUtf8() + '\n';
-    std::fputs(line.constData(), stderr);
-    std::fflush(stderr);
+    printErrorLine(u"Unhandled asynchronous error: " + describeError(std::move(error)));
 }
 
 void startDetached(QCoro::Task<> task, std::function<void(std::exception_ptr)> onError)
