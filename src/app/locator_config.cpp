@@ -34,7 +34,9 @@ const platform::Environments kWithAnalyticsClient{QStringLiteral("ios"), QString
 
 } // namespace
 
-// Every eager singleton is registered after everything that its construction looks up.
+// Every eager singleton is registered after everything that its construction looks up. The header's
+// and the page address's holders keep nothing of the page-to-app channel; they require it, so that
+// they cannot be built where it is missing.
 QCoro::Task<platform::ServiceRegistry *> init(platform::ServiceRegistry *registry)
 {
     using platform::PosthogClient;
@@ -77,11 +79,11 @@ QCoro::Task<platform::ServiceRegistry *> init(platform::ServiceRegistry *registr
         return std::make_shared<PrivacyPolicyCubitCubit>(std::move(repository), registry->get<IConfigRepository>());
     });
     registry->registerFactory<WebviewHeaderBloc>([registry] {
-        registry->get<IJsChannelRepository>();
+        registry->require<IJsChannelRepository>();
         return std::make_shared<WebviewHeaderBloc>(registry->get<IConfigRepository>());
     });
     registry->registerSingleton<WebviewBloc>([registry] {
-        registry->get<IJsChannelRepository>();
+        registry->require<IJsChannelRepository>();
         auto configRepository = registry->get<IConfigRepository>();
         return std::make_shared<WebviewBloc>(std::move(configRepository), registry->get<IAnalyticsRepository>());
     });

@@ -44,7 +44,8 @@ MainApp::MainApp(platform::ServiceRegistry *registry, QWidget *parent)
       _buildContextService(registry->get<BuildContextService>()),
       _devices(platform::builtInDeviceCatalogue() + minimalBorderDeviceList())
 {
-    registry->get<IJsChannelRepository>();
+    // The page-to-app channel does nothing here, but the window is made only where it is there.
+    registry->require<IJsChannelRepository>();
     setObjectName(QStringLiteral("mainApp"));
     setWindowTitle(QString::fromUtf8(build_settings::kAppName));
     resize(1280, 800);

@@ -113,6 +113,17 @@ private Q_SLOTS:
         }
     }
 
+    void requiringATypeBuildsWhatALookupBuildsAndFailsWhereItIsMissing()
+    {
+        ServiceRegistry registry(QStringLiteral("windows"));
+        QVERIFY_THROWS_EXCEPTION(ServiceNotRegistered, registry.require<Widget>());
+        registerWidget(registry, Lifetime::lazy);
+        registry.require<Widget>();
+        QCOMPARE(Widget::constructed, 1);
+        registry.get<Widget>();
+        QCOMPARE(Widget::constructed, 1);
+    }
+
     void doubleRegistrationFailsNamingTheType()
     {
         ServiceRegistry registry(QStringLiteral("linux"));
