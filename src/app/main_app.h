@@ -2,6 +2,7 @@
 // The root component: the device-preview wrapper, the state-holder scopes and the application shell.
 
 #include "core/presentation/build_context_service.h"
+#include "platform/preferences/shared_preferences.h"
 #include "platform/preview/device_preview.h"
 #include "platform/registry/service_registry.h"
 #include "platform/tray/program_tray.h"
@@ -53,6 +54,8 @@ private:
     QUrl currentPage() const;
 
     std::shared_ptr<BuildContextService> _buildContextService;
+    /// For the site settings, which show and forget what the preferences remember.
+    std::shared_ptr<platform::SharedPreferences> _preferences;
     /// Made when first opened, kept (hidden) once closed.
     QPointer<QWidget> _siteSettings;
     platform::ProgramTray *_tray = nullptr;

@@ -18,9 +18,10 @@ PreferenceKeyReader rememberedAnswerKeyReader()
     };
 }
 
-std::shared_ptr<ISiteSettingsRepository> makeSiteSettingsRepository()
+std::shared_ptr<ISiteSettingsRepository>
+makeSiteSettingsRepository(std::shared_ptr<platform::SharedPreferences> preferences)
 {
-    return std::make_shared<SiteSettingsRepository>(rememberedAnswerKeyReader());
+    return std::make_shared<SiteSettingsRepository>(rememberedAnswerKeyReader(), std::move(preferences));
 }
 
 } // namespace siteshell

@@ -2,6 +2,9 @@
 // The site settings over the program's preferences and browser profile.
 
 #include "features/site_settings/domain/i_site_settings_repository.h"
+#include "platform/preferences/shared_preferences.h"
+
+#include <memory>
 
 namespace siteshell {
 
@@ -9,7 +12,7 @@ class SiteSettingsRepository final : public ISiteSettingsRepository {
 public:
     /// `readKey` tells which preferences keep an answer about a site (their format is the
     /// business of the features that ask).
-    explicit SiteSettingsRepository(PreferenceKeyReader readKey);
+    SiteSettingsRepository(PreferenceKeyReader readKey, std::shared_ptr<platform::SharedPreferences> preferences);
 
     QCoro::Task<SiteSettingsSnapshot> read(QString pageOrigin) override;
     QCoro::Task<> reset(SiteSettingRow row) override;
@@ -18,6 +21,7 @@ public:
 
 private:
     PreferenceKeyReader _readKey;
+    std::shared_ptr<platform::SharedPreferences> _preferences;
 };
 
 } // namespace siteshell
