@@ -3,7 +3,7 @@
 
 #include "core/presentation/build_context_service.h"
 #include "platform/preferences/shared_preferences.h"
-#include "platform/preview/device_preview.h"
+#include "platform/device_preview/device_preview.h"
 #include "platform/registry/service_registry.h"
 #include "platform/tray/program_tray.h"
 #include "platform/ui/theme.h"

@@ -3,7 +3,7 @@
 #include "features/preview/presentation/minimal_border_device_list.h"
 #include "features/webview/domain/webview_bloc.h"
 #include "features/webview_header/domain/webview_header_bloc.h"
-#include "platform/preview/device_preview.h"
+#include "platform/device_preview/device_preview.h"
 #include "platform/state/state_holder_scope.h"
 #include "platform/ui/app_shell.h"
 #include "platform/ui/text_button.h"

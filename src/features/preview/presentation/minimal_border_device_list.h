@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/preview/device_preview.h"
+#include "platform/device_preview/device_preview.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "app/preview/author_preview.h"
+#include "app/author_preview/author_preview.h"
 
 #include "app/main_app.h"
 #include "core/mappr.h"
@@ -18,7 +18,7 @@
 
 #include <variant>
 
-namespace siteshell::preview {
+namespace siteshell::author_preview {
 namespace {
 
 /// A configuration file is small; anything larger is not one.
@@ -82,7 +82,7 @@ QString previewHomeAddress(const QString &given, const std::shared_ptr<const Con
     return homeAddress();
 }
 
-QCoro::Task<std::shared_ptr<const Config>> PreviewConfigSource::getConfig()
+QCoro::Task<std::shared_ptr<const Config>> AuthorPreviewConfigSource::getConfig()
 {
     return platform::completeLater(_config);
 }
@@ -132,7 +132,7 @@ void ConfigFileWatcher::readNow()
     }
 }
 
-PreviewStart readPreviewStart(const QString &path)
+AuthorPreviewStart readPreviewStart(const QString &path)
 {
     std::variant<QByteArray, QString> content = readFileContent(path);
     if (auto *problem = std::get_if<QString>(&content)) {
@@ -146,7 +146,7 @@ PreviewStart readPreviewStart(const QString &path)
     }
 }
 
-PreviewProblemBar::PreviewProblemBar(QWidget *window) : QLabel(window)
+AuthorPreviewProblemBar::AuthorPreviewProblemBar(QWidget *window) : QLabel(window)
 {
     setObjectName(QStringLiteral("previewProblem"));
     setWordWrap(true);
@@ -161,7 +161,7 @@ PreviewProblemBar::PreviewProblemBar(QWidget *window) : QLabel(window)
     window->installEventFilter(this);
 }
 
-void PreviewProblemBar::showProblem(const QString &fileName, const QString &message)
+void AuthorPreviewProblemBar::showProblem(const QString &fileName, const QString &message)
 {
     setText(QStringLiteral("%1 does not read: %2\nThe window keeps the last configuration that did; save a "
                            "corrected file to go on.")
@@ -172,7 +172,7 @@ void PreviewProblemBar::showProblem(const QString &fileName, const QString &mess
     raise();
 }
 
-bool PreviewProblemBar::eventFilter(QObject *watched, QEvent *event)
+bool AuthorPreviewProblemBar::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) {
         placeAtTheTop();
@@ -180,7 +180,7 @@ bool PreviewProblemBar::eventFilter(QObject *watched, QEvent *event)
     return QLabel::eventFilter(watched, event);
 }
 
-void PreviewProblemBar::placeAtTheTop()
+void AuthorPreviewProblemBar::placeAtTheTop()
 {
     const int width = parentWidget()->width();
     setGeometry(0, 0, width, heightForWidth(width));
@@ -236,7 +236,7 @@ bool isWebAddress(const QString &text)
 
 } // namespace
 
-std::optional<int> PreviewStartUpSteps::checkArguments(const QStringList &arguments)
+std::optional<int> AuthorPreviewStartUpSteps::checkArguments(const QStringList &arguments)
 {
     const std::optional<PreviewArguments> parsed = parseArguments(arguments);
     if (!parsed) {
@@ -252,9 +252,9 @@ std::optional<int> PreviewStartUpSteps::checkArguments(const QStringList &argume
     return std::nullopt;
 }
 
-void PreviewStartUpSteps::afterEngineSetUp()
+void AuthorPreviewStartUpSteps::afterEngineSetUp()
 {
-    PreviewStart start = readPreviewStart(_path);
+    AuthorPreviewStart start = readPreviewStart(_path);
     if (start.problem) {
         platform::printErrorLine(*start.problem);
     }
@@ -264,28 +264,28 @@ void PreviewStartUpSteps::afterEngineSetUp()
     preview(_path, std::move(start));
 }
 
-void PreviewStartUpSteps::preview(QString path, PreviewStart start)
+void AuthorPreviewStartUpSteps::preview(QString path, AuthorPreviewStart start)
 {
     _path = std::move(path);
     _start = std::move(start);
-    _source = std::make_shared<PreviewConfigSource>(_start.config ? _start.config
+    _source = std::make_shared<AuthorPreviewConfigSource>(_start.config ? _start.config
                                                                   : std::make_shared<const Config>());
 }
 
-QCoro::Task<> PreviewStartUpSteps::configureDependencies()
+QCoro::Task<> AuthorPreviewStartUpSteps::configureDependencies()
 {
     // Registered before the program's own services, which then take it for the built-in one.
     registry()->registerSingleton<IConfigRepository>([source = _source] { return source; });
     return StartUpSteps::configureDependencies();
 }
 
-void PreviewStartUpSteps::mountRoot()
+void AuthorPreviewStartUpSteps::mountRoot()
 {
     StartUpSteps::mountRoot();
     QWidget *window = root.get();
     const QString fileName = QFileInfo(_path).fileName();
     window->setWindowTitle(QStringLiteral("Preview of %1, for site authors").arg(fileName));
-    auto *problem = new PreviewProblemBar(window);
+    auto *problem = new AuthorPreviewProblemBar(window);
     if (_start.problem) {
         problem->showProblem(fileName, *_start.problem);
     }
@@ -306,4 +306,4 @@ void PreviewStartUpSteps::mountRoot()
     watcher->readNow();
 }
 
-} // namespace siteshell::preview
+} // namespace siteshell::author_preview

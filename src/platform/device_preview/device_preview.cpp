@@ -1,4 +1,4 @@
-#include "platform/preview/device_preview.h"
+#include "platform/device_preview/device_preview.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-namespace siteshell::preview {
+namespace siteshell::author_preview {
 
 /// Reads and maps `document` as the program does at start-up; throws the reader's or the mapper's
 /// error, whose text is what the author is shown.
@@ -24,9 +24,9 @@ std::shared_ptr<const Config> readPreviewDocument(const QByteArray &document);
 QString previewHomeAddress(const QString &given, const std::shared_ptr<const Config> &config);
 
 /// The configuration the preview shows: the last document that read.
-class PreviewConfigSource final : public IConfigRepository {
+class AuthorPreviewConfigSource final : public IConfigRepository {
 public:
-    explicit PreviewConfigSource(std::shared_ptr<const Config> config) : _config(std::move(config)) {}
+    explicit AuthorPreviewConfigSource(std::shared_ptr<const Config> config) : _config(std::move(config)) {}
     void setConfig(std::shared_ptr<const Config> config) { _config = std::move(config); }
     QCoro::Task<std::shared_ptr<const Config>> getConfig() override;
 
@@ -62,10 +62,10 @@ private:
 
 /// The author's message over the top of the window while the file does not read: the window
 /// keeps the last chrome that did.
-class PreviewProblemBar : public QLabel {
+class AuthorPreviewProblemBar : public QLabel {
     Q_OBJECT
 public:
-    explicit PreviewProblemBar(QWidget *window);
+    explicit AuthorPreviewProblemBar(QWidget *window);
 
     void showProblem(const QString &fileName, const QString &message);
 
@@ -77,7 +77,7 @@ private:
 };
 
 /// What the preview found in its file at the start.
-struct PreviewStart {
+struct AuthorPreviewStart {
     /// The file's content, when it could be read.
     std::optional<QByteArray> document;
     /// Why the document does not read; the window then starts with an empty configuration.
@@ -87,11 +87,11 @@ struct PreviewStart {
 };
 
 /// Reads the file at `path` for the start of the preview.
-PreviewStart readPreviewStart(const QString &path);
+AuthorPreviewStart readPreviewStart(const QString &path);
 
 /// The preview's start-up: `FILE [--home URL]` as its arguments, the file's configuration as the
 /// registry's and, once the window is there, the file's changes carried into its chrome.
-class PreviewStartUpSteps final : public StartUpSteps {
+class AuthorPreviewStartUpSteps final : public StartUpSteps {
 public:
     using StartUpSteps::StartUpSteps;
 
@@ -100,7 +100,7 @@ public:
     void afterEngineSetUp() override;
     /// Previews the file at `path`, which held `start` when the preview started (what
     /// afterEngineSetUp() finds for the file of the arguments).
-    void preview(QString path, PreviewStart start);
+    void preview(QString path, AuthorPreviewStart start);
 
     QCoro::Task<> configureDependencies() override;
     void mountRoot() override;
@@ -108,8 +108,8 @@ public:
 private:
     QString _path;
     QString _homeArgument;
-    PreviewStart _start;
-    std::shared_ptr<PreviewConfigSource> _source;
+    AuthorPreviewStart _start;
+    std::shared_ptr<AuthorPreviewConfigSource> _source;
 };
 
-} // namespace siteshell::preview
+} // namespace siteshell::author_preview

@@ -3,7 +3,7 @@
 // last chrome that did.
 
 #include "app/main_app.h"
-#include "app/preview/author_preview.h"
+#include "app/author_preview/author_preview.h"
 #include "features/webview/domain/home_address.h"
 #include "platform/plugins/plugin_registration.h"
 #include "platform/preferences/shared_preferences.h"
@@ -98,7 +98,7 @@ private Q_SLOTS:
         QFETCH(QString, given);
         QFETCH(QByteArray, document);
         QFETCH(QString, home);
-        QCOMPARE(preview::previewHomeAddress(given, preview::readPreviewDocument(document)), home);
+        QCOMPARE(author_preview::previewHomeAddress(given, author_preview::readPreviewDocument(document)), home);
     }
 
     void savedChangesRebuildTheChromeAndTheFaultsAreShown()
@@ -111,10 +111,10 @@ private Q_SLOTS:
 
         platform::registerIniPreferenceStore();
         platform::ServiceRegistry registry(QStringLiteral("linux"));
-        const preview::PreviewStart start = preview::readPreviewStart(path);
+        const author_preview::AuthorPreviewStart start = author_preview::readPreviewStart(path);
         QVERIFY2(start.config && !start.problem, qPrintable(start.problem.value_or(QString())));
         setHomeAddressOfThisRun(site.url(QStringLiteral("/home")).toString());
-        preview::PreviewStartUpSteps steps(&registry);
+        author_preview::AuthorPreviewStartUpSteps steps(&registry);
         steps.preview(path, start);
         testing::await(runEntryPoint({}, &steps));
         QWidget *root = steps.root.get();

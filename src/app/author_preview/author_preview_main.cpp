@@ -3,7 +3,7 @@
 // `siteshell-config preview`; the built program keeps its configuration compiled in.
 
 #include "app/locator.h"
-#include "app/preview/author_preview.h"
+#include "app/author_preview/author_preview.h"
 #include "app/start_up.h"
 
 #include <QCoreApplication>
@@ -13,5 +13,5 @@ int main(int argc, char *argv[])
     // Its own name: its settings, storage and window place are apart from the program's.
     QCoreApplication::setApplicationName(QStringLiteral("siteshell-preview"));
     return siteshell::runProgram(
-        argc, argv, [] { return std::make_unique<siteshell::preview::PreviewStartUpSteps>(&siteshell::locator()); });
+        argc, argv, [] { return std::make_unique<siteshell::author_preview::AuthorPreviewStartUpSteps>(&siteshell::locator()); });
 }
