@@ -99,7 +99,7 @@ int main(int argc, char *argv[])
     {
         Screen s(document(QStringLiteral("left"), 8, page));
         s.save(folder + u"/bottom-bar-overflow-closed.png");
-        s.screen->findChild<AppBottomNavigationBar *>()->_onItemSelected(4);
+        QTest::mouseClick(s.screen->findChild<QWidget *>(QStringLiteral("barDestination4")), Qt::LeftButton);
         QTest::qWait(600);
         s.save(folder + u"/bottom-bar-overflow-open.png");
     }
@@ -108,7 +108,7 @@ int main(int argc, char *argv[])
         s.screen->findChild<platform::PageFrame *>()->openEndDrawer();
         QTest::qWait(600);
         s.save(folder + u"/drawer-open.png");
-        s.screen->findChild<AppHeaderWidget *>()->_onKebabMenuPressed();
+        QTest::mouseClick(s.screen->findChild<QWidget *>(QStringLiteral("headerKebab")), Qt::LeftButton);
         QTest::qWait(600);
         s.save(folder + u"/action-sheet.png");
     }

@@ -104,7 +104,7 @@ private Q_SLOTS:
             s.clickWidget(QStringLiteral("barDestination4"));
             QTRY_VERIFY(s.window.findChild<QWidget *>(QStringLiteral("overflowTile")) != nullptr);
             auto *bar = s.screen->findChild<AppBottomNavigationBar *>();
-            QTRY_COMPARE(bar->sheetController()->size(), bar->_computeTargetSize());
+            QTRY_COMPARE(bar->sheetController()->size(), bar->openSheetSize());
         } else if (opened == u"find bar") {
             s.window.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&s.window));

@@ -141,7 +141,7 @@ private Q_SLOTS:
                  "the tiles are made when the sheet opens");
 
         s.clickWidget(QStringLiteral("barDestination4"));
-        const double target = bar->_computeTargetSize();
+        const double target = bar->openSheetSize();
         QVERIFY(target > 0);
         QTRY_COMPARE(bar->sheetController()->size(), target);
         QVERIFY(s.window.findChild<QWidget *>(QStringLiteral("draggableSheet"))->isVisible());
@@ -224,7 +224,8 @@ private Q_SLOTS:
         AppBottomNavigationBar bar(new QWidget);
         bar.setNavBottomBar(config);
         QCOMPARE(bar.selectedIndex(), 1);
-        bar._onItemSelected(2); // no link: only the highlight moves
+        // No link: only the highlight moves.
+        QTest::mouseClick(bar.findChild<QWidget *>(QStringLiteral("barDestination2")), Qt::LeftButton);
         QCOMPARE(bar.selectedIndex(), 2);
 
         auto recoloured = std::make_shared<PNavBottomBar>(*config);

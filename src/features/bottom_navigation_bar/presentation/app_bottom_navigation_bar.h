@@ -40,10 +40,8 @@ public:
     bool isBarShown() const;
     /// Hides the bar and its sheet while the page is full screen, whatever the configuration says.
     void setChromeHidden(bool hidden);
-
-    void _onItemSelected(int index);
-    void _toggleDraggableSheet();
-    double _computeTargetSize() const;
+    /// The size the "More" sheet opens to, in its controller's measure (sheetController()->size()).
+    double openSheetSize() const { return _computeTargetSize(); }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -51,6 +49,9 @@ protected:
 
 private:
     void _init();
+    void _onItemSelected(int index);
+    void _toggleDraggableSheet();
+    double _computeTargetSize() const;
     void redraw();
     QWidget *destination(int index);
     QWidget *sheetPanel();

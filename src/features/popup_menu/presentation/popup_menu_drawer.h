@@ -23,14 +23,13 @@ public:
     /// The page that taps act on; the rows stay as they are.
     void setCurrentUrl(const QString &currentUrl) { _currentUrl = currentUrl; }
 
-    void _handleMenuItemTap(const MenuItem &item);
-
     void setVisible(bool visible) override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void _handleMenuItemTap(const MenuItem &item);
     void rebuild();
     void addSection(QVBoxLayout *list, const SharedList<MenuItem> &menu, const QColor &color);
 

@@ -40,13 +40,12 @@ public:
     void setPage(const QString &currentUrl, const std::optional<QString> &currentTitle);
     const HeaderInputs &inputs() const { return _inputs; }
 
-    /// Opens the action sheet with the inputs of this moment.
-    void _onKebabMenuPressed();
-
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    /// Opens the action sheet with the inputs of this moment.
+    void _onKebabMenuPressed();
     void rebuild();
     QWidget *textColumn(Qt::Alignment alignment, bool fixedWidth);
 
