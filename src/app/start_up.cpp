@@ -6,7 +6,7 @@
 //   2. without a graphics device, the toolkit draws in software;
 //  After the application object
 //   3. the desktop's colour scheme is asked for, to be read when the engine starts;
-//   4. steps.checkArguments(): a program may end here (arguments it does not take);
+//   4. steps.afterApplicationObject(): a program may end here (arguments it does not take);
 //   5. the engine is set up: the program's dictionaries, software drawing without a graphics card;
 //   6. steps.afterEngineSetUp();
 //   7. the system's quit signals close the window without asking;
@@ -61,18 +61,18 @@ namespace siteshell {
 int runProgram(int &argc, char **argv, const std::function<std::unique_ptr<StartUpSteps>()> &makeSteps)
 {
     registerPlatformPlugins();
-    platform::drawInSoftwareWithoutGraphicsDevice();
+    platform::setUpDrawingBeforeApplication();
 
     QApplication app(argc, argv);
     // Answered while the program starts; read when the engine starts.
     platform::startReadingDesktopColorScheme();
     const std::unique_ptr<StartUpSteps> steps = makeSteps();
     const QStringList arguments = app.arguments().mid(1);
-    if (const std::optional<int> status = steps->checkArguments(arguments)) {
+    if (const std::optional<int> status = steps->afterApplicationObject(arguments)) {
         return *status;
     }
     platform::useProgramDictionaries();
-    platform::drawInSoftwareWithoutGraphicsCard();
+    platform::setUpDrawingAfterApplication();
     steps->afterEngineSetUp();
 
     // Asked by the system to end (shutdown, logout, Ctrl+C, its terminal closed), the program ends
@@ -125,7 +125,7 @@ void startEntryPoint(QStringList arguments, StartUpSteps *steps)
 
 StartUpSteps::~StartUpSteps() = default;
 
-std::optional<int> StartUpSteps::checkArguments(const QStringList &)
+std::optional<int> StartUpSteps::afterApplicationObject(const QStringList &)
 {
     return std::nullopt;
 }

@@ -31,8 +31,8 @@ public:
 
     // After the application object, before the web engine is set up.
 
-    /// A status ends the program here (arguments it does not take).
-    virtual std::optional<int> checkArguments(const QStringList &arguments);
+    /// Reads the arguments; a status ends the program here (arguments it does not take).
+    virtual std::optional<int> afterApplicationObject(const QStringList &arguments);
 
     // After the web engine is set up.
 

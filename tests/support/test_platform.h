@@ -2,13 +2,8 @@
 // Installs the real platform implementations, with the per-user folders of the test process
 // moved into a scratch folder, and the test main function that does so before the application exists.
 
-#include "platform/folders/platform_folders.h"
-#include "platform/preferences/shared_preferences.h"
-#include "platform/share/share_sheet.h"
-#include "platform/url_launcher/url_launcher.h"
+#include "app/plugin_registrant.h"
 #include "platform/web_view/software_rendering.h"
-#include "platform/web_view/web_view.h"
-#include "platform/web_window/web_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,15 +28,10 @@ inline void useScratchHome()
     }
 }
 
-/// Every platform registration of the program (the web view's must run before the application object exists).
+/// The program's own platform registrations (the web view's must run before the application object exists).
 inline void installTestPlatform()
 {
-    platform::registerWebViewPlatform();
-    platform::registerPlatformFolders();
-    platform::registerShareSheet();
-    platform::registerIniPreferenceStore();
-    platform::registerWebWindows();
-    platform::registerUrlLauncher([](const QUrl &url) { platform::WebWindow::open(url); });
+    registerPlatformPlugins();
 }
 
 /// The test's arguments, with the test log sent to standard error unless the caller chose an
@@ -72,9 +62,9 @@ inline QStringList testArguments(int argc, char *argv[])
         firstStep;                                                                                                     \
         siteshell::testing::useScratchHome();                                                                          \
         siteshell::testing::installTestPlatform();                                                                     \
-        siteshell::platform::drawInSoftwareWithoutGraphicsDevice();                                                    \
+        siteshell::platform::setUpDrawingBeforeApplication();                                                    \
         QApplication app(argc, argv);                                                                                  \
-        siteshell::platform::drawInSoftwareWithoutGraphicsCard();                                                      \
+        siteshell::platform::setUpDrawingAfterApplication();                                                      \
         QApplication::setApplicationName(QStringLiteral("siteshell-test"));                                            \
         TestObject test;                                                                                               \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \

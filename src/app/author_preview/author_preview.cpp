@@ -236,7 +236,7 @@ bool isWebAddress(const QString &text)
 
 } // namespace
 
-std::optional<int> AuthorPreviewStartUpSteps::checkArguments(const QStringList &arguments)
+std::optional<int> AuthorPreviewStartUpSteps::afterApplicationObject(const QStringList &arguments)
 {
     const std::optional<PreviewArguments> parsed = parseArguments(arguments);
     if (!parsed) {

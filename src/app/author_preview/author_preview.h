@@ -95,7 +95,8 @@ class AuthorPreviewStartUpSteps final : public StartUpSteps {
 public:
     using StartUpSteps::StartUpSteps;
 
-    std::optional<int> checkArguments(const QStringList &arguments) override;
+    /// Takes `FILE [--home URL]`.
+    std::optional<int> afterApplicationObject(const QStringList &arguments) override;
     /// Reads the file and chooses the home address of this run.
     void afterEngineSetUp() override;
     /// Previews the file at `path`, which held `start` when the preview started (what

@@ -117,7 +117,7 @@ bool knownToHaveNoGraphicsDevice()
     return kDevicesTellBeforeApplication && !hasGraphicsDevice();
 }
 
-void drawInSoftwareWithoutGraphicsDevice()
+void setUpDrawingBeforeApplication()
 {
     if (sceneGraphChosenInEnvironment() || !knownToHaveNoGraphicsDevice()) {
         return;
@@ -130,7 +130,7 @@ void drawInSoftwareWithoutGraphicsDevice()
     }
 }
 
-void drawInSoftwareWithoutGraphicsCard()
+void setUpDrawingAfterApplication()
 {
     if (std::exchange(openGlLeftOutUntilApplication, false)) {
         // Only this program goes without: what it starts (a mail program, say) finds the

@@ -28,13 +28,13 @@ bool knownToHaveNoGraphicsDevice();
 /// the start, and the windowing system is kept from loading OpenGL, whose driver and shared context
 /// (tens of milliseconds and of megabytes at every start) nothing would use. A scene graph chosen
 /// in the environment (QT_QUICK_BACKEND, QSG_RHI_BACKEND) is kept.
-void drawInSoftwareWithoutGraphicsDevice();
+void setUpDrawingBeforeApplication();
 
 /// Call after the application object exists and before the first web view is made. Draws the
 /// pages and the window with Qt's raster engine when OpenGL turns out to be emulated on the
 /// processor (a virtual machine's display, a remote session, a driver that is missing): the engine
 /// turns its own GPU features off there anyway, and every frame then skips a composition in
 /// emulated OpenGL. A scene graph chosen in the environment is kept.
-void drawInSoftwareWithoutGraphicsCard();
+void setUpDrawingAfterApplication();
 
 } // namespace siteshell::platform
