@@ -2,8 +2,8 @@
 // The root component: the device-preview wrapper, the state-holder scopes and the application shell.
 
 #include "core/presentation/build_context_service.h"
-#include "platform/preferences/shared_preferences.h"
 #include "platform/device_preview/device_preview.h"
+#include "platform/preferences/shared_preferences.h"
 #include "platform/registry/service_registry.h"
 #include "platform/tray/program_tray.h"
 #include "platform/ui/theme.h"

@@ -18,8 +18,8 @@ PreferenceKeyReader rememberedAnswerKeyReader()
     };
 }
 
-std::shared_ptr<ISiteSettingsRepository>
-makeSiteSettingsRepository(std::shared_ptr<platform::SharedPreferences> preferences)
+std::shared_ptr<ISiteSettingsRepository> makeSiteSettingsRepository(
+    std::shared_ptr<platform::SharedPreferences> preferences)
 {
     return std::make_shared<SiteSettingsRepository>(rememberedAnswerKeyReader(), std::move(preferences));
 }

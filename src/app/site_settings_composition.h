@@ -13,7 +13,7 @@ namespace siteshell {
 PreferenceKeyReader rememberedAnswerKeyReader();
 
 /// The site settings over the program's preferences and browser profile.
-std::shared_ptr<ISiteSettingsRepository>
-makeSiteSettingsRepository(std::shared_ptr<platform::SharedPreferences> preferences);
+std::shared_ptr<ISiteSettingsRepository> makeSiteSettingsRepository(
+    std::shared_ptr<platform::SharedPreferences> preferences);
 
 } // namespace siteshell

@@ -272,8 +272,8 @@ private:
         }
         // Without a channel (no private place for it), the program runs on its own.
         if (const auto channel = platform::instanceChannel(QCoreApplication::applicationName())) {
-            platform::SingleInstance::Start started = platform::SingleInstance::start(
-                *channel, _openAtStart, [this](std::optional<QUrl> address) {
+            platform::SingleInstance::Start started =
+                platform::SingleInstance::start(*channel, _openAtStart, [this](std::optional<QUrl> address) {
                     platform::bringToFront(root.get());
                     if (address) {
                         openHandedOverAddress(registry(), *address);

@@ -1,5 +1,5 @@
-#include "app/start_up.h"
 #include "app/main_app.h"
+#include "app/start_up.h"
 #include "platform/async/later_turn.h"
 #include "platform/plugins/active_implementation.h"
 #include "platform/plugins/plugin_registration.h"
@@ -43,8 +43,7 @@ class RecordingSteps final : public StartUpSteps {
 public:
     explicit RecordingSteps(QStringList *log, bool isTitleBar = false)
         : StartUpSteps(nullptr), _log(log), _isTitleBar(isTitleBar)
-    {
-    }
+    {}
 
     void bindToolkit() override { _log->append(QStringLiteral("bind")); }
     bool isTitleBarProcess(const QStringList &) override
@@ -52,10 +51,7 @@ public:
         _log->append(QStringLiteral("title-bar check"));
         return _isTitleBar;
     }
-    QCoro::Task<> configureDependencies() override
-    {
-        return fillingFails ? failingFilling(_log) : quickFilling(_log);
-    }
+    QCoro::Task<> configureDependencies() override { return fillingFails ? failingFilling(_log) : quickFilling(_log); }
     QCoro::Task<> pushStartUp() override { return slowPushStep(_log); }
     void mountRoot() override { _log->append(QStringLiteral("mount")); }
 

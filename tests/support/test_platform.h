@@ -62,9 +62,9 @@ inline QStringList testArguments(int argc, char *argv[])
         firstStep;                                                                                                     \
         siteshell::testing::useScratchHome();                                                                          \
         siteshell::testing::installTestPlatform();                                                                     \
-        siteshell::platform::setUpDrawingBeforeApplication();                                                    \
+        siteshell::platform::setUpDrawingBeforeApplication();                                                          \
         QApplication app(argc, argv);                                                                                  \
-        siteshell::platform::setUpDrawingAfterApplication();                                                      \
+        siteshell::platform::setUpDrawingAfterApplication();                                                           \
         QApplication::setApplicationName(QStringLiteral("siteshell-test"));                                            \
         TestObject test;                                                                                               \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \

@@ -203,7 +203,6 @@ std::shared_ptr<WebviewHeaderBloc> chromeConfigurationOf(QWidget *root)
 
 namespace {
 
-
 struct PreviewArguments {
     QString path;
     QString home;
@@ -268,8 +267,8 @@ void AuthorPreviewStartUpSteps::preview(QString path, AuthorPreviewStart start)
 {
     _path = std::move(path);
     _start = std::move(start);
-    _source = std::make_shared<AuthorPreviewConfigSource>(_start.config ? _start.config
-                                                                  : std::make_shared<const Config>());
+    _source =
+        std::make_shared<AuthorPreviewConfigSource>(_start.config ? _start.config : std::make_shared<const Config>());
 }
 
 QCoro::Task<> AuthorPreviewStartUpSteps::configureDependencies()

@@ -2,8 +2,8 @@
 // configuration read from FILE and rebuilt at each saved change. Started by
 // `siteshell-config preview`; the built program keeps its configuration compiled in.
 
-#include "app/locator.h"
 #include "app/author_preview/author_preview.h"
+#include "app/locator.h"
 #include "app/start_up.h"
 
 #include <QCoreApplication>
@@ -12,6 +12,7 @@ int main(int argc, char *argv[])
 {
     // Its own name: its settings, storage and window place are apart from the program's.
     QCoreApplication::setApplicationName(QStringLiteral("siteshell-preview"));
-    return siteshell::runProgram(
-        argc, argv, [] { return std::make_unique<siteshell::author_preview::AuthorPreviewStartUpSteps>(&siteshell::locator()); });
+    return siteshell::runProgram(argc, argv, [] {
+        return std::make_unique<siteshell::author_preview::AuthorPreviewStartUpSteps>(&siteshell::locator());
+    });
 }

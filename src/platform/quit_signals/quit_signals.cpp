@@ -60,14 +60,14 @@ bool callOnQuitSignals(QObject *context, std::function<void(int signal)> quit)
         }
     });
 
-    struct sigaction action {};
+    struct sigaction action{};
     action.sa_handler = &onQuitSignal;
     sigemptyset(&action.sa_mask);
     // Calls the system was in when the signal came go on rather than fail with EINTR.
     action.sa_flags = SA_RESTART;
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         // One that the starter ignores stays ignored (`nohup`, a background job of a script).
-        struct sigaction before {};
+        struct sigaction before{};
         if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) {
             continue;
         }

@@ -36,7 +36,7 @@ FolderVerdict judgePrivateFolder(const FolderFacts &facts, unsigned user)
 
 FolderFacts folderFacts(const QString &path)
 {
-    struct stat status {};
+    struct stat status{};
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0) {
         return {};
     }

@@ -2,8 +2,8 @@
 // each saved change while the page stays where it is; a file that does not read is said over the
 // last chrome that did.
 
-#include "app/main_app.h"
 #include "app/author_preview/author_preview.h"
+#include "app/main_app.h"
 #include "features/webview/domain/home_address.h"
 #include "platform/plugins/plugin_registration.h"
 #include "platform/preferences/shared_preferences.h"

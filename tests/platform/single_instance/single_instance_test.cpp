@@ -60,7 +60,7 @@ platform::InstanceChannel channelOf(const QString &name)
 /// The identity of the file at `path` (device and inode): a file put in its place is another one.
 std::optional<std::pair<dev_t, ino_t>> fileIdentity(const QString &path)
 {
-    struct stat status {};
+    struct stat status{};
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0) {
         return std::nullopt;
     }
@@ -69,7 +69,7 @@ std::optional<std::pair<dev_t, ino_t>> fileIdentity(const QString &path)
 
 bool isSocket(const QString &path)
 {
-    struct stat status {};
+    struct stat status{};
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISSOCK(status.st_mode);
 }
 #endif

@@ -8,8 +8,7 @@ namespace siteshell {
 SiteSettingsRepository::SiteSettingsRepository(PreferenceKeyReader readKey,
                                                std::shared_ptr<platform::SharedPreferences> preferences)
     : _readKey(std::move(readKey)), _preferences(std::move(preferences))
-{
-}
+{}
 
 QCoro::Task<SiteSettingsSnapshot> SiteSettingsRepository::read(QString pageOrigin)
 {
