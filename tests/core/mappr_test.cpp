@@ -135,12 +135,7 @@ private Q_SLOTS:
     /// the table's row "every colour" sets each of them.
     void colourFieldsAreTheConvertedColours()
     {
-        QJsonObject everyColour;
-        for (const QJsonValue row : testing::configDocumentRows(QStringLiteral("documents"))) {
-            if (row[u"name"].toString() == u"every colour") {
-                everyColour = QJsonDocument::fromJson(testing::withDoubleQuotes(row[u"document"]).toUtf8()).object();
-            }
-        }
+        const QJsonObject everyColour = testing::configDocumentNamed(QStringLiteral("every colour"));
         QVERIFY(!everyColour.isEmpty());
         QCOMPARE((convertedKeys<Design, PDesign>(kPDesignFields)), colourKeys<Design>());
         QCOMPARE((convertedKeys<NavPopupMenus, PNavPopupMenus>(kPNavPopupMenusFields)), colourKeys<NavPopupMenus>());

@@ -166,12 +166,7 @@ private Q_SLOTS:
     /// exactly the keys of the sections' field tables.
     void everyKeyRowSetsTheKeysOfTheFieldTables()
     {
-        QJsonObject document;
-        for (const QJsonValue row : testing::configDocumentRows(QStringLiteral("documents"))) {
-            if (row[u"name"].toString() == u"every key the reader reads") {
-                document = QJsonDocument::fromJson(testing::withDoubleQuotes(row[u"document"]).toUtf8()).object();
-            }
-        }
+        const QJsonObject document = testing::configDocumentNamed(QStringLiteral("every key the reader reads"));
         QVERIFY(!document.isEmpty());
         QCOMPARE(compact(keyTree(document[u"design"])), compact(tableKeys<Design>()));
         QCOMPARE(compact(keyTree(document[u"nav_popup_menus"])), compact(tableKeys<NavPopupMenus>()));
