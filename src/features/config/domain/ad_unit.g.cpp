@@ -1,4 +1,4 @@
-// AdUnit::fromJson, the reader of one advertising unit (written by hand, not generated).
+// AdUnit::fromJson, the reader of one advertising unit, and its field table (written by hand, not generated).
 #include "features/config/domain/ad_unit.h"
 #include "features/config/domain/json_reading.h"
 

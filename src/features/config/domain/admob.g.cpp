@@ -1,4 +1,4 @@
-// AdMob::fromJson, the reader of the advertising section (written by hand, not generated).
+// AdMob::fromJson, the reader of the advertising section, and its field table (written by hand, not generated).
 #include "features/config/domain/admob.h"
 #include "features/config/domain/json_reading.h"
 

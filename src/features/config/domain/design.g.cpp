@@ -1,4 +1,4 @@
-// Design::fromJson, the reader of the design section (written by hand, not generated).
+// Design::fromJson, the reader of the design section, and its field table (written by hand, not generated).
 #include "features/config/domain/design.h"
 #include "features/config/domain/json_reading.h"
 

@@ -1,4 +1,4 @@
-// FirebasePushNotifications::fromJson, the reader of the push-message section (written by hand, not generated).
+// FirebasePushNotifications::fromJson and its field table (written by hand, not generated).
 #include "features/config/domain/firebase_push_notifications.h"
 #include "features/config/domain/json_reading.h"
 

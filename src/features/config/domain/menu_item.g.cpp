@@ -1,4 +1,4 @@
-// MenuItem::fromJson, the reader of one menu entry, with its link kinds and icon (written by hand, not generated).
+// MenuItem::fromJson and its field table, with the link kinds and the icon (written by hand, not generated).
 #include "features/config/domain/menu_item.h"
 #include "features/config/domain/json_reading.h"
 

@@ -1,4 +1,4 @@
-// NavBottomBar::fromJson, the reader of the bottom bar section (written by hand, not generated).
+// NavBottomBar::fromJson, the reader of the bottom bar section, and its field table (written by hand, not generated).
 #include "features/config/domain/nav_bottom_bar.h"
 #include "features/config/domain/json_reading.h"
 

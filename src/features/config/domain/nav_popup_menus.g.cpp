@@ -1,4 +1,4 @@
-// NavPopupMenus::fromJson, the reader of the drawer section (written by hand, not generated).
+// NavPopupMenus::fromJson, the reader of the drawer section, and its field table (written by hand, not generated).
 #include "features/config/domain/nav_popup_menus.h"
 #include "features/config/domain/json_reading.h"
 
