@@ -15,6 +15,33 @@ std::optional<QColor> toColor(const std::optional<QString> &text)
     return ColorConverter::converter(*text);
 }
 
+template <typename Source, typename Target, typename Value>
+void mapField(const CopiedField<Source, Target, Value> &field, const Source &source, Target &target)
+{
+    target.*field.to = source.*field.from;
+}
+
+template <typename Source, typename Target>
+void mapField(const ConvertedColour<Source, Target> &field, const Source &source, Target &target)
+{
+    target.*field.to = toColor(source.*field.from);
+}
+
+/// Makes the presentation record field by field, in the table's order (absent gives absent).
+template <typename Source, typename Target>
+std::shared_ptr<const Target> mapFields(const std::shared_ptr<const Source> &source,
+                                        std::span<const PField<Source, Target>> table)
+{
+    if (!source) {
+        return nullptr;
+    }
+    Target target;
+    for (const PField<Source, Target> &field : table) {
+        std::visit([&](const auto &row) { mapField(row, *source, target); }, field);
+    }
+    return std::make_shared<const Target>(std::move(target));
+}
+
 } // namespace
 
 std::shared_ptr<const PConfig> MapprBase::mapConfigToPConfig(const std::shared_ptr<const Config> &source)
@@ -33,58 +60,19 @@ std::shared_ptr<const PConfig> MapprBase::mapConfigToPConfig(const std::shared_p
 
 std::shared_ptr<const PDesign> MapprBase::mapDesignToPDesignNullable(const std::shared_ptr<const Design> &source)
 {
-    if (!source) {
-        return nullptr;
-    }
-    PDesign target;
-    target.show_app_header = source->show_app_header;
-    target.show_website_title = source->show_website_title;
-    target.show_custom_title = source->show_custom_title;
-    target.custom_title = source->custom_title;
-    target.show_website_domain = source->show_website_domain;
-    target.title_alignment = source->title_alignment;
-    target.show_back_and_forth_arrows = source->show_back_and_forth_arrows;
-    target.show_kebab_menu = source->show_kebab_menu;
-    target.background_color = toColor(source->background_color);
-    target.border_color = toColor(source->border_color);
-    target.icon_color = toColor(source->icon_color);
-    target.text_color = toColor(source->text_color);
-    return std::make_shared<const PDesign>(std::move(target));
+    return mapFields<Design, PDesign>(source, kPDesignFields);
 }
 
 std::shared_ptr<const PNavPopupMenus> MapprBase::mapNavPopupMenusToPNavPopupMenusNullable(
     const std::shared_ptr<const NavPopupMenus> &source)
 {
-    if (!source) {
-        return nullptr;
-    }
-    PNavPopupMenus target;
-    target.enable_popup_menus = source->enable_popup_menus;
-    target.popup_title = source->popup_title;
-    target.background_color = toColor(source->background_color);
-    target.text_color = toColor(source->text_color);
-    target.separator_color = toColor(source->separator_color);
-    target.enable_primary_menu = source->enable_primary_menu;
-    target.primary_menu = source->primary_menu;
-    target.enable_secondary_menu = source->enable_secondary_menu;
-    target.secondary_menu = source->secondary_menu;
-    return std::make_shared<const PNavPopupMenus>(std::move(target));
+    return mapFields<NavPopupMenus, PNavPopupMenus>(source, kPNavPopupMenusFields);
 }
 
 std::shared_ptr<const PNavBottomBar> MapprBase::mapNavBottomBarToPNavBottomBarNullable(
     const std::shared_ptr<const NavBottomBar> &source)
 {
-    if (!source) {
-        return nullptr;
-    }
-    PNavBottomBar target;
-    target.enable_bottom_bar = source->enable_bottom_bar;
-    target.background_color = toColor(source->background_color);
-    target.border_color = toColor(source->border_color);
-    target.text_color = toColor(source->text_color);
-    target.active_item_text_color = toColor(source->active_item_text_color);
-    target.menu = source->menu;
-    return std::make_shared<const PNavBottomBar>(std::move(target));
+    return mapFields<NavBottomBar, PNavBottomBar>(source, kPNavBottomBarFields);
 }
 
 } // namespace siteshell

@@ -19,6 +19,53 @@ std::shared_ptr<const Config> read(const QString &document)
     return std::make_shared<const Config>(readConfigDocument(document.toUtf8()));
 }
 
+/// The keys of the configuration fields that a presentation table makes its fields from, in key order.
+template <typename Source, typename Target> QStringList sourceKeys(std::span<const PField<Source, Target>> table)
+{
+    QStringList keys;
+    for (const PField<Source, Target> &field : table) {
+        std::visit([&](const auto &row) { keys.append(fieldKey(row.from)); }, field);
+    }
+    keys.sort();
+    return keys;
+}
+
+/// The keys of the colour fields of a configuration table, in key order.
+template <typename Record> QStringList colourKeys()
+{
+    QStringList keys;
+    for (const Field<Record> &field : Record::fields()) {
+        if (field.kind == FieldKind::colour) {
+            keys.append(field.key);
+        }
+    }
+    keys.sort();
+    return keys;
+}
+
+/// The keys of the colours that a presentation table converts, in key order.
+template <typename Source, typename Target> QStringList convertedKeys(std::span<const PField<Source, Target>> table)
+{
+    QStringList keys;
+    for (const PField<Source, Target> &field : table) {
+        if (const auto *colour = std::get_if<ConvertedColour<Source, Target>>(&field)) {
+            keys.append(fieldKey(colour->from));
+        }
+    }
+    keys.sort();
+    return keys;
+}
+
+template <typename Record> QStringList allKeys()
+{
+    QStringList keys;
+    for (const Field<Record> &field : Record::fields()) {
+        keys.append(field.key);
+    }
+    keys.sort();
+    return keys;
+}
+
 } // namespace
 
 class MapprTest : public QObject {
@@ -74,6 +121,28 @@ private Q_SLOTS:
         QCOMPARE(pconfig->navPopupMenus->popup_title, std::optional(QStringLiteral("Menu")));
         QCOMPARE(pconfig->navPopupMenus->enable_secondary_menu, std::optional(false));
         QCOMPARE(pconfig->navBottomBar->enable_bottom_bar, std::optional(false));
+    }
+
+    /// Each presentation table makes every field of its configuration record, each once.
+    void everyFieldIsMapped()
+    {
+        QCOMPARE((sourceKeys<Design, PDesign>(kPDesignFields)), allKeys<Design>());
+        QCOMPARE((sourceKeys<NavPopupMenus, PNavPopupMenus>(kPNavPopupMenusFields)), allKeys<NavPopupMenus>());
+        QCOMPARE((sourceKeys<NavBottomBar, PNavBottomBar>(kPNavBottomBarFields)), allKeys<NavBottomBar>());
+    }
+
+    /// The colour fields of the configuration tables are the colours that the mapper converts, and
+    /// the table's row "every colour" sets each of them.
+    void colourFieldsAreTheConvertedColours()
+    {
+        const QJsonObject everyColour = testing::configDocumentNamed(QStringLiteral("every colour"));
+        QVERIFY(!everyColour.isEmpty());
+        QCOMPARE((convertedKeys<Design, PDesign>(kPDesignFields)), colourKeys<Design>());
+        QCOMPARE((convertedKeys<NavPopupMenus, PNavPopupMenus>(kPNavPopupMenusFields)), colourKeys<NavPopupMenus>());
+        QCOMPARE((convertedKeys<NavBottomBar, PNavBottomBar>(kPNavBottomBarFields)), colourKeys<NavBottomBar>());
+        QCOMPARE(everyColour[u"design"].toObject().keys(), colourKeys<Design>());
+        QCOMPARE(everyColour[u"nav_popup_menus"].toObject().keys(), colourKeys<NavPopupMenus>());
+        QCOMPARE(everyColour[u"nav_bottom_bar"].toObject().keys(), colourKeys<NavBottomBar>());
     }
 
     void listsAndAdvertisingAreSharedNotCopied()

@@ -31,4 +31,16 @@ inline QString withDoubleQuotes(const QJsonValue &text)
     return q(text.toString());
 }
 
+/// The document of the row `name` of the table "documents", decoded; an empty object when there is
+/// no such row.
+inline QJsonObject configDocumentNamed(const QString &name)
+{
+    for (const QJsonValue row : configDocumentRows(QStringLiteral("documents"))) {
+        if (row[u"name"].toString() == name) {
+            return QJsonDocument::fromJson(withDoubleQuotes(row[u"document"]).toUtf8()).object();
+        }
+    }
+    return {};
+}
+
 } // namespace siteshell::testing

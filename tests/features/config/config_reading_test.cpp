@@ -27,6 +27,47 @@ QString readingOutcome(const QString &document)
     }
 }
 
+QString compact(const QJsonValue &value)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
+}
+
+/// The keys a document sets, as a tree: an object's members, and an array's first element.
+QJsonValue keyTree(const QJsonValue &value)
+{
+    if (value.isObject()) {
+        QJsonObject tree;
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            tree.insert(it.key(), keyTree(it.value()));
+        }
+        return tree;
+    }
+    if (value.isArray()) {
+        const QJsonArray array = value.toArray();
+        return array.isEmpty() ? QJsonArray() : QJsonArray{keyTree(array.first())};
+    }
+    return QJsonObject();
+}
+
+/// The keys that the field tables of `Record` and of its list elements name, as the same kind of tree.
+template <typename Record> QJsonObject tableKeys()
+{
+    QJsonObject tree;
+    for (const Field<Record> &field : Record::fields()) {
+        QJsonValue below = QJsonObject();
+        if (std::holds_alternative<SharedList<MenuItem> Record::*>(field.member)) {
+            below = QJsonArray{tableKeys<MenuItem>()};
+        } else if (std::holds_alternative<SharedList<AdUnit> Record::*>(field.member)) {
+            below = QJsonArray{tableKeys<AdUnit>()};
+        } else if (field.kind == FieldKind::icon) {
+            below = QJsonObject{{QStringLiteral("original_url"), QJsonObject()}};
+        }
+        tree.insert(field.key, below);
+    }
+    return tree;
+}
+
 const QString kBuiltIn = q(
     "{'$schema': '../schema/siteshell-config.schema.json', 'design': {'website_title': 'Velmora'}, 'nav_popup_menus': "
     "{}, 'nav_bottom_bar': {}, 'admob': {}, 'permissions': {}, 'firebase_push_notifications': {}}");
@@ -119,6 +160,20 @@ private Q_SLOTS:
         QFETCH(QString, document);
         QFETCH(QString, text);
         QCOMPARE(readConfigDocument(document.toUtf8()).toString(), text);
+    }
+
+    /// The row that sets every key the reader reads (the schema's test holds the schema to it) sets
+    /// exactly the keys of the sections' field tables.
+    void everyKeyRowSetsTheKeysOfTheFieldTables()
+    {
+        const QJsonObject document = testing::configDocumentNamed(QStringLiteral("every key the reader reads"));
+        QVERIFY(!document.isEmpty());
+        QCOMPARE(compact(keyTree(document[u"design"])), compact(tableKeys<Design>()));
+        QCOMPARE(compact(keyTree(document[u"nav_popup_menus"])), compact(tableKeys<NavPopupMenus>()));
+        QCOMPARE(compact(keyTree(document[u"nav_bottom_bar"])), compact(tableKeys<NavBottomBar>()));
+        QCOMPARE(compact(keyTree(document[u"admob"])), compact(tableKeys<AdMob>()));
+        QCOMPARE(compact(keyTree(document[u"firebase_push_notifications"])),
+                 compact(tableKeys<FirebasePushNotifications>()));
     }
 
     void builtInDocumentIsCompiledInByteForByte() { QCOMPARE(builtInConfigDocument().toByteArray(), kBuiltIn); }

@@ -1,22 +1,31 @@
-// AdUnit::fromJson, the reader of one advertising unit (written by hand, not generated).
+// AdUnit::fromJson, the reader of one advertising unit, and its field table (written by hand, not generated).
 #include "features/config/domain/ad_unit.h"
 #include "features/config/domain/json_reading.h"
 
 namespace siteshell {
+namespace {
+
+constexpr Field<AdUnit> kFields[] = {
+    field::text("id", &AdUnit::id),
+    field::text("title", &AdUnit::title),
+    field::text("type", &AdUnit::type),
+    field::text("unit_id", &AdUnit::unit_id),
+    field::integer("show_after", &AdUnit::show_after),
+    field::text("position", &AdUnit::position),
+    field::text("url_type", &AdUnit::url_type),
+    field::text("url", &AdUnit::url),
+};
+
+} // namespace
+
+std::span<const Field<AdUnit>> AdUnit::fields()
+{
+    return kFields;
+}
 
 AdUnit AdUnit::fromJson(const QJsonObject &json, const QString &path)
 {
-    const JsonFields fields(json, path);
-    AdUnit unit;
-    unit.id = fields.text(QStringLiteral("id"));
-    unit.title = fields.text(QStringLiteral("title"));
-    unit.type = fields.text(QStringLiteral("type"));
-    unit.unit_id = fields.text(QStringLiteral("unit_id"));
-    unit.show_after = fields.integer(QStringLiteral("show_after"));
-    unit.position = fields.text(QStringLiteral("position"));
-    unit.url_type = fields.text(QStringLiteral("url_type"));
-    unit.url = fields.text(QStringLiteral("url"));
-    return unit;
+    return JsonFields(json, path).record(fields());
 }
 
 } // namespace siteshell

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/config/domain/record_fields.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -19,6 +21,8 @@ struct AdUnit {
     std::optional<QString> url;
 
     static AdUnit fromJson(const QJsonObject &json, const QString &path = {});
+    /// The field table: every field with its key and kind, in the reading order.
+    static std::span<const Field<AdUnit>> fields();
 };
 
 } // namespace siteshell

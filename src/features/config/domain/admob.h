@@ -2,6 +2,7 @@
 
 #include "features/config/domain/ad_unit.h"
 #include "features/config/domain/app_permission.h"
+#include "features/config/domain/record_fields.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -17,6 +18,8 @@ struct AdMob {
     SharedList<AdUnit> ad_units;
 
     static AdMob fromJson(const QJsonObject &json, const QString &path = {});
+    /// The field table: every field with its key and kind, in the reading order.
+    static std::span<const Field<AdMob>> fields();
 };
 
 } // namespace siteshell

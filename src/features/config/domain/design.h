@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/config/domain/record_fields.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -26,6 +28,8 @@ struct Design {
     std::optional<QString> text_color;
 
     static Design fromJson(const QJsonObject &json, const QString &path = {});
+    /// The field table: every field with its key and kind, in the reading order.
+    static std::span<const Field<Design>> fields();
 };
 
 } // namespace siteshell

@@ -1,16 +1,25 @@
-// FirebasePushNotifications::fromJson, the reader of the push-message section (written by hand, not generated).
+// FirebasePushNotifications::fromJson and its field table (written by hand, not generated).
 #include "features/config/domain/firebase_push_notifications.h"
 #include "features/config/domain/json_reading.h"
 
 namespace siteshell {
+namespace {
+
+constexpr Field<FirebasePushNotifications> kFields[] = {
+    field::text("project_id", &FirebasePushNotifications::project_id),
+    field::text("service_account", &FirebasePushNotifications::service_account),
+};
+
+} // namespace
+
+std::span<const Field<FirebasePushNotifications>> FirebasePushNotifications::fields()
+{
+    return kFields;
+}
 
 FirebasePushNotifications FirebasePushNotifications::fromJson(const QJsonObject &json, const QString &path)
 {
-    const JsonFields fields(json, path);
-    FirebasePushNotifications push;
-    push.project_id = fields.text(QStringLiteral("project_id"));
-    push.service_account = fields.text(QStringLiteral("service_account"));
-    return push;
+    return JsonFields(json, path).record(fields());
 }
 
 } // namespace siteshell

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/config/domain/record_fields.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -13,6 +15,8 @@ struct FirebasePushNotifications {
     std::optional<QString> service_account;
 
     static FirebasePushNotifications fromJson(const QJsonObject &json, const QString &path = {});
+    /// The field table: every field with its key and kind, in the reading order.
+    static std::span<const Field<FirebasePushNotifications>> fields();
 };
 
 } // namespace siteshell

@@ -1,7 +1,10 @@
 #pragma once
 // Reading rules shared by the configuration's readers: what counts as absent, and the type errors.
 
+#include "features/config/domain/ad_unit.h"
 #include "features/config/domain/app_permission.h"
+#include "features/config/domain/menu_item.h"
+#include "features/config/domain/record_fields.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -63,6 +66,18 @@ public:
         return std::make_shared<const Record>(Record::fromJson(*found, keyPath(key)));
     }
 
+    /// A new record with the fields of `table`, read in the table's order: the first key that fails
+    /// ends the reading with its error.
+    template <typename Record> Record record(std::span<const Field<Record>> table) const
+    {
+        Record record;
+        for (const Field<Record> &field : table) {
+            const QString key(field.key);
+            std::visit([&](auto member) { read(key, field.kind, record.*member); }, field.member);
+        }
+        return record;
+    }
+
     /// Reads an array of objects with `Record::fromJson`, in document order.
     template <typename Record> SharedList<Record> list(const QString &key) const
     {
@@ -85,6 +100,21 @@ public:
     }
 
 private:
+    void read(const QString &key, FieldKind, std::optional<bool> &value) const { value = boolean(key); }
+    void read(const QString &key, FieldKind kind, std::optional<QString> &value) const
+    {
+        value = kind == FieldKind::icon ? IconConverter::fromJson(object(key), keyPath(key)) : text(key);
+    }
+    void read(const QString &key, FieldKind, std::optional<qint64> &value) const { value = integer(key); }
+    void read(const QString &key, FieldKind, std::optional<LinkType> &value) const
+    {
+        value = linkTypeFromJson(this->value(key));
+    }
+    template <typename Element> void read(const QString &key, FieldKind, SharedList<Element> &value) const
+    {
+        value = list<Element>(key);
+    }
+
     const QJsonObject &_object;
     QString _path;
 };

@@ -1,4 +1,4 @@
-// MenuItem::fromJson, the reader of one menu entry, with its link kinds and icon (written by hand, not generated).
+// MenuItem::fromJson and its field table, with the link kinds and the icon (written by hand, not generated).
 #include "features/config/domain/menu_item.h"
 #include "features/config/domain/json_reading.h"
 
@@ -9,23 +9,14 @@ namespace {
 
 constexpr std::array kLinkTypes{LinkType::custom, LinkType::email, LinkType::call, LinkType::share, LinkType::unknown};
 
-std::optional<LinkType> readLinkType(const JsonFields &fields)
-{
-    const QJsonValue value = fields.value(QStringLiteral("link_type"));
-    if (value.isUndefined()) {
-        return std::nullopt;
-    }
-    QStringList names;
-    for (const LinkType linkType : kLinkTypes) {
-        if (value.isString() && value.toString() == linkTypeName(linkType)) {
-            return linkType;
-        }
-        names.append(linkTypeName(linkType));
-    }
-    const QString message =
-        u'`' + jsonTextForm(value) + u"` is not one of the supported values: " + names.join(QStringLiteral(", "));
-    throw ConfigArgumentError(message.toStdString());
-}
+constexpr Field<MenuItem> kFields[] = {
+    field::text("name", &MenuItem::name),
+    field::icon("icon", &MenuItem::icon),
+    field::linkType("link_type", &MenuItem::link_type),
+    field::text("link", &MenuItem::link),
+    field::text("visibility", &MenuItem::visibility),
+    field::boolean("is_default", &MenuItem::is_default),
+};
 
 } // namespace
 
@@ -41,6 +32,23 @@ QString linkTypeName(LinkType linkType)
     return {};
 }
 
+std::optional<LinkType> linkTypeFromJson(const QJsonValue &value)
+{
+    if (value.isUndefined()) {
+        return std::nullopt;
+    }
+    QStringList names;
+    for (const LinkType linkType : kLinkTypes) {
+        if (value.isString() && value.toString() == linkTypeName(linkType)) {
+            return linkType;
+        }
+        names.append(linkTypeName(linkType));
+    }
+    const QString message =
+        u'`' + jsonTextForm(value) + u"` is not one of the supported values: " + names.join(QStringLiteral(", "));
+    throw ConfigArgumentError(message.toStdString());
+}
+
 QString textForm(LinkType linkType)
 {
     return u"LinkType." + linkTypeName(linkType);
@@ -54,17 +62,14 @@ std::optional<QString> IconConverter::fromJson(const std::optional<QJsonObject> 
     return JsonFields(*json, path).text(QStringLiteral("original_url"));
 }
 
+std::span<const Field<MenuItem>> MenuItem::fields()
+{
+    return kFields;
+}
+
 MenuItem MenuItem::fromJson(const QJsonObject &json, const QString &path)
 {
-    const JsonFields fields(json, path);
-    MenuItem item;
-    item.name = fields.text(QStringLiteral("name"));
-    item.icon = IconConverter::fromJson(fields.object(QStringLiteral("icon")), fields.keyPath(QStringLiteral("icon")));
-    item.link_type = readLinkType(fields);
-    item.link = fields.text(QStringLiteral("link"));
-    item.visibility = fields.text(QStringLiteral("visibility"));
-    item.is_default = fields.boolean(QStringLiteral("is_default"));
-    return item;
+    return JsonFields(json, path).record(fields());
 }
 
 } // namespace siteshell

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "features/config/domain/record_fields.h"
+
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 
 #include <optional>
@@ -14,6 +17,9 @@ enum class LinkType { custom, email, call, share, unknown };
 QString textForm(LinkType linkType);
 /// The value's name ("email").
 QString linkTypeName(LinkType linkType);
+/// The link kind whose name the value is (compared exactly), or nothing when the value is absent;
+/// an argument error that lists the names for any other value.
+std::optional<LinkType> linkTypeFromJson(const QJsonValue &value);
 
 /// One entry of the bottom bar or of a drawer menu.
 struct MenuItem {
@@ -26,6 +32,8 @@ struct MenuItem {
     std::optional<bool> is_default;
 
     static MenuItem fromJson(const QJsonObject &json, const QString &path = {});
+    /// The field table: every field with its key and kind, in the reading order.
+    static std::span<const Field<MenuItem>> fields();
 };
 
 /// Reads a menu entry's "icon" object: its "original_url" member.

@@ -2,6 +2,7 @@
 
 #include "features/config/domain/app_permission.h"
 #include "features/config/domain/menu_item.h"
+#include "features/config/domain/record_fields.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -20,6 +21,8 @@ struct NavBottomBar {
     SharedList<MenuItem> menu;
 
     static NavBottomBar fromJson(const QJsonObject &json, const QString &path = {});
+    /// The field table: every field with its key and kind, in the reading order.
+    static std::span<const Field<NavBottomBar>> fields();
 };
 
 } // namespace siteshell

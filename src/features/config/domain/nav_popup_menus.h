@@ -2,6 +2,7 @@
 
 #include "features/config/domain/app_permission.h"
 #include "features/config/domain/menu_item.h"
+#include "features/config/domain/record_fields.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -23,6 +24,8 @@ struct NavPopupMenus {
     SharedList<MenuItem> secondary_menu;
 
     static NavPopupMenus fromJson(const QJsonObject &json, const QString &path = {});
+    /// The field table: every field with its key and kind, in the reading order.
+    static std::span<const Field<NavPopupMenus>> fields();
 };
 
 } // namespace siteshell

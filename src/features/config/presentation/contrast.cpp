@@ -4,6 +4,9 @@
 #include <cmath>
 
 namespace siteshell {
+
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 double channel(double value)
@@ -21,17 +24,30 @@ QString hex(const QColor &color)
     return color.name(QColor::HexRgb).toUpper();
 }
 
-void check(QStringList &warnings, const char *textKey, const std::optional<QColor> &text, const char *backgroundKey,
-           const std::optional<QColor> &background)
+void check(QStringList &warnings, const QString &textKey, const std::optional<QColor> &text,
+           const QString &backgroundKey, const std::optional<QColor> &background)
 {
     if (!text || !background) {
         return;
     }
     const double ratio = contrastRatio(*text, *background);
     if (ratio < kMinimumContrast) {
-        warnings.append(QString::fromLatin1(textKey) + u' ' + hex(*text) + u" on " +
-                        QString::fromLatin1(backgroundKey) + u' ' + hex(*background) + u": " +
+        warnings.append(textKey + u' ' + hex(*text) + u" on " + backgroundKey + u' ' + hex(*background) + u": " +
                         QString::number(std::floor(ratio * 100) / 100, 'f', 2) + u":1, less than 4.5:1");
+    }
+}
+
+/// The record's colours against their backgrounds, in the order of `pairs`; keys are written
+/// "section.key" ("design.text_color").
+template <typename Source, typename Target>
+void check(QStringList &warnings, QLatin1StringView section, const Target &record,
+           std::span<const PField<Source, Target>> table, std::span<const ColourOn<Target>> pairs)
+{
+    const auto key = [&](std::optional<QColor> Target::*member) {
+        return QString(section) + u'.' + colourKey(table, member);
+    };
+    for (const ColourOn<Target> &pair : pairs) {
+        check(warnings, key(pair.colour), record.*pair.colour, key(pair.background), record.*pair.background);
     }
 }
 
@@ -48,20 +64,15 @@ QStringList contrastWarnings(const PConfig &config)
 {
     QStringList warnings;
     if (config.design) {
-        check(warnings, "design.text_color", config.design->text_color, "design.background_color",
-              config.design->background_color);
-        check(warnings, "design.icon_color", config.design->icon_color, "design.background_color",
-              config.design->background_color);
+        check<Design, PDesign>(warnings, "design"_L1, *config.design, kPDesignFields, kPDesignContrast);
     }
     if (config.navBottomBar) {
-        check(warnings, "nav_bottom_bar.text_color", config.navBottomBar->text_color, "nav_bottom_bar.background_color",
-              config.navBottomBar->background_color);
-        check(warnings, "nav_bottom_bar.active_item_text_color", config.navBottomBar->active_item_text_color,
-              "nav_bottom_bar.background_color", config.navBottomBar->background_color);
+        check<NavBottomBar, PNavBottomBar>(warnings, "nav_bottom_bar"_L1, *config.navBottomBar, kPNavBottomBarFields,
+                                           kPNavBottomBarContrast);
     }
     if (config.navPopupMenus) {
-        check(warnings, "nav_popup_menus.text_color", config.navPopupMenus->text_color,
-              "nav_popup_menus.background_color", config.navPopupMenus->background_color);
+        check<NavPopupMenus, PNavPopupMenus>(warnings, "nav_popup_menus"_L1, *config.navPopupMenus,
+                                             kPNavPopupMenusFields, kPNavPopupMenusContrast);
     }
     return warnings;
 }

@@ -1,20 +1,18 @@
 // The presentation records' colours as JSON (written by hand, not generated).
 #include "features/config/presentation/p_config_json.h"
 
-#include <initializer_list>
-#include <utility>
-
 namespace siteshell {
 namespace {
 
-using ColorField = std::pair<const char *, const std::optional<QColor> *>;
-
-QJsonObject colorsToJson(std::initializer_list<ColorField> fields)
+/// The record's present colours, each under the key of the colour text it was made from.
+template <typename Source, typename Target>
+QJsonObject colorsToJson(const Target &record, std::span<const PField<Source, Target>> table)
 {
     QJsonObject object;
-    for (const auto &[key, color] : fields) {
-        if (*color) {
-            object.insert(QLatin1String(key), colorHexText(**color));
+    for (const PField<Source, Target> &field : table) {
+        const auto *colour = std::get_if<ConvertedColour<Source, Target>>(&field);
+        if (colour && record.*colour->to) {
+            object.insert(fieldKey(colour->from), colorHexText(*(record.*colour->to)));
         }
     }
     return object;
@@ -31,22 +29,15 @@ QJsonObject presentationColorsToJson(const PConfig &config)
 {
     QJsonObject object;
     if (const auto &design = config.design) {
-        object.insert(QStringLiteral("design"), colorsToJson({{"background_color", &design->background_color},
-                                                              {"border_color", &design->border_color},
-                                                              {"icon_color", &design->icon_color},
-                                                              {"text_color", &design->text_color}}));
+        object.insert(QStringLiteral("design"), colorsToJson<Design, PDesign>(*design, kPDesignFields));
     }
     if (const auto &menus = config.navPopupMenus) {
-        object.insert(QStringLiteral("nav_popup_menus"), colorsToJson({{"background_color", &menus->background_color},
-                                                                       {"text_color", &menus->text_color},
-                                                                       {"separator_color", &menus->separator_color}}));
+        object.insert(QStringLiteral("nav_popup_menus"),
+                      colorsToJson<NavPopupMenus, PNavPopupMenus>(*menus, kPNavPopupMenusFields));
     }
     if (const auto &bar = config.navBottomBar) {
         object.insert(QStringLiteral("nav_bottom_bar"),
-                      colorsToJson({{"background_color", &bar->background_color},
-                                    {"border_color", &bar->border_color},
-                                    {"text_color", &bar->text_color},
-                                    {"active_item_text_color", &bar->active_item_text_color}}));
+                      colorsToJson<NavBottomBar, PNavBottomBar>(*bar, kPNavBottomBarFields));
     }
     return object;
 }

@@ -2,6 +2,8 @@
 
 #include "features/config/domain/app_permission.h"
 #include "features/config/domain/menu_item.h"
+#include "features/config/domain/nav_bottom_bar.h"
+#include "features/config/presentation/p_fields.h"
 
 #include <QColor>
 
@@ -17,6 +19,22 @@ struct PNavBottomBar {
     std::optional<QColor> text_color;
     std::optional<QColor> active_item_text_color;
     SharedList<MenuItem> menu;
+};
+
+/// How the mapper makes each field from the NavBottomBar field of the same name, in the mapping order.
+inline constexpr PField<NavBottomBar, PNavBottomBar> kPNavBottomBarFields[] = {
+    pfield::copied(&NavBottomBar::enable_bottom_bar, &PNavBottomBar::enable_bottom_bar),
+    pfield::converted(&NavBottomBar::background_color, &PNavBottomBar::background_color),
+    pfield::converted(&NavBottomBar::border_color, &PNavBottomBar::border_color),
+    pfield::converted(&NavBottomBar::text_color, &PNavBottomBar::text_color),
+    pfield::converted(&NavBottomBar::active_item_text_color, &PNavBottomBar::active_item_text_color),
+    pfield::copied(&NavBottomBar::menu, &PNavBottomBar::menu),
+};
+
+/// The bar's colours that are drawn on its background, in the order the contrast check reports them.
+inline constexpr ColourOn<PNavBottomBar> kPNavBottomBarContrast[] = {
+    {&PNavBottomBar::text_color, &PNavBottomBar::background_color},
+    {&PNavBottomBar::active_item_text_color, &PNavBottomBar::background_color},
 };
 
 } // namespace siteshell

@@ -2,6 +2,8 @@
 
 #include "features/config/domain/app_permission.h"
 #include "features/config/domain/menu_item.h"
+#include "features/config/domain/nav_popup_menus.h"
+#include "features/config/presentation/p_fields.h"
 
 #include <QColor>
 #include <QString>
@@ -21,6 +23,24 @@ struct PNavPopupMenus {
     SharedList<MenuItem> primary_menu;
     std::optional<bool> enable_secondary_menu;
     SharedList<MenuItem> secondary_menu;
+};
+
+/// How the mapper makes each field from the NavPopupMenus field of the same name, in the mapping order.
+inline constexpr PField<NavPopupMenus, PNavPopupMenus> kPNavPopupMenusFields[] = {
+    pfield::copied(&NavPopupMenus::enable_popup_menus, &PNavPopupMenus::enable_popup_menus),
+    pfield::copied(&NavPopupMenus::popup_title, &PNavPopupMenus::popup_title),
+    pfield::converted(&NavPopupMenus::background_color, &PNavPopupMenus::background_color),
+    pfield::converted(&NavPopupMenus::text_color, &PNavPopupMenus::text_color),
+    pfield::converted(&NavPopupMenus::separator_color, &PNavPopupMenus::separator_color),
+    pfield::copied(&NavPopupMenus::enable_primary_menu, &PNavPopupMenus::enable_primary_menu),
+    pfield::copied(&NavPopupMenus::primary_menu, &PNavPopupMenus::primary_menu),
+    pfield::copied(&NavPopupMenus::enable_secondary_menu, &PNavPopupMenus::enable_secondary_menu),
+    pfield::copied(&NavPopupMenus::secondary_menu, &PNavPopupMenus::secondary_menu),
+};
+
+/// The drawer's colours that are drawn on its background, in the order the contrast check reports them.
+inline constexpr ColourOn<PNavPopupMenus> kPNavPopupMenusContrast[] = {
+    {&PNavPopupMenus::text_color, &PNavPopupMenus::background_color},
 };
 
 } // namespace siteshell
