@@ -1,7 +1,9 @@
 #pragma once
-// A window with the screen inside its two state-holder scopes, as the root builds it, over a
-// configuration document of the test's own.
+// A window with the screen inside its three state-holder scopes, built by the root's own
+// composition, over a configuration document of the test's own.
 
+#include "app/main_app.h"
+#include "build_settings.h"
 #include "features/analytics/data/analytics_repository.h"
 #include "features/config/data/config_repository.h"
 #include "features/permissions/data/permissions_service.h"
@@ -9,7 +11,7 @@
 #include "features/webview/domain/webview_bloc.h"
 #include "features/webview/presentation/webview_widget.h"
 #include "features/webview_header/domain/webview_header_bloc.h"
-#include "platform/state/state_holder_scope.h"
+#include "platform/registry/service_registry.h"
 #include "platform/ui/message_bar.h"
 #include "platform/ui/page_frame.h"
 #include "platform/ui/theme.h"
@@ -86,25 +88,23 @@ public:
         bloc = std::make_shared<WebviewBloc>(config, std::make_shared<StubAnalyticsRepository>());
         QTRY_VERIFY(bloc->state().url.has_value()); // as at start-up: the address is there before the screen
 
-        platform::useLightTheme(&window); // as the program's window
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto *headerScope = new platform::StateHolderScope<WebviewHeaderBloc>([config] {
-            auto header = std::make_shared<WebviewHeaderBloc>(config);
-            header->add(WebviewHeaderInit{});
-            return header;
-        });
-        layout->addWidget(headerScope);
-        auto *webviewScope = new platform::StateHolderScope<WebviewBloc>([this] { return bloc; });
-        headerScope->setChild(webviewScope);
         preferences = await(
             platform::SharedPreferences::load(preferenceStoreAt(settings.filePath(QStringLiteral("preferences.ini")))));
         consent =
             std::make_shared<PrivacyPolicyCubitCubit>(std::make_shared<PrivacyPolicyRepository>(preferences), config);
-        auto *consentScope = new platform::StateHolderScope<PrivacyPolicyCubitCubit>([this] { return consent; });
-        webviewScope->setChild(consentScope);
-        screen = new WebviewWidget(std::make_shared<PermissionsService>(), consentScope);
-        consentScope->setChild(screen);
+        // The holders as the program's registry hands them out: a new header holder at every
+        // lookup, the one page-address holder and the one consent holder.
+        registry.registerFactory<WebviewHeaderBloc>([config] { return std::make_shared<WebviewHeaderBloc>(config); });
+        registry.registerSingleton<WebviewBloc>([this] { return bloc; });
+        registry.registerSingleton<PrivacyPolicyCubitCubit>([this] { return consent; });
+
+        platform::useLightTheme(&window); // as the program's window
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(MainApp::composeScreen(&registry, [this](QWidget *scope) -> QWidget * {
+            screen = new WebviewWidget(std::make_shared<PermissionsService>(), scope);
+            return screen;
+        }));
         window.resize(size);
         if (showNow) {
             window.show();
@@ -192,6 +192,7 @@ public:
     std::shared_ptr<platform::SharedPreferences> preferences;
     std::shared_ptr<PrivacyPolicyCubitCubit> consent;
     std::shared_ptr<WebviewBloc> bloc;
+    platform::ServiceRegistry registry{QString::fromUtf8(build_settings::kEnvironment)};
     QWidget window;
     WebviewWidget *screen = nullptr;
 };
