@@ -16,6 +16,7 @@
 #include "platform/ui/page_frame.h"
 #include "platform/ui/theme.h"
 #include "support/await.h"
+#include "support/page_input.h"
 #include "support/page_value.h"
 #include "support/preference_store.h"
 
@@ -38,20 +39,6 @@ inline QByteArray startingAt(const QUrl &start)
     return "{\"nav_bottom_bar\": {\"enable_bottom_bar\": true, \"menu\": "
            "[{\"is_default\": true, \"link\": \"" +
            start.toString().toUtf8() + "\"}]}}";
-}
-
-/// Waits until `page` has drawn a frame (its second animation frame has come; a page out of
-/// sight draws none), or five seconds at most.
-inline void waitForAFrameOf(QWebEnginePage *page)
-{
-    page->runJavaScript(
-        QStringLiteral("requestAnimationFrame(() => requestAnimationFrame(() => { window.testFrameDrawn = true; }))"));
-    auto drawn = std::make_shared<bool>(false);
-    for (int waited = 0; waited < 5000 && !*drawn; waited += 20) {
-        page->runJavaScript(QStringLiteral("window.testFrameDrawn === true"),
-                            [drawn](const QVariant &result) { *drawn = result.toBool(); });
-        QTest::qWait(20);
-    }
 }
 
 /// Whether `object` is there and the animations that it owns itself (a drawer's slide, a sheet's
@@ -113,10 +100,12 @@ public:
         QTRY_VERIFY(!page()->requestedUrl().isEmpty());
     }
 
-    QWebEnginePage *page() const { return screen->findChild<QWebEngineView *>()->page(); }
+    QWebEnginePage *page() const { return view()->page(); }
+
+    QWebEngineView *view() const { return screen->findChild<QWebEngineView *>(); }
 
     /// The widget of the web view that takes the user's mouse and keys for the page.
-    QWidget *renderer() const { return screen->findChild<QWebEngineView *>()->focusProxy(); }
+    QWidget *renderer() const { return view()->focusProxy(); }
 
     void click(const QString &id) const
     {
@@ -130,6 +119,15 @@ public:
     {
         waitForAFrameOfThePage();
         QTest::mouseClick(renderer(), Qt::LeftButton, {}, position);
+    }
+
+    /// A real click on the element of the page that `selector` finds (see testing::clickElement).
+    bool clickElement(const QString &selector) const { return testing::clickElement(view(), selector); }
+
+    /// Real clicks on the element that `selector` finds until `done` holds.
+    bool clickElementUntil(const QString &selector, const std::function<bool()> &done) const
+    {
+        return testing::clickElementUntil(view(), selector, done);
     }
 
     /// The result of `script` in the page as text, waited for a short while (empty when none came).
