@@ -140,22 +140,6 @@ public:
     /// the page may then follow (a download, handing a link on).
     void touch() const { clickAt(QPoint(window.width() - 20, window.height() - 80)); }
 
-    /// Real clicks at `position` until `done` holds: the first click can come before the page
-    /// takes input, so one click alone makes a test that fails now and then.
-    bool clickUntil(QPoint position, const std::function<bool()> &done) const
-    {
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            clickAt(position);
-            for (int waited = 0; waited < 500 && !done(); waited += 50) {
-                QTest::qWait(50);
-            }
-            if (done()) {
-                return true;
-            }
-        }
-        return false;
-    }
-
     /// The text of the message shown over the window; empty when there is none.
     QString message() const
     {
