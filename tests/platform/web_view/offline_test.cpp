@@ -48,6 +48,9 @@ platform::OfflineView *shownOfflineView(const testing::ScreenWindow &s)
 class OfflineTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A test's windows go with it, whatever became of its checks.
+    void cleanup() { qDeleteAll(testing::webWindows()); }
+
     void unreachableSiteShowsOurViewAndLoadsOnceItAnswers()
     {
         const quint16 port = testing::freePort();
@@ -167,7 +170,6 @@ private Q_SLOTS:
                  QStringLiteral("The site's certificate is not trusted, so the connection to it is not safe."));
         QTest::qWait(2'500); // a fixed pause: not tried again by itself
         QVERIFY(secure.requests().isEmpty());
-        qDeleteAll(testing::webWindows());
     }
 
     void serversOwnErrorPageIsShownAsItIs()
