@@ -1,5 +1,7 @@
 #include "support/page_input.h"
 
+#include "support/page_value.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -29,18 +31,6 @@ QString areaScript(const QString &selector)
         .arg(QString::fromUtf8(quoted));
 }
 
-/// What `script` evaluates to in `page`, waited for a second at most (none when no answer came).
-std::optional<QVariant> scriptResult(QWebEnginePage *page, const QString &script)
-{
-    // Shared with the callback, which may come after this function has given up.
-    auto result = std::make_shared<std::optional<QVariant>>();
-    page->runJavaScript(script, [result](const QVariant &value) { *result = value; });
-    for (int waited = 0; waited < 1'000 && !result->has_value(); waited += 20) {
-        QTest::qWait(20);
-    }
-    return *result;
-}
-
 } // namespace
 
 void waitForAFrameOf(QWebEnginePage *page)
@@ -59,7 +49,7 @@ std::optional<QRect> elementArea(QWebEngineView *view, const QString &selector, 
 {
     const QString script = areaScript(selector);
     for (int waited = 0;; waited += 100) {
-        const std::optional<QVariant> answer = scriptResult(view->page(), script);
+        const std::optional<QVariant> answer = pageResult(view->page(), script);
         const QVariantList edges = answer ? answer->toList() : QVariantList();
         if (edges.size() == 4) {
             // The page's pixels are the widget's at zoom 1; the device's pixel ratio is the engine's own.
