@@ -152,20 +152,6 @@ QWidget *MainApp::build(platform::ServiceRegistry *registry)
     preview.backgroundColor = Qt::white;
     auto *devicePreview = new platform::DevicePreview(std::move(preview));
 
-    // The state holders shared by the screen, each obtained at its first lookup from below.
-    auto *headerScope = new platform::StateHolderScope<WebviewHeaderBloc>([registry] {
-        auto bloc = registry->get<WebviewHeaderBloc>();
-        bloc->add(WebviewHeaderInit{});
-        return bloc;
-    });
-    devicePreview->setContent(headerScope);
-    auto *webviewScope =
-        new platform::StateHolderScope<WebviewBloc>([registry] { return registry->get<WebviewBloc>(); });
-    headerScope->setChild(webviewScope);
-    auto *consentScope = new platform::StateHolderScope<PrivacyPolicyCubitCubit>(
-        [registry] { return registry->get<PrivacyPolicyCubitCubit>(); });
-    webviewScope->setChild(consentScope);
-
     platform::AppShellSettings shell;
     shell.theme = applicationTheme();
     shell.supportedLocales = {QLocale(QLocale::English, QLocale::UnitedStates)};
@@ -175,16 +161,36 @@ QWidget *MainApp::build(platform::ServiceRegistry *registry)
     });
     shell.builder = &platform::DevicePreview::appBuilder;
     // The shell is placed before its home screen is built, so that the screen finds its scopes.
-    auto *appShell = new platform::AppShell(
-        std::move(shell),
-        [this, registry](QWidget *parent) -> QWidget * {
-            auto *screen = new WebviewWidget(registry->get<IPermissionsService>(), parent);
-            connect(screen, &WebviewWidget::siteSettingsRequested, this, &MainApp::openSiteSettings);
-            return screen;
-        },
-        consentScope);
-    consentScope->setChild(appShell);
+    devicePreview->setContent(composeScreen(registry, [this, registry, &shell](QWidget *scope) -> QWidget * {
+        return new platform::AppShell(
+            std::move(shell),
+            [this, registry](QWidget *parent) -> QWidget * {
+                auto *screen = new WebviewWidget(registry->get<IPermissionsService>(), parent);
+                connect(screen, &WebviewWidget::siteSettingsRequested, this, &MainApp::openSiteSettings);
+                return screen;
+            },
+            scope);
+    }));
     return devicePreview;
+}
+
+QWidget *MainApp::composeScreen(platform::ServiceRegistry *registry,
+                                const std::function<QWidget *(QWidget *scope)> &makeContent)
+{
+    // The state holders shared by the screen, each obtained at its first lookup from below.
+    auto *headerScope = new platform::StateHolderScope<WebviewHeaderBloc>([registry] {
+        auto bloc = registry->get<WebviewHeaderBloc>();
+        bloc->add(WebviewHeaderInit{});
+        return bloc;
+    });
+    auto *webviewScope =
+        new platform::StateHolderScope<WebviewBloc>([registry] { return registry->get<WebviewBloc>(); });
+    headerScope->setChild(webviewScope);
+    auto *consentScope = new platform::StateHolderScope<PrivacyPolicyCubitCubit>(
+        [registry] { return registry->get<PrivacyPolicyCubitCubit>(); });
+    webviewScope->setChild(consentScope);
+    consentScope->setChild(makeContent(consentScope));
+    return headerScope;
 }
 
 } // namespace siteshell

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace siteshell {
@@ -40,6 +41,13 @@ public:
 
     /// Shows the site settings (a window of its own), with the origin of `page` first.
     void openSiteSettings(const QUrl &page);
+
+    /// The three state-holder scopes that the screen shares, outermost first: the header's holder
+    /// (a new one from `registry`, sent WebviewHeaderInit), then the registry's page-address and
+    /// consent holders, each obtained at its first lookup from below. `makeContent` builds what the
+    /// innermost scope holds, with that scope as its parent; the outermost scope is returned.
+    static QWidget *composeScreen(platform::ServiceRegistry *registry,
+                                  const std::function<QWidget *(QWidget *scope)> &makeContent);
 
 protected:
     /// The program ends with its main window: the other windows close with it.

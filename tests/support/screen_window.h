@@ -1,7 +1,9 @@
 #pragma once
-// A window with the screen inside its two state-holder scopes, as the root builds it, over a
-// configuration document of the test's own.
+// A window with the screen inside its three state-holder scopes, built by the root's own
+// composition, over a configuration document of the test's own.
 
+#include "app/main_app.h"
+#include "build_settings.h"
 #include "features/analytics/data/analytics_repository.h"
 #include "features/config/data/config_repository.h"
 #include "features/permissions/data/permissions_service.h"
@@ -9,11 +11,12 @@
 #include "features/webview/domain/webview_bloc.h"
 #include "features/webview/presentation/webview_widget.h"
 #include "features/webview_header/domain/webview_header_bloc.h"
-#include "platform/state/state_holder_scope.h"
+#include "platform/registry/service_registry.h"
 #include "platform/ui/message_bar.h"
 #include "platform/ui/page_frame.h"
 #include "platform/ui/theme.h"
 #include "support/await.h"
+#include "support/page_input.h"
 #include "support/page_value.h"
 #include "support/preference_store.h"
 
@@ -36,20 +39,6 @@ inline QByteArray startingAt(const QUrl &start)
     return "{\"nav_bottom_bar\": {\"enable_bottom_bar\": true, \"menu\": "
            "[{\"is_default\": true, \"link\": \"" +
            start.toString().toUtf8() + "\"}]}}";
-}
-
-/// Waits until `page` has drawn a frame (its second animation frame has come; a page out of
-/// sight draws none), or five seconds at most.
-inline void waitForAFrameOf(QWebEnginePage *page)
-{
-    page->runJavaScript(
-        QStringLiteral("requestAnimationFrame(() => requestAnimationFrame(() => { window.testFrameDrawn = true; }))"));
-    auto drawn = std::make_shared<bool>(false);
-    for (int waited = 0; waited < 5000 && !*drawn; waited += 20) {
-        page->runJavaScript(QStringLiteral("window.testFrameDrawn === true"),
-                            [drawn](const QVariant &result) { *drawn = result.toBool(); });
-        QTest::qWait(20);
-    }
 }
 
 /// Whether `object` is there and the animations that it owns itself (a drawer's slide, a sheet's
@@ -86,25 +75,23 @@ public:
         bloc = std::make_shared<WebviewBloc>(config, std::make_shared<StubAnalyticsRepository>());
         QTRY_VERIFY(bloc->state().url.has_value()); // as at start-up: the address is there before the screen
 
-        platform::useLightTheme(&window); // as the program's window
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto *headerScope = new platform::StateHolderScope<WebviewHeaderBloc>([config] {
-            auto header = std::make_shared<WebviewHeaderBloc>(config);
-            header->add(WebviewHeaderInit{});
-            return header;
-        });
-        layout->addWidget(headerScope);
-        auto *webviewScope = new platform::StateHolderScope<WebviewBloc>([this] { return bloc; });
-        headerScope->setChild(webviewScope);
         preferences = await(
             platform::SharedPreferences::load(preferenceStoreAt(settings.filePath(QStringLiteral("preferences.ini")))));
         consent =
             std::make_shared<PrivacyPolicyCubitCubit>(std::make_shared<PrivacyPolicyRepository>(preferences), config);
-        auto *consentScope = new platform::StateHolderScope<PrivacyPolicyCubitCubit>([this] { return consent; });
-        webviewScope->setChild(consentScope);
-        screen = new WebviewWidget(std::make_shared<PermissionsService>(), consentScope);
-        consentScope->setChild(screen);
+        // The holders as the program's registry hands them out: a new header holder at every
+        // lookup, the one page-address holder and the one consent holder.
+        registry.registerFactory<WebviewHeaderBloc>([config] { return std::make_shared<WebviewHeaderBloc>(config); });
+        registry.registerSingleton<WebviewBloc>([this] { return bloc; });
+        registry.registerSingleton<PrivacyPolicyCubitCubit>([this] { return consent; });
+
+        platform::useLightTheme(&window); // as the program's window
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(MainApp::composeScreen(&registry, [this](QWidget *scope) -> QWidget * {
+            screen = new WebviewWidget(std::make_shared<PermissionsService>(), scope);
+            return screen;
+        }));
         window.resize(size);
         if (showNow) {
             window.show();
@@ -113,10 +100,12 @@ public:
         QTRY_VERIFY(!page()->requestedUrl().isEmpty());
     }
 
-    QWebEnginePage *page() const { return screen->findChild<QWebEngineView *>()->page(); }
+    QWebEnginePage *page() const { return view()->page(); }
+
+    QWebEngineView *view() const { return screen->findChild<QWebEngineView *>(); }
 
     /// The widget of the web view that takes the user's mouse and keys for the page.
-    QWidget *renderer() const { return screen->findChild<QWebEngineView *>()->focusProxy(); }
+    QWidget *renderer() const { return view()->focusProxy(); }
 
     void click(const QString &id) const
     {
@@ -132,6 +121,15 @@ public:
         QTest::mouseClick(renderer(), Qt::LeftButton, {}, position);
     }
 
+    /// A real click on the element of the page that `selector` finds (see testing::clickElement).
+    bool clickElement(const QString &selector) const { return testing::clickElement(view(), selector); }
+
+    /// Real clicks on the element that `selector` finds until `done` holds.
+    bool clickElementUntil(const QString &selector, const std::function<bool()> &done) const
+    {
+        return testing::clickElementUntil(view(), selector, done);
+    }
+
     /// The result of `script` in the page as text, waited for a short while (empty when none came).
     QString evaluate(const QString &script) const { return pageValue(page(), script); }
 
@@ -141,22 +139,6 @@ public:
     /// A real click on a spot of the page where nothing is: the user's action that a script of
     /// the page may then follow (a download, handing a link on).
     void touch() const { clickAt(QPoint(window.width() - 20, window.height() - 80)); }
-
-    /// Real clicks at `position` until `done` holds: the first click can come before the page
-    /// takes input, so one click alone makes a test that fails now and then.
-    bool clickUntil(QPoint position, const std::function<bool()> &done) const
-    {
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            clickAt(position);
-            for (int waited = 0; waited < 500 && !done(); waited += 50) {
-                QTest::qWait(50);
-            }
-            if (done()) {
-                return true;
-            }
-        }
-        return false;
-    }
 
     /// The text of the message shown over the window; empty when there is none.
     QString message() const
@@ -192,6 +174,7 @@ public:
     std::shared_ptr<platform::SharedPreferences> preferences;
     std::shared_ptr<PrivacyPolicyCubitCubit> consent;
     std::shared_ptr<WebviewBloc> bloc;
+    platform::ServiceRegistry registry{QString::fromUtf8(build_settings::kEnvironment)};
     QWidget window;
     WebviewWidget *screen = nullptr;
 };

@@ -8,15 +8,20 @@
 
 namespace siteshell::testing {
 
+/// The portal is on the bus from construction, with the appearance's `colorScheme` (0 none,
+/// 1 dark, 2 light), until destruction.
 class SettingsPortal {
 public:
-    /// Starts the portal with the appearance's `colorScheme` (0 none, 1 dark, 2 light); false
-    /// when it is not on the bus within a few seconds.
-    bool start(uint colorScheme)
+    explicit SettingsPortal(uint colorScheme)
     {
         _process.start(QStringLiteral(SITESHELL_SETTINGS_PORTAL), {QString::number(colorScheme)});
-        return waitFor("ready");
+        _ready = waitFor("ready");
     }
+    SettingsPortal(const SettingsPortal &) = delete;
+    SettingsPortal &operator=(const SettingsPortal &) = delete;
+
+    /// Whether the portal came onto the bus within a few seconds.
+    bool isReady() const { return _ready; }
 
     /// Changes one setting ("color-scheme 1", "gtk-theme Adwaita-dark"); true once announced.
     bool change(const QByteArray &line)
@@ -57,6 +62,7 @@ private:
 
     QProcess _process;
     QByteArray _said;
+    bool _ready = false;
 };
 
 } // namespace siteshell::testing

@@ -82,7 +82,8 @@ void openInTheView(const ScreenWindow &s, const QUrl &url)
 void runOnThePress(const ScreenWindow &s, const QString &script)
 {
     s.page()->runJavaScript(u"window.pressed=false;next=function(){pressed=true;" + script + u'}');
-    QVERIFY(s.clickUntil(QPoint(20, 20), [&] { return s.evaluate(QStringLiteral("pressed")) == u"true"; }));
+    QVERIFY(
+        s.clickElementUntil(QStringLiteral("body"), [&] { return s.evaluate(QStringLiteral("pressed")) == u"true"; }));
 }
 
 /// The title of a frame's document, or nothing when the frame did not answer within a second.

@@ -25,8 +25,7 @@ namespace {
 
 const QByteArray kFruitPage = "<html><head><title>Fruit</title></head><body>"
                               "<p>apple pear apple plum apple</p>"
-                              "<a href='/second.html' style='display:block;position:absolute;left:0;top:100px;"
-                              "width:300px;height:100px'>second</a></body></html>";
+                              "<a id='second' href='/second.html'>second</a></body></html>";
 const QByteArray kSecondPage = "<html><head><title>Second</title></head><body>second</body></html>";
 
 /// Sends keys as the user types them into the page (the page has the keyboard focus).
@@ -154,7 +153,7 @@ private Q_SLOTS:
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Fruit")));
         QTRY_COMPARE(s.page()->zoomFactor(), 1.25);
         // Still zoomed on the next page.
-        s.clickAt(QPoint(50, 150));
+        QVERIFY(s.clickElement(QStringLiteral("#second")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Second")));
         QCOMPARE(s.page()->zoomFactor(), 1.25);
         press(s, Qt::Key_0, Qt::ControlModifier);
@@ -191,7 +190,7 @@ private Q_SLOTS:
     {
         testing::ScreenWindow s(_server->url(QStringLiteral("/fruit.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Fruit")));
-        s.clickAt(QPoint(50, 150));
+        QVERIFY(s.clickElement(QStringLiteral("#second")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Second")));
 
         press(s, Qt::Key_Left, Qt::AltModifier);

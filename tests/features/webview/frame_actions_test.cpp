@@ -32,7 +32,7 @@ const QByteArray kSaveFive = "function saveFive(prefix){for(var i=1;i<=5;i++){va
 /// every 300 ms, twelve in all, from its load on; it tells its parent when it is ready and done.
 const QByteArray kFrame =
     "<html><body style='margin:0;background:#ddd'>"
-    "<button id='save' style='position:absolute;left:0;top:0;width:200px;height:100px' onclick=\""
+    "<button id='save' style='width:200px;height:100px' onclick=\""
     "if(!window.saved){window.saved=true;saveFive('x');parent.postMessage('frame clicked','*');}\">save</button>"
     "<script>" +
     kSaveFive +
@@ -41,15 +41,16 @@ const QByteArray kFrame =
     "if(n>=12){clearInterval(t);parent.postMessage('loop done','*');}},300);}"
     "parent.postMessage('frame ready','*');</script></body></html>";
 
-/// The site's page with the frame of `frameUrl` at its top left, and a button of its own below.
+/// The site's page with the frame of `frameUrl` at its top left, as large as the frame's button,
+/// and a button of its own.
 QByteArray framedPage(const QUrl &frameUrl)
 {
     return "<html><head><title>Framed</title><script>" + kSaveFive +
            "addEventListener('message',function(e){document.title=e.data;});</script></head>"
            "<body style='margin:0'><iframe src='" +
            frameUrl.toEncoded() +
-           "' style='position:absolute;left:0;top:0;width:400px;height:200px;border:0'></iframe>"
-           "<button id='save' style='position:absolute;left:0;top:300px;width:200px;height:100px' onclick=\""
+           "' style='width:200px;height:100px;border:0'></iframe>"
+           "<button id='save' onclick=\""
            "if(!window.saved){window.saved=true;saveFive('s');document.title='top clicked';}\">save</button>"
            "</body></html>";
 }
@@ -125,9 +126,11 @@ private Q_SLOTS:
                 QTest::qWait(400);
             }
         } else if (click == u"top button") {
-            QVERIFY(s.clickUntil(QPoint(100, 350), [&] { return s.page()->title() == u"top clicked"; }));
+            QVERIFY(s.clickElementUntil(QStringLiteral("#save"), [&] { return s.page()->title() == u"top clicked"; }));
         } else if (click == u"frame button") {
-            QVERIFY(s.clickUntil(QPoint(100, 50), [&] { return s.page()->title() == u"frame clicked"; }));
+            // The frame is its button's size: a click on the frame is a click on the button.
+            QVERIFY(
+                s.clickElementUntil(QStringLiteral("iframe"), [&] { return s.page()->title() == u"frame clicked"; }));
         }
         if (frameLoops) {
             QTRY_COMPARE_WITH_TIMEOUT(s.page()->title(), QStringLiteral("loop done"), 10'000);
@@ -174,10 +177,9 @@ private Q_SLOTS:
                        "addEventListener('message',function(e){document.title=e.data;});</script></head>"
                        "<body style='margin:0'><a href='" +
                            newsUrl.toEncoded() +
-                           "' target='_blank' style='position:absolute;left:0;top:0;width:300px;height:100px;"
-                           "display:block'>news</a><iframe src='" +
+                           "' target='_blank' id='news' style='display:block'>news</a><iframe src='" +
                            _other->url(QStringLiteral("/forger.html")).toEncoded() +
-                           "' style='position:absolute;left:0;top:200px;width:300px;height:100px'></iframe>"
+                           "'></iframe>"
                            "</body></html>");
         testing::OperatingSystemHandler browser;
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "openUrl");
@@ -189,7 +191,7 @@ private Q_SLOTS:
 
         // The site's own link to another site, followed by the user into a new window, still goes
         // to the user's browser: the frame's word that a script opens a window changes nothing.
-        QVERIFY(s.clickUntil(QPoint(50, 50), [&] { return !browser.opened.isEmpty(); }));
+        QVERIFY(s.clickElementUntil(QStringLiteral("#news"), [&] { return !browser.opened.isEmpty(); }));
         QCOMPARE(browser.opened, QList<QUrl>{newsUrl});
         QTRY_VERIFY(webWindows().isEmpty());
 
@@ -240,25 +242,23 @@ private Q_SLOTS:
                         "<html><head><title>Sender</title></head><body><script>setTimeout(function(){"
                         "opener.location='mailto:someone@example.com';document.title='sent';},300);"
                         "</script></body></html>");
-        _site->addPage(
-            QStringLiteral("/opens.html"),
-            "<html><head><title>Opens</title></head><body style='margin:0'>"
-            "<button style='position:absolute;left:0;top:0;width:200px;height:100px' onclick=\"window.open('" +
-                _other->url(QStringLiteral("/sender.html")).toEncoded() +
-                "','sender','width=400,height=300');document.title='opened'\">open</button></body></html>");
+        _site->addPage(QStringLiteral("/opens.html"),
+                       "<html><head><title>Opens</title></head><body style='margin:0'>"
+                       "<button id='open' onclick=\"window.open('" +
+                           _other->url(QStringLiteral("/sender.html")).toEncoded() +
+                           "','sender','width=400,height=300');document.title='opened'\">open</button></body></html>");
         testing::ScreenWindow s(_site->url(QStringLiteral("/opens.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Opens")));
-        QVERIFY(s.clickUntil(QPoint(100, 50), [&] { return s.page()->title() == u"opened"; }));
+        QVERIFY(s.clickElementUntil(QStringLiteral("#open"), [&] { return s.page()->title() == u"opened"; }));
         QTRY_COMPARE(webWindows().size(), 1);
         QTRY_COMPARE(webWindows().first()->findChild<QWebEngineView *>()->page()->title(), QStringLiteral("sent"));
         QTest::qWait(1000); // a fixed pause: nothing must be launched meanwhile
         QCOMPARE(system.opened, QList<QUrl>());
 
         // The site's own page still sends the user's mail link on.
-        s.page()->runJavaScript(QStringLiteral("document.body.innerHTML = \"<a href='mailto:me@example.com' "
-                                               "style='position:absolute;left:0;top:0;width:200px;height:100px;"
-                                               "display:block'>mail</a>\""));
-        QVERIFY(s.clickUntil(QPoint(100, 50), [&] { return !system.opened.isEmpty(); }));
+        s.page()->runJavaScript(
+            QStringLiteral("document.body.innerHTML = \"<a id='mail' href='mailto:me@example.com'>mail</a>\""));
+        QVERIFY(s.clickElementUntil(QStringLiteral("#mail"), [&] { return !system.opened.isEmpty(); }));
         QCOMPARE(system.opened, QList<QUrl>{QUrl(QStringLiteral("mailto:me@example.com"))});
     }
 

@@ -16,11 +16,10 @@ private Q_SLOTS:
     void pageTakesTheWholeScreenAndEscapeGivesItBack()
     {
         testing::FixtureServer server;
-        server.addPage(
-            QStringLiteral("/video.html"),
-            "<html><head><title>Video</title></head><body>"
-            "<button id='go' onclick='document.documentElement.requestFullscreen()' style='position:absolute;"
-            "left:0;top:0;width:300px;height:100px'>full screen</button></body></html>");
+        server.addPage(QStringLiteral("/video.html"),
+                       "<html><head><title>Video</title></head><body>"
+                       "<button id='go' onclick='document.documentElement.requestFullscreen()'>full "
+                       "screen</button></body></html>");
         const QUrl page = server.url(QStringLiteral("/video.html"));
         testing::ScreenWindow s(
             "{\"design\": {\"show_app_header\": true}, \"nav_bottom_bar\": {\"enable_bottom_bar\": true, "
@@ -33,7 +32,7 @@ private Q_SLOTS:
 
         // The page asks with the user's click; a notice names the page's origin and the way out,
         // for a few seconds.
-        QVERIFY(s.clickUntil(QPoint(50, 50), [&] { return s.screen->isFullScreen(); }));
+        QVERIFY(s.clickElementUntil(QStringLiteral("#go"), [&] { return s.screen->isFullScreen(); }));
         QVERIFY(s.window.windowState().testFlag(Qt::WindowFullScreen));
         QVERIFY(!header->isVisible());
         QVERIFY(!bar->isBarShown());
@@ -61,7 +60,7 @@ private Q_SLOTS:
                          .arg(qRound(view->height() / s.page()->zoomFactor())));
 
         // The page's own exit request does the same.
-        QVERIFY(s.clickUntil(QPoint(50, 50), [&] { return s.screen->isFullScreen(); }));
+        QVERIFY(s.clickElementUntil(QStringLiteral("#go"), [&] { return s.screen->isFullScreen(); }));
         s.page()->runJavaScript(QStringLiteral("document.exitFullscreen()"));
         QTRY_VERIFY(!s.screen->isFullScreen());
         QVERIFY(!s.window.windowState().testFlag(Qt::WindowFullScreen));
@@ -84,7 +83,7 @@ private Q_SLOTS:
                      "<html><head><title>Page</title><script>addEventListener('message',e=>{document.title=e.data})"
                      "</script></head><body style='margin:0'><iframe allow='fullscreen' src='" +
                          other.url(QStringLiteral("/player.html")).toString().toUtf8() +
-                         "' style='position:absolute;left:0;top:0;width:300px;height:100px;border:0'></iframe>"
+                         "' style='width:300px;height:100px;border:0'></iframe>"
                          "</body></html>");
         testing::ScreenWindow s(site.url(QStringLiteral("/page.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page")));
@@ -94,7 +93,8 @@ private Q_SLOTS:
             return allow && allow->isVisible() ? allow->parentWidget() : nullptr;
         };
 
-        QVERIFY(s.clickUntil(QPoint(50, 50), [&] { return question() != nullptr; }));
+        // The frame's button fills the frame: a click on the frame is a click on the button.
+        QVERIFY(s.clickElementUntil(QStringLiteral("iframe"), [&] { return question() != nullptr; }));
         QVERIFY(question()->findChild<QLabel *>()->text().startsWith(frameHost + u", a frame in this page"));
         QVERIFY(!s.screen->isFullScreen());
         QVERIFY(!s.window.windowState().testFlag(Qt::WindowFullScreen));
@@ -104,7 +104,7 @@ private Q_SLOTS:
         QVERIFY(!s.window.windowState().testFlag(Qt::WindowFullScreen));
 
         // The engine is not left waiting: the frame can ask again, and the user allows it.
-        QVERIFY(s.clickUntil(QPoint(50, 50), [&] { return question() != nullptr; }));
+        QVERIFY(s.clickElementUntil(QStringLiteral("iframe"), [&] { return question() != nullptr; }));
         s.clickWidget(QStringLiteral("allowFullScreen"));
         QTRY_VERIFY(s.screen->isFullScreen());
         QVERIFY(s.window.windowState().testFlag(Qt::WindowFullScreen));
@@ -136,7 +136,7 @@ private Q_SLOTS:
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Editor")));
         s.window.activateWindow();
         QWidget *renderer = s.renderer();
-        QVERIFY(s.clickUntil(QPoint(200, 200), [&] { return renderer->hasFocus(); }));
+        QVERIFY(s.clickElementUntil(QStringLiteral("body"), [&] { return renderer->hasFocus(); }));
 
         QTest::keyClick(renderer, Qt::Key_Escape);
         QTRY_COMPARE(s.page()->title(), QStringLiteral("escapes:1"));

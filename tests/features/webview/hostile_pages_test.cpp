@@ -8,6 +8,7 @@
 #include "support/captured_output.h"
 #include "support/fixture_server.h"
 #include "support/operating_system_handler.h"
+#include "support/page_input.h"
 #include "support/program_windows.h"
 #include "support/screen_window.h"
 #include "support/test_platform.h"
@@ -27,13 +28,10 @@ namespace {
 
 const QByteArray kOpener =
     "<html><head><title>Opener</title></head><body style='margin:0'>"
-    "<button id='open' onclick=\"window.popup=window.open('/popup.html','w','width=400,height=300')\" "
-    "style='position:absolute;left:0;top:0;width:300px;height:100px'>open</button>"
+    "<button id='open' onclick=\"window.popup=window.open('/popup.html','w','width=400,height=300')\">open</button>"
     "<button id='twice' onclick=\"location.href='mailto:first@example.com';"
-    "setTimeout(function(){location.href='mailto:second@example.com'},1500)\" "
-    "style='position:absolute;left:0;top:200px;width:300px;height:100px'>two launches</button>"
-    "<a id='five' href='/five.html' style='position:absolute;left:400px;top:0;width:300px;height:100px;display:block'>"
-    "five</a></body></html>";
+    "setTimeout(function(){location.href='mailto:second@example.com'},1500)\">two launches</button>"
+    "<a id='five' href='/five.html'>five</a></body></html>";
 const QByteArray kPopup = "<html><head><title>Popup</title></head><body style='margin:0'>"
                           "<a id='app' href='myapp:orders' style='display:block;width:300px;height:100px'>app</a>"
                           "</body></html>";
@@ -43,13 +41,6 @@ const QByteArray kFiveDownloads =
     "for (var i = 1; i <= 5; i++) { var a = document.createElement('a'); a.href = '/files/f' + i + '.bin';"
     " a.download = 'f' + i + '.bin'; document.body.appendChild(a); a.click(); }});</script></head>"
     "<body>five</body></html>";
-
-/// Clicks `view` at `position` once it has drawn its page, as the user does.
-void clickInView(QWebEngineView *view, QPoint position)
-{
-    testing::waitForAFrameOf(view->page());
-    QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, position);
-}
 
 } // namespace
 
@@ -154,7 +145,7 @@ private Q_SLOTS:
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Opener")));
         const QUrl popup = _server->url(QStringLiteral("/popup.html"));
         if (madeBy == u"pop-up") {
-            QVERIFY(s.clickUntil(QPoint(50, 50), [] { return !webWindows().isEmpty(); }));
+            QVERIFY(s.clickElementUntil(QStringLiteral("#open"), [] { return !webWindows().isEmpty(); }));
         } else if (madeBy == u"allowed") {
             s.page()->runJavaScript(u"window.open('" + popup.toString() + u"')");
             QTRY_VERIFY(s.message().startsWith(u"Pop-up blocked"));
@@ -185,7 +176,7 @@ private Q_SLOTS:
         QVERIFY(_system.opened.isEmpty());
 
         // The user's click on another application's link in the window: asked first, there.
-        clickInView(window->view(), QPoint(50, 50));
+        QVERIFY(testing::clickElement(window->view(), QStringLiteral("#app")));
         QTRY_COMPARE(openQuestions(*window).size(), 1);
         QVERIFY(openQuestions(*window).first()->text().contains(u"\"myapp:\" link"));
         QCOMPARE(openQuestions(s.window).size(), 0);
@@ -203,7 +194,7 @@ private Q_SLOTS:
     {
         testing::ScreenWindow s(_server->url(QStringLiteral("/opener.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Opener")));
-        QVERIFY(s.clickUntil(QPoint(50, 50), [] { return !webWindows().isEmpty(); }));
+        QVERIFY(s.clickElementUntil(QStringLiteral("#open"), [] { return !webWindows().isEmpty(); }));
         platform::WebWindow *window = webWindows().first();
         QTRY_COMPARE(window->windowTitle(), QStringLiteral("Popup"));
         window->view()->page()->runJavaScript(
@@ -222,7 +213,7 @@ private Q_SLOTS:
     {
         testing::ScreenWindow s(_server->url(QStringLiteral("/opener.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Opener")));
-        QVERIFY(s.clickUntil(QPoint(450, 50), [&] { return s.screen->currentTitle() == u"Five"; }));
+        QVERIFY(s.clickElementUntil(QStringLiteral("#five"), [&] { return s.screen->currentTitle() == u"Five"; }));
         QTRY_VERIFY(!openQuestions(s.window).isEmpty());
         QTRY_VERIFY(openQuestions(s.window).first()->text().contains(u"wants to download 5 files"));
         QCOMPARE(openQuestions(s.window).size(), 1);
@@ -255,7 +246,7 @@ private Q_SLOTS:
         testing::ScreenWindow s(_server->url(QStringLiteral("/opener.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Opener")));
         testing::CapturedOutput output(stdout);
-        QVERIFY(s.clickUntil(QPoint(50, 250), [&] { return !_system.opened.isEmpty(); }));
+        QVERIFY(s.clickElementUntil(QStringLiteral("#twice"), [&] { return !_system.opened.isEmpty(); }));
         QTest::qWait(
             2500); // a fixed pause: the page's second launch comes 1.5 s after the click, and must not go through
         QCOMPARE(_system.opened, QList<QUrl>{QUrl(QStringLiteral("mailto:first@example.com"))});

@@ -23,17 +23,12 @@ const QByteArray kOpener =
     "<html><head><title>Opener</title><script>"
     "window.addEventListener('message', function(e){document.title='got:'+e.data});"
     "</script></head><body>"
-    "<a id='blank' href='/popup.html?quiet' target='_blank' "
-    "style='position:absolute;left:0;top:0;width:300px;height:100px;"
-    "display:block'>blank</a>"
-    "<a id='mail' href='mailto:someone@example.com' target='_blank' style='position:absolute;left:0;top:150px;"
-    "width:300px;height:100px;display:block'>mail</a>"
-    "<button id='open' onclick=\"window.popup=window.open('/popup.html','signin','width=400,height=300')\" "
-    "style='position:absolute;left:0;top:300px;width:300px;height:100px'>sign in</button>"
-    "<button id='download' onclick=\"var w=window.open('');w.location='/files/receipt.bin'\" "
-    "style='position:absolute;left:400px;top:300px;width:300px;height:100px'>download as</button>"
-    "<button id='keep' onclick=\"window.kept=window.open('')\" "
-    "style='position:absolute;left:400px;top:0;width:300px;height:100px'>empty</button></body></html>";
+    "<a id='blank' href='/popup.html?quiet' target='_blank' style='display:block'>blank</a>"
+    "<a id='mail' href='mailto:someone@example.com' target='_blank' style='display:block'>mail</a>"
+    "<button id='open' onclick=\"window.popup=window.open('/popup.html','signin','width=400,height=300')\">"
+    "sign in</button>"
+    "<button id='download' onclick=\"var w=window.open('');w.location='/files/receipt.bin'\">download as</button>"
+    "<button id='keep' onclick=\"window.kept=window.open('')\">empty</button></body></html>";
 const QByteArray kPopup = "<html><head><title>Popup</title><script>"
                           "if (!location.search && window.opener) window.opener.postMessage('hello', '*');"
                           "</script></head><body>popup</body></html>";
@@ -65,7 +60,7 @@ private Q_SLOTS:
         testing::ScreenWindow s(_server->url(QStringLiteral("/opener.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Opener")));
         // Opened in answer to the user's click, as a sign-in button does.
-        QVERIFY(s.clickUntil(QPoint(50, 350), [&] { return s.page()->title() == u"got:hello"; }));
+        QVERIFY(s.clickElementUntil(QStringLiteral("#open"), [&] { return s.page()->title() == u"got:hello"; }));
         QTRY_COMPARE(webWindows().size(), 1);
         platform::WebWindow *popup = webWindows().first();
         QVERIFY(popup->isVisible());
@@ -106,7 +101,8 @@ private Q_SLOTS:
     {
         testing::ScreenWindow s(_server->url(QStringLiteral("/opener.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Opener")));
-        QVERIFY(s.clickUntil(QPoint(450, 350), [&] { return s.message().startsWith(u"Downloaded receipt"); }));
+        QVERIFY(s.clickElementUntil(QStringLiteral("#download"),
+                                    [&] { return s.message().startsWith(u"Downloaded receipt"); }));
         QTRY_COMPARE(webWindows().size(), 0);
     }
 
@@ -116,7 +112,7 @@ private Q_SLOTS:
         {
             testing::ScreenWindow s(_server->url(QStringLiteral("/opener.html")));
             QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Opener")));
-            QVERIFY(s.clickUntil(QPoint(450, 50), [] { return webWindows().size() == 1; }));
+            QVERIFY(s.clickElementUntil(QStringLiteral("#keep"), [] { return webWindows().size() == 1; }));
             unused = webWindows().first();
             QVERIFY(!unused->isVisible());
         }
@@ -127,7 +123,7 @@ private Q_SLOTS:
     {
         testing::ScreenWindow s(_server->url(QStringLiteral("/opener.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Opener")));
-        s.clickAt(QPoint(50, 50));
+        QVERIFY(s.clickElement(QStringLiteral("#blank")));
         QTRY_COMPARE(webWindows().size(), 1);
         QTRY_COMPARE(webWindows().first()->windowTitle(), QStringLiteral("Popup"));
         QCOMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Opener"))); // the screen stays
@@ -138,7 +134,7 @@ private Q_SLOTS:
         testing::ScreenWindow s(_server->url(QStringLiteral("/opener.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Opener")));
         testing::CapturedOutput output(stdout);
-        s.clickAt(QPoint(50, 200)); // on the mail link with a new-window target
+        QVERIFY(s.clickElement(QStringLiteral("#mail"))); // a new-window target
         QTRY_COMPARE(_system.opened, QList<QUrl>{QUrl(QStringLiteral("mailto:someone@example.com"))});
         QTest::qWait(300); // a fixed pause: no window must be shown meanwhile
         for (platform::WebWindow *window : webWindows()) {
@@ -198,11 +194,10 @@ private Q_SLOTS:
                          "</script></head><body style='margin:0'>"
                          "<a href='" +
                              news.toEncoded() +
-                             "' target='_blank' style='position:absolute;left:0;top:0;"
-                             "width:300px;height:100px;display:block'>news</a>"
-                             "<button onclick=\"window.open('" +
+                             "' target='_blank' id='news' style='display:block'>news</a>"
+                             "<button id='signIn' onclick=\"window.open('" +
                              other.url(QStringLiteral("/signin.html")).toEncoded() +
-                             "')\" style='position:absolute;left:0;top:200px;width:300px;height:100px'>sign in</button>"
+                             "')\">sign in</button>"
                              "</body></html>");
         testing::OperatingSystemHandler browser;
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "openUrl");
@@ -211,14 +206,14 @@ private Q_SLOTS:
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Links")));
 
         testing::CapturedLog log;
-        QVERIFY(s.clickUntil(QPoint(50, 50), [&] { return !browser.opened.isEmpty(); }));
+        QVERIFY(s.clickElementUntil(QStringLiteral("#news"), [&] { return !browser.opened.isEmpty(); }));
         QCOMPARE(browser.opened, QList<QUrl>{news});
         QTRY_VERIFY(webWindows().isEmpty()); // none shown, none left
         const QByteArray line = "opened in browser: " + news.toEncoded() + '\n';
         QVERIFY(log.text().contains(line));
         QCOMPARE(other.requests().count(QStringLiteral("/news.html")), 0);
 
-        QVERIFY(s.clickUntil(QPoint(50, 250), [&] { return s.page()->title() == u"got:signed in"; }));
+        QVERIFY(s.clickElementUntil(QStringLiteral("#signIn"), [&] { return s.page()->title() == u"got:signed in"; }));
         QTRY_VERIFY(webWindows().isEmpty() || !webWindows().first()->isVisible()); // it closed itself
         QCOMPARE(browser.opened.size(), 1);
     }

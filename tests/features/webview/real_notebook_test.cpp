@@ -5,6 +5,7 @@
 #include "platform/web_window/origin_line.h"
 #include "support/loopback.h"
 #include "support/operating_system_handler.h"
+#include "support/page_input.h"
 #include "support/program_windows.h"
 #include "support/screen_window.h"
 #include "support/test_platform.h"
@@ -69,26 +70,6 @@ private:
     QProcess _process;
 };
 
-/// The centre of the element that `selector` finds in the page, once it is there and drawn
-/// (waited for up to `waitMs`).
-std::optional<QPoint> centreOf(const testing::ScreenWindow &s, const QString &selector, int waitMs = 10'000)
-{
-    const QString script = QStringLiteral("(function(){var e=document.querySelector('%1');"
-                                          "if(!e||!e.offsetParent)return '';var r=e.getBoundingClientRect();"
-                                          "return Math.round(r.left+r.width/2)+','+Math.round(r.top+r.height/2);})()")
-                               .arg(selector);
-    for (int waited = 0;; waited += 100) {
-        const QStringList centre = s.evaluate(script).split(u',');
-        if (centre.size() == 2) {
-            return QPoint(centre[0].toInt(), centre[1].toInt());
-        }
-        if (waited >= waitMs) {
-            return std::nullopt;
-        }
-        QTest::qWait(100);
-    }
-}
-
 /// The shown web window whose page is a notebook, if any.
 platform::WebWindow *notebookWindow()
 {
@@ -124,11 +105,12 @@ private Q_SLOTS:
         testing::ScreenWindow s(server.url(QStringLiteral("/tree")));
         s.window.resize(1024, 700);
         QTRY_VERIFY_WITH_TIMEOUT(s.screen->currentTitle().value_or(QString()).contains(u"Home"), 20'000);
-        const std::optional<QPoint> newButton = centreOf(s, QStringLiteral("#new-dropdown-button"));
-        QVERIFY(newButton);
+        const QString newButton = QStringLiteral("#new-dropdown-button");
+        QVERIFY(testing::elementCentre(s.view(), newButton, 10'000)); // drawn once the page's scripts have run
         const QString kernelEntry = QStringLiteral("#new-menu li[id^=kernel-] a");
-        QVERIFY(s.clickUntil(*newButton, [&] { return centreOf(s, kernelEntry, 0).has_value(); }));
-        s.clickAt(*centreOf(s, kernelEntry));
+        QVERIFY(s.clickElementUntil(newButton,
+                                    [&] { return testing::elementCentre(s.view(), kernelEntry, 0).has_value(); }));
+        QVERIFY(s.clickElement(kernelEntry));
 
         QTRY_VERIFY_WITH_TIMEOUT(notebookWindow() != nullptr, 20'000);
         platform::WebWindow *window = notebookWindow();

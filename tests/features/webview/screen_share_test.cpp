@@ -20,7 +20,7 @@ namespace {
 QByteArray sharingPage()
 {
     return "<html><head><title>Meeting</title></head><body style='margin:0'>"
-           "<button id='share' style='position:absolute;left:0;top:0;width:300px;height:100px'>share</button>"
+           "<button id='share' style='width:300px;height:100px'>share</button>"
            "<script>window.log=[];var track=null;function note(t){log.push(t);document.title=t;}"
            "document.getElementById('share').onclick=function(){"
            "navigator.mediaDevices.getDisplayMedia({video:true}).then(function(s){track=s.getVideoTracks()[0];"
@@ -54,7 +54,7 @@ private:
         for (int waited = 0; waited < 5000 && s.page()->title() != u"asking"; waited += 50) {
             QTest::qWait(50);
         }
-        return s.clickUntil(QPoint(50, 50), [&] { return chooser(s) != nullptr; });
+        return s.clickElementUntil(QStringLiteral("#share"), [&] { return chooser(s) != nullptr; });
     }
 
     /// Chooses the first screen with real clicks: its row in the list, then "Share".
@@ -149,8 +149,7 @@ private Q_SLOTS:
         QFETCH(QString, copy);
         testing::FixtureServer server;
         server.addPage(QStringLiteral("/meeting.html"),
-                       sharingPage().replace("</body>", "<iframe srcdoc='<p>notes</p>' "
-                                                        "style='position:absolute;top:300px'></iframe></body>"));
+                       sharingPage().replace("</body>", "<iframe srcdoc='<p>notes</p>'></iframe></body>"));
         testing::ScreenWindow s(server.url(QStringLiteral("/meeting.html")));
         QTRY_COMPARE(s.page()->title(), QStringLiteral("Meeting"));
         QVERIFY(askToShare(s));
@@ -234,11 +233,12 @@ private Q_SLOTS:
                      "<html><head><title>Page</title><script>addEventListener('message',e=>{document.title=e.data})"
                      "</script></head><body style='margin:0'><iframe allow='display-capture' src='" +
                          other.url(QStringLiteral("/frame.html")).toString().toUtf8() +
-                         "' style='position:absolute;left:0;top:0;width:400px;height:200px;border:0'></iframe>"
+                         "' style='width:300px;height:100px;border:0'></iframe>"
                          "</body></html>");
         testing::ScreenWindow s(site.url(QStringLiteral("/page.html")));
         QTRY_COMPARE(s.page()->title(), QStringLiteral("Page"));
-        QVERIFY(s.clickUntil(QPoint(50, 50), [&] { return s.page()->title() != u"Page"; }));
+        // The frame is its button's size: a click on the frame is a click on the button.
+        QVERIFY(s.clickElementUntil(QStringLiteral("iframe"), [&] { return s.page()->title() != u"Page"; }));
         QTRY_COMPARE(s.page()->title(), QStringLiteral("refused NotAllowedError"));
         QVERIFY(!chooser(s));
         QVERIFY(!sharingBar(s));

@@ -33,12 +33,9 @@ using testing::ScreenWindow;
 namespace {
 
 const QByteArray kPageA = "<html><head><title>Page A</title></head><body>"
-                          "<a id='mail' href='mailto:someone@example.com' style='position:absolute;left:0;top:160px;"
-                          "width:200px;height:100px;display:block'>mail</a> "
-                          "<a id='b' href='/b.html' style='position:absolute;left:0;top:40px;"
-                          "width:200px;height:100px;display:block'>b</a> "
-                          "<a id='app' href='myapp://open/item?id=7' style='position:absolute;left:0;top:280px;"
-                          "width:200px;height:100px;display:block'>app</a> "
+                          "<a id='mail' href='mailto:someone@example.com'>mail</a> "
+                          "<a id='b' href='/b.html'>b</a> "
+                          "<a id='app' href='myapp://open/item?id=7'>app</a> "
                           "<a id='file' href='file:///etc/hostname'>file</a></body></html>";
 const QByteArray kPageB = "<html><head><title>Page B</title></head><body>B</body></html>";
 const QByteArray kFramePage = "<html><head><title>Frame</title></head><body>"
@@ -150,14 +147,13 @@ private Q_SLOTS:
 
     void encodedMailLinkReachesTheOperatingSystemAsWritten()
     {
-        _server->addPage(
-            QStringLiteral("/mail.html"),
-            "<html><head><title>Mail</title></head><body><a href='mailto:team@example.com?subject=Hello%20World' "
-            "style='position:absolute;left:0;top:0;width:300px;height:100px;display:block'>mail</a></body></html>");
+        _server->addPage(QStringLiteral("/mail.html"), "<html><head><title>Mail</title></head><body><a id='mail' "
+                                                       "href='mailto:team@example.com?subject=Hello%20World'>"
+                                                       "mail</a></body></html>");
         ScreenWindow s(_server->url(QStringLiteral("/mail.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Mail")));
         testing::CapturedOutput output(stdout);
-        QVERIFY(s.clickUntil(QPoint(50, 50), [&] { return !_system.opened.isEmpty(); }));
+        QVERIFY(s.clickElementUntil(QStringLiteral("#mail"), [&] { return !_system.opened.isEmpty(); }));
         const QString written = QStringLiteral("mailto:team@example.com?subject=Hello%20World");
         QCOMPARE(platform::addressText(_system.opened.first()), written);
         QTRY_COMPARE(QString::fromUtf8(output.peek()), u"uri: " + written + u"\nlaunchUrl: " + written + u"\n");
@@ -183,7 +179,7 @@ private Q_SLOTS:
         ScreenWindow s(_server->url(QStringLiteral("/a.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page A")));
         testing::CapturedOutput output(stdout);
-        s.clickAt(QPoint(50, 200)); // on the mail link
+        QVERIFY(s.clickElement(QStringLiteral("#mail")));
         const QUrl mail(QStringLiteral("mailto:someone@example.com"));
         QTRY_COMPARE(_system.opened, QList<QUrl>{mail});
         QTRY_COMPARE(QString::fromUtf8(output.peek()),
@@ -203,7 +199,7 @@ private Q_SLOTS:
         const auto question = [&] { return s.window.findChild<platform::QuestionBar *>(); };
 
         // Cancelled: nothing is launched.
-        QVERIFY(s.clickUntil(QPoint(50, 320), [&] { return question() != nullptr; }));
+        QVERIFY(s.clickElementUntil(QStringLiteral("#app"), [&] { return question() != nullptr; }));
         QCOMPARE(question()->text(),
                  QStringLiteral("Open this link with another application? The page wants to open a \"myapp:\" link."));
         QTest::qWait(200); // a fixed pause: nothing must be launched meanwhile
@@ -214,11 +210,11 @@ private Q_SLOTS:
         QVERIFY(_system.opened.isEmpty());
 
         // Opened, always for this site: the next link goes without a question.
-        QVERIFY(s.clickUntil(QPoint(50, 320), [&] { return question() != nullptr; }));
+        QVERIFY(s.clickElementUntil(QStringLiteral("#app"), [&] { return question() != nullptr; }));
         question()->findChild<QCheckBox *>(QStringLiteral("questionCheckBox"))->setChecked(true);
         s.clickWidget(QStringLiteral("externalApplicationOpen"));
         QTRY_COMPARE(_system.opened, QList<QUrl>{app});
-        QVERIFY(s.clickUntil(QPoint(50, 320), [&] { return _system.opened.size() == 2; }));
+        QVERIFY(s.clickElementUntil(QStringLiteral("#app"), [&] { return _system.opened.size() == 2; }));
         QVERIFY(question() == nullptr);
         QCOMPARE(s.page()->url(), _server->url(QStringLiteral("/a.html")));
 
@@ -227,7 +223,7 @@ private Q_SLOTS:
         otherPort.addPage(QStringLiteral("/a.html"), kPageA);
         s.page()->load(otherPort.url(QStringLiteral("/a.html")));
         QTRY_COMPARE(s.page()->url(), otherPort.url(QStringLiteral("/a.html")));
-        QVERIFY(s.clickUntil(QPoint(50, 320), [&] { return question() != nullptr; }));
+        QVERIFY(s.clickElementUntil(QStringLiteral("#app"), [&] { return question() != nullptr; }));
         QCOMPARE(_system.opened.size(), 2);
     }
 
@@ -263,7 +259,7 @@ private Q_SLOTS:
         elsewhere.addPage(QStringLiteral("/landing.html"),
                           "<html><head><title>(9) Landing</title></head><body>landing</body></html>");
         const QUrl landing = elsewhere.url(QStringLiteral("/landing.html"));
-        _server->addRedirect(QStringLiteral("/b.html"), landing); // the link at (50, 80) of page A
+        _server->addRedirect(QStringLiteral("/b.html"), landing); // link b of page A
         const QUrl a = _server->url(QStringLiteral("/a.html"));
         ScreenWindow s("{\"design\": {\"show_app_header\": true}, \"nav_bottom_bar\": {\"enable_bottom_bar\": true, "
                        "\"menu\": [{\"name\": \"Home\", \"is_default\": true, \"link\": \"" +
@@ -271,7 +267,7 @@ private Q_SLOTS:
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page A")));
 
         testing::CapturedOutput output(stdout);
-        s.clickAt(QPoint(50, 80));
+        QVERIFY(s.clickElement(QStringLiteral("#b")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("(9) Landing")));
         QCOMPARE(s.screen->currentUrl(), landing.toString());
         QCOMPARE(s.screen->pageHistory().entries().last().toString(), landing.toString());
@@ -316,7 +312,7 @@ private Q_SLOTS:
         const QUrl b = _server->url(QStringLiteral("/b.html"));
         ScreenWindow s(a);
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page A")));
-        s.clickAt(QPoint(50, 80)); // on link b
+        QVERIFY(s.clickElement(QStringLiteral("#b")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page B")));
 
         testing::CapturedOutput output(stdout);

@@ -42,12 +42,10 @@ namespace {
 
 const QByteArray kPage =
     "<html><head><title>Files</title></head><body>"
-    "<a id='report' href='/files/report.bin' style='display:block;position:absolute;left:0;top:0;"
-    "width:300px;height:100px'>report</a>"
-    "<a id='stalled' href='/files/stalled.bin' style='display:block;margin-top:120px'>stalled</a>"
+    "<a id='report' href='/files/report.bin' style='display:block'>report</a>"
+    "<a id='stalled' href='/files/stalled.bin' style='display:block'>stalled</a>"
     "<a id='dropped' href='/files/dropped.bin'>dropped</a>"
-    "<a id='inNewWindow' href='/files/report.bin' target='_blank' style='display:block;position:absolute;"
-    "left:0;top:200px;width:300px;height:100px'>new window</a>"
+    "<a id='inNewWindow' href='/files/report.bin' target='_blank' style='display:block'>new window</a>"
     "<script>"
     "function saveBlob(){var a=document.createElement('a');"
     "a.href=URL.createObjectURL(new Blob(['made in the page'],{type:'text/plain'}));"
@@ -282,7 +280,8 @@ private Q_SLOTS:
     {
         testing::ScreenWindow s(_server->url(QStringLiteral("/files.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Files")));
-        QVERIFY(s.clickUntil(QPoint(50, 50), [&] { return s.message() == u"Downloaded report.bin"; }));
+        QVERIFY(
+            s.clickElementUntil(QStringLiteral("#report"), [&] { return s.message() == u"Downloaded report.bin"; }));
         QCOMPARE(fileContents(QDir(downloadFolder()).filePath(QStringLiteral("report.bin"))), reportBytes());
         QVERIFY(s.window.findChild<platform::QuestionBar *>() == nullptr);
     }
@@ -394,7 +393,8 @@ private Q_SLOTS:
     {
         testing::ScreenWindow s(_server->url(QStringLiteral("/files.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Files")));
-        QVERIFY(s.clickUntil(QPoint(50, 250), [&] { return s.message() == u"Downloaded report.bin"; }));
+        QVERIFY(s.clickElementUntil(QStringLiteral("#inNewWindow"),
+                                    [&] { return s.message() == u"Downloaded report.bin"; }));
         QTRY_VERIFY([] {
             for (QWidget *widget : QApplication::topLevelWidgets()) {
                 if (qobject_cast<platform::WebWindow *>(widget) && widget->isVisible()) {

@@ -3,6 +3,7 @@
 
 #include "platform/notifications/app_badge.h"
 #include "platform/notifications/desktop_notifications.h"
+#include "support/fake_bus_service.h"
 #include "support/fixture_server.h"
 #include "support/private_session_bus.h"
 #include "support/screen_window.h"
@@ -149,16 +150,22 @@ private Q_SLOTS:
         QGuiApplication::setDesktopFileName(QStringLiteral("org.siteshell.NotificationsTest")); // as the program's own
     }
 
-    void cleanup() { platform::DesktopNotifications::setSiteOrigin(nullptr); }
+    // What a test gave the presenter points into that test: none of it stays for the next one.
+    void cleanup()
+    {
+        platform::DesktopNotifications::setSiteOrigin(nullptr);
+        platform::DesktopNotifications::setWindowToFront(nullptr);
+        platform::DesktopNotifications::setTrayIcon(nullptr);
+    }
 
     void notificationsReachTheDesktopAndComeBack()
     {
-        QDBusConnection bus =
-            QDBusConnection::connectToBus(testing::testSessionBus().address(), QStringLiteral("fake-notifications"));
+        testing::BusConnection bus(testing::testSessionBus().address(), QStringLiteral("fake-notifications"));
         FakeNotificationServer server;
-        QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
-                                   QDBusConnection::ExportAllSlots));
-        QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        const testing::FakeBusService service(bus.connection(), QStringLiteral("org.freedesktop.Notifications"),
+                                              QStringLiteral("/org/freedesktop/Notifications"), &server,
+                                              QDBusConnection::ExportAllSlots);
+        QVERIFY(service.isRegistered());
         int broughtToFront = 0;
         platform::DesktopNotifications::setWindowToFront([&] { ++broughtToFront; });
 
@@ -189,7 +196,7 @@ private Q_SLOTS:
                                                         QStringLiteral("org.freedesktop.Notifications"),
                                                         QStringLiteral("ActionInvoked"));
         click << 101u << QStringLiteral("default");
-        bus.send(click);
+        bus.connection().send(click);
         QTRY_COMPARE(s.page()->title(), QStringLiteral("clicked: Delivered"));
         QCOMPARE(broughtToFront, 1);
 
@@ -205,12 +212,8 @@ private Q_SLOTS:
                                                          QStringLiteral("org.freedesktop.Notifications"),
                                                          QStringLiteral("NotificationClosed"));
         closed << 103u << 2u;
-        bus.send(closed);
+        bus.connection().send(closed);
         QTRY_COMPARE(s.page()->title(), QStringLiteral("closed: Returned"));
-
-        bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
-        bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("fake-notifications"));
     }
 
     // A page that shows notification after notification leaves no more icon files than it has
@@ -218,12 +221,12 @@ private Q_SLOTS:
     // of the closed ones.
     void iconFilesLiveAsLongAsTheirNotifications()
     {
-        QDBusConnection bus = QDBusConnection::connectToBus(testing::testSessionBus().address(),
-                                                            QStringLiteral("fake-notifications-burst"));
+        testing::BusConnection bus(testing::testSessionBus().address(), QStringLiteral("fake-notifications-burst"));
         FakeNotificationServer server;
-        QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
-                                   QDBusConnection::ExportAllSlots));
-        QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        const testing::FakeBusService service(bus.connection(), QStringLiteral("org.freedesktop.Notifications"),
+                                              QStringLiteral("/org/freedesktop/Notifications"), &server,
+                                              QDBusConnection::ExportAllSlots);
+        QVERIFY(service.isRegistered());
 
         testing::FixtureServer site;
         site.addPage(QStringLiteral("/burst.html"), kBurstPage);
@@ -293,28 +296,24 @@ private Q_SLOTS:
                                                              QStringLiteral("org.freedesktop.Notifications"),
                                                              QStringLiteral("NotificationClosed"));
             closed << id << 2u;
-            bus.send(closed);
+            bus.connection().send(closed);
         }
         server.open.clear();
         QTRY_COMPARE(presenter->shownCount(), 0);
         QCOMPARE(iconFiles(), 0);
         QTRY_COMPARE(presenter->children().size(), children); // the closed notifications are deleted
-
-        bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
-        bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("fake-notifications-burst"));
     }
 
     // A notification of another origin than the site's own says whose it is: the page could
     // write any site's name into its text.
     void aNotificationOfAnotherOriginNamesIt()
     {
-        QDBusConnection bus = QDBusConnection::connectToBus(testing::testSessionBus().address(),
-                                                            QStringLiteral("fake-notifications-other"));
+        testing::BusConnection bus(testing::testSessionBus().address(), QStringLiteral("fake-notifications-other"));
         FakeNotificationServer server;
-        QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
-                                   QDBusConnection::ExportAllSlots));
-        QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        const testing::FakeBusService service(bus.connection(), QStringLiteral("org.freedesktop.Notifications"),
+                                              QStringLiteral("/org/freedesktop/Notifications"), &server,
+                                              QDBusConnection::ExportAllSlots);
+        QVERIFY(service.isRegistered());
 
         testing::FixtureServer site;
         site.addPage(QStringLiteral("/shop.html"), kPage);
@@ -344,13 +343,9 @@ private Q_SLOTS:
                                                              QStringLiteral("org.freedesktop.Notifications"),
                                                              QStringLiteral("NotificationClosed"));
             closed << id << 2u;
-            bus.send(closed);
+            bus.connection().send(closed);
         }
         QTRY_COMPARE(presenter->shownCount(), 0);
-
-        bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
-        bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("fake-notifications-other"));
     }
 
     void theTextNamesAnotherOrigin_data()
@@ -429,7 +424,6 @@ private Q_SLOTS:
         QCOMPARE(presenter->shownCount(), 1);
         QTRY_COMPARE(s.evaluate(QStringLiteral("window.closedInTray")), QStringLiteral("4")); // the four earlier ones
         QCOMPARE(presenter->shownCount(), 1);
-        platform::DesktopNotifications::setTrayIcon(nullptr);
     }
 
     void iconFolderIsEmptiedWhenThePresenterIsInstalled()
@@ -448,11 +442,10 @@ private Q_SLOTS:
 
     void pageBadgeAndTitleCountReachTheLauncher()
     {
-        QDBusConnection bus =
-            QDBusConnection::connectToBus(testing::testSessionBus().address(), QStringLiteral("fake-dock"));
+        testing::BusConnection bus(testing::testSessionBus().address(), QStringLiteral("fake-dock"));
         LauncherEntryListener dock;
-        QVERIFY(bus.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
-                            QStringLiteral("Update"), &dock, SLOT(Update(QString, QVariantMap))));
+        QVERIFY(bus.connection().connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
+                                         QStringLiteral("Update"), &dock, SLOT(Update(QString, QVariantMap))));
         testing::FixtureServer site;
         site.addPage(QStringLiteral("/mail.html"), "<html><head><title>Inbox</title></head><body>mail</body></html>");
         site.addPage(QStringLiteral("/counted.html"),
@@ -492,17 +485,15 @@ private Q_SLOTS:
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("(9) Landing")));
         QTRY_COMPARE(dock.updates.size(), 5);
         QCOMPARE(dock.updates.last().value(QStringLiteral("count-visible")).toBool(), false);
-        QDBusConnection::disconnectFromBus(QStringLiteral("fake-dock"));
     }
 
     // A page that counts in a loop reaches the dock a few times a second, ending with its last count.
     void aPageCountingInALoopReachesTheDockAFewTimes()
     {
-        QDBusConnection bus =
-            QDBusConnection::connectToBus(testing::testSessionBus().address(), QStringLiteral("fake-dock-loop"));
+        testing::BusConnection bus(testing::testSessionBus().address(), QStringLiteral("fake-dock-loop"));
         LauncherEntryListener dock;
-        QVERIFY(bus.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
-                            QStringLiteral("Update"), &dock, SLOT(Update(QString, QVariantMap))));
+        QVERIFY(bus.connection().connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
+                                         QStringLiteral("Update"), &dock, SLOT(Update(QString, QVariantMap))));
         testing::FixtureServer site;
         site.addPage(QStringLiteral("/mail.html"), "<html><head><title>Inbox</title></head><body>mail</body></html>");
         testing::ScreenWindow s(site.url(QStringLiteral("/mail.html")));
@@ -517,7 +508,6 @@ private Q_SLOTS:
         QCOMPARE(dock.updates.last().value(QStringLiteral("count")).toLongLong(), 200);
         // 200 changes over about a second: a handful of updates, not one for each change.
         QVERIFY2(dock.updates.size() <= 10, qPrintable(QString::number(dock.updates.size())));
-        QDBusConnection::disconnectFromBus(QStringLiteral("fake-dock-loop"));
     }
 
     void countInTheTitle_data()

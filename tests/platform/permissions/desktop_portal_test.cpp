@@ -2,6 +2,7 @@
 
 #include "platform/permissions/runtime_permissions.h"
 #include "support/await.h"
+#include "support/fake_bus_service.h"
 #include "support/private_session_bus.h"
 
 #include <QDBusAbstractAdaptor>
@@ -111,13 +112,14 @@ private Q_SLOTS:
     {
         QFETCH(uint, answer);
         QFETCH(PermissionStatus, status);
-        QDBusConnection bus = QDBusConnection::connectToBus(_bus.address(), QStringLiteral("fake-portal"));
-        FakePortal portal(bus);
+        siteshell::testing::BusConnection bus(_bus.address(), QStringLiteral("fake-portal"));
+        FakePortal portal(bus.connection());
         new CameraInterface(&portal);
         new LocationInterface(&portal);
         portal.answer = answer;
-        QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal));
-        QVERIFY(bus.registerService(kService));
+        const siteshell::testing::FakeBusService onTheBus(bus.connection(), kService,
+                                                          QStringLiteral("/org/freedesktop/portal/desktop"), &portal);
+        QVERIFY(onTheBus.isRegistered());
 
         DesktopRuntimePermissions service;
         QCOMPARE(siteshell::testing::await(service.request(RuntimePermission::camera)), status);
@@ -125,10 +127,6 @@ private Q_SLOTS:
         // The portal has no microphone interface: the desktop does not restrict it.
         QCOMPARE(siteshell::testing::await(service.request(RuntimePermission::microphone)), PermissionStatus::granted);
         QCOMPARE(portal.calls, QStringList({"camera", "location"}));
-
-        bus.unregisterService(kService);
-        bus.unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("fake-portal"));
     }
 
 private:

@@ -10,6 +10,7 @@
 #include "platform/tray/program_tray.h"
 #include "platform/web_view/site_data.h"
 #include "support/await.h"
+#include "support/fake_bus_service.h"
 #include "support/private_session_bus.h"
 #include "support/test_platform.h"
 
@@ -101,19 +102,20 @@ class TrayHostThread : public QThread {
 public:
     explicit TrayHostThread(QString address) : _address(std::move(address)) {}
     QSemaphore ready;
+    /// Whether the watcher was on the bus once `ready` was released.
+    bool registered = false;
 
 protected:
     void run() override
     {
-        QDBusConnection bus = QDBusConnection::connectToBus(_address, QStringLiteral("fake-tray-host"));
+        testing::BusConnection bus(_address, QStringLiteral("fake-tray-host"));
         FakeStatusNotifierWatcher watcher;
-        bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
-                           QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties);
-        bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher"));
+        const testing::FakeBusService service(bus.connection(), QStringLiteral("org.kde.StatusNotifierWatcher"),
+                                              QStringLiteral("/StatusNotifierWatcher"), &watcher,
+                                              QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties);
+        registered = service.isRegistered();
         ready.release();
         exec();
-        bus.unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("fake-tray-host"));
     }
 
 private:
@@ -136,6 +138,7 @@ private Q_SLOTS:
         _host = std::make_unique<TrayHostThread>(testing::testSessionBus().address());
         _host->start();
         QVERIFY(_host->ready.tryAcquire(1, 10'000));
+        QVERIFY(_host->registered);
         _registry = std::make_unique<platform::ServiceRegistry>(QStringLiteral("linux"));
         testing::await(init(_registry.get()));
     }

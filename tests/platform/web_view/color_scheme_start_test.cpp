@@ -21,8 +21,8 @@ class ColorSchemeStartTest : public QObject {
 private Q_SLOTS:
     void theFirstPageSeesTheDesktopsDarkScheme()
     {
-        siteshell::testing::SettingsPortal portal;
-        QVERIFY2(portal.start(1), "the stand-in portal did not start");
+        siteshell::testing::SettingsPortal portal(1);
+        QVERIFY2(portal.isReady(), "the stand-in portal did not start");
         QCOMPARE(QGuiApplication::styleHints()->colorScheme(), Qt::ColorScheme::Unknown);
         const QByteArray flagsBefore = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
 

@@ -14,6 +14,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <memory>
+
 using namespace siteshell::platform;
 using siteshell::testing::FixtureServer;
 
@@ -33,7 +35,13 @@ const QByteArray kSchemePage = "<!doctype html><title>scheme</title><script>"
 class ColorSchemeTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { QVERIFY2(_portal.start(0), "the stand-in portal did not start"); }
+    void initTestCase()
+    {
+        _portal = std::make_unique<siteshell::testing::SettingsPortal>(0);
+        QVERIFY2(_portal->isReady(), "the stand-in portal did not start");
+    }
+
+    void cleanupTestCase() { _portal.reset(); }
 
     void portalValues_data()
     {
@@ -100,18 +108,18 @@ private Q_SLOTS:
         page->load(server.url(QStringLiteral("/scheme.html")));
         QTRY_VERIFY_WITH_TIMEOUT(server.requests().contains(QStringLiteral("/seen/load-light")), 20'000);
 
-        QVERIFY(_portal.change("gtk-theme Adwaita-dark"));
+        QVERIFY(_portal->change("gtk-theme Adwaita-dark"));
         QTRY_COMPARE(QGuiApplication::styleHints()->colorScheme(), Qt::ColorScheme::Dark);
         QTRY_VERIFY_WITH_TIMEOUT(server.requests().contains(QStringLiteral("/seen/change-dark")), 10'000);
         QCOMPARE(siteshell::testing::pageValue(page, QStringLiteral("String(q.matches)")), QStringLiteral("true"));
 
-        QVERIFY(_portal.change("gtk-theme Adwaita"));
+        QVERIFY(_portal->change("gtk-theme Adwaita"));
         QTRY_VERIFY_WITH_TIMEOUT(server.requests().contains(QStringLiteral("/seen/change-light")), 10'000);
         QCOMPARE(siteshell::testing::pageValue(page, QStringLiteral("String(q.matches)")), QStringLiteral("false"));
     }
 
 private:
-    siteshell::testing::SettingsPortal _portal;
+    std::unique_ptr<siteshell::testing::SettingsPortal> _portal;
 };
 
 // Qt's own GNOME theme, which hears the portal's announcements, whatever desktop runs the test.

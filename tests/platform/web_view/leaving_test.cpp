@@ -28,16 +28,14 @@ const QByteArray kGuardedPage = "<html><head><title>Editor</title><script>"
                                 "function(e){e.preventDefault();e.returnValue='unsaved';return 'unsaved';});"
                                 "</script></head><body style='height:100%'>unsaved work</body></html>";
 const QByteArray kDialogLoopPage = "<html><head><title>Nagging</title></head><body>"
-                                   "<button onclick='for(;;){alert(\"again\")}' style='position:absolute;left:0;top:0;"
-                                   "width:300px;height:200px'>nag</button></body></html>";
+                                   "<button id='nag' onclick='for(;;){alert(\"again\")}'>nag</button></body></html>";
 /// An editor that objects to leaving only once the user has typed into it.
 const QByteArray kDraftPage =
     "<html><head><title>Draft</title><script>"
     "var edited = false;"
     "window.addEventListener('beforeunload', "
     "function(e){if(edited){e.preventDefault();e.returnValue='unsaved';}});"
-    "</script></head><body><textarea id='draft' oninput='edited=true;document.title=\"Edited\"'"
-    " style='position:absolute;left:0;top:0;width:400px;height:200px'></textarea>"
+    "</script></head><body><textarea id='draft' oninput='edited=true;document.title=\"Edited\"'></textarea>"
     "</body></html>";
 const QByteArray kPlainPage = "<html><head><title>Plain</title></head><body>plain</body></html>";
 
@@ -47,7 +45,7 @@ void touchPage(const testing::ScreenWindow &s)
 {
     bool touched = false;
     for (int attempt = 0; attempt < 20 && !touched; ++attempt) {
-        s.clickAt(QPoint(100, 100));
+        QVERIFY(s.clickElement(QStringLiteral("body")));
         touched = s.evaluate(QStringLiteral("navigator.userActivation.hasBeenActive")) == u"true";
         if (!touched) {
             QTest::qWait(100);
@@ -61,7 +59,7 @@ void touchPage(const testing::ScreenWindow &s)
 void editPage(const testing::ScreenWindow &s)
 {
     for (int attempt = 0; attempt < 20 && s.page()->title() != u"Edited"; ++attempt) {
-        s.clickAt(QPoint(100, 100));
+        QVERIFY(s.clickElement(QStringLiteral("#draft")));
         QTest::keyClick(s.renderer(), Qt::Key_A);
         for (int waited = 0; waited < 500 && s.page()->title() != u"Edited"; waited += 50) {
             QTest::qWait(50);
@@ -131,7 +129,7 @@ private Q_SLOTS:
                 s.window.close();
             }
         });
-        s.clickAt(QPoint(50, 50));
+        QVERIFY(s.clickElement(QStringLiteral("#nag")));
         QTRY_VERIFY(shown > 0);
         QTRY_VERIFY_WITH_TIMEOUT(!s.window.isVisible(), platform::LeaveGuard::kNoAnswerMs);
         QCOMPARE(shown, 1); // no further dialog once the user wants out

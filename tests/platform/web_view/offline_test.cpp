@@ -48,6 +48,9 @@ platform::OfflineView *shownOfflineView(const testing::ScreenWindow &s)
 class OfflineTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A test's windows go with it, whatever became of its checks.
+    void cleanup() { qDeleteAll(testing::webWindows()); }
+
     void unreachableSiteShowsOurViewAndLoadsOnceItAnswers()
     {
         const quint16 port = testing::freePort();
@@ -130,14 +133,12 @@ private Q_SLOTS:
         testing::FixtureServer secure(testing::FixtureServer::Scheme::https);
         secure.addPage(QStringLiteral("/shop.html"), kPage);
         testing::FixtureServer site;
-        const auto button = [](const QUrl &target, int top) -> QByteArray {
-            return "<button onclick=\"window.open('" + target.toEncoded() +
-                   "')\" style='position:absolute;left:0;top:" + QByteArray::number(top) +
-                   "px;width:300px;height:100px'>open</button>";
+        const auto button = [](const QUrl &target, const QByteArray &id) -> QByteArray {
+            return "<button id='" + id + "' onclick=\"window.open('" + target.toEncoded() + "')\">open</button>";
         };
         site.addPage(QStringLiteral("/opener.html"),
-                     "<html><head><title>Opener</title></head><body>" + button(pageAt(port), 0) +
-                         button(secure.url(QStringLiteral("/shop.html")), 200) + "</body></html>");
+                     "<html><head><title>Opener</title></head><body>" + button(pageAt(port), "unanswered") +
+                         button(secure.url(QStringLiteral("/shop.html")), "untrusted") + "</body></html>");
         testing::ScreenWindow s(site.url(QStringLiteral("/opener.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Opener")));
         const auto shownInAWindow = [](const QUrl &page) -> platform::OfflineView * {
@@ -150,7 +151,8 @@ private Q_SLOTS:
             return nullptr;
         };
 
-        QVERIFY(s.clickUntil(QPoint(50, 50), [&] { return shownInAWindow(pageAt(port)) != nullptr; }));
+        QVERIFY(s.clickElementUntil(QStringLiteral("#unanswered"),
+                                    [&] { return shownInAWindow(pageAt(port)) != nullptr; }));
         QCOMPARE(shownInAWindow(pageAt(port))->sentence(), QStringLiteral("The site is not answering."));
         QCOMPARE(shownInAWindow(pageAt(port))->window()->windowTitle(), u"127.0.0.1:" + QString::number(port));
         QVERIFY(shownOfflineView(s) == nullptr); // the main window is not concerned
@@ -163,12 +165,11 @@ private Q_SLOTS:
         qDeleteAll(testing::webWindows());
 
         const QUrl refused = secure.url(QStringLiteral("/shop.html"));
-        QVERIFY(s.clickUntil(QPoint(50, 250), [&] { return shownInAWindow(refused) != nullptr; }));
+        QVERIFY(s.clickElementUntil(QStringLiteral("#untrusted"), [&] { return shownInAWindow(refused) != nullptr; }));
         QCOMPARE(shownInAWindow(refused)->sentence(),
                  QStringLiteral("The site's certificate is not trusted, so the connection to it is not safe."));
         QTest::qWait(2'500); // a fixed pause: not tried again by itself
         QVERIFY(secure.requests().isEmpty());
-        qDeleteAll(testing::webWindows());
     }
 
     void serversOwnErrorPageIsShownAsItIs()

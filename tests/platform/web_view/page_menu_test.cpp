@@ -7,6 +7,7 @@
 #include "support/file_contents.h"
 #include "support/fixture_server.h"
 #include "support/operating_system_handler.h"
+#include "support/page_input.h"
 #include "support/screen_window.h"
 #include "support/test_platform.h"
 #include "support/window_manager.h"
@@ -26,13 +27,12 @@ namespace {
 
 const QByteArray kPage =
     "<html><head><title>Catalogue</title></head><body style='margin:0'>"
-    "<a href='/target.html' style='position:absolute;left:0;top:0;width:200px;height:40px;display:block'>target</a>"
-    "<img src='/black.png' style='position:absolute;left:0;top:60px;width:100px;height:100px'>"
-    "<textarea id='area' spellcheck='true' style='position:absolute;left:0;top:200px;width:400px;height:80px;"
-    "font-size:24px'>speling</textarea>"
-    "<p style='position:absolute;left:0;top:320px'>Handmade ceramics from small workshops</p>"
-    "<a href='file:///etc/hostname' style='position:absolute;left:0;top:420px;width:200px;height:40px;display:block'>"
-    "local</a>"
+    "<a id='target' href='/target.html' style='display:block'>target</a>"
+    "<img id='image' src='/black.png' style='display:block;width:100px;height:100px'>"
+    "<textarea id='area' spellcheck='true' style='display:block;width:400px;height:80px;font-size:24px'>speling"
+    "</textarea>"
+    "<p>Handmade ceramics from small workshops</p>"
+    "<a id='local' href='file:///etc/hostname' style='display:block'>local</a>"
     "</body></html>";
 
 QStringList actionNames(const QMenu *menu)
@@ -70,7 +70,7 @@ private Q_SLOTS:
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Catalogue")));
         const QStringList general = {"viewSource", "inspect", "openLinkInNewTab", "openLinkInNewWindow", "savePage"};
 
-        QMenu *menu = rightClick(s, QPoint(50, 20));
+        QMenu *menu = rightClick(s, QStringLiteral("#target"));
         QVERIFY(menu);
         QCOMPARE(actionNames(menu), (QStringList{"openLink", "openLinkInBrowser", "copyLinkAddress", "saveLink"}));
         trigger(menu, "copyLinkAddress");
@@ -78,14 +78,14 @@ private Q_SLOTS:
 
         testing::OperatingSystemHandler browser;
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "openUrl");
-        menu = rightClick(s, QPoint(50, 20));
+        menu = rightClick(s, QStringLiteral("#target"));
         trigger(menu, "openLinkInBrowser");
         QTRY_COMPARE(browser.opened, QList<QUrl>{_server->url(QStringLiteral("/target.html"))});
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
 
         // A link that is no web address is never handed to the system from the menu, nor saved;
         // opening it is a click on it, which the routing refuses for a local file.
-        menu = rightClick(s, QPoint(50, 440));
+        menu = rightClick(s, QStringLiteral("#local"));
         QVERIFY(menu);
         QCOMPARE(actionNames(menu), (QStringList{"openLink", "copyLinkAddress"}));
         {
@@ -95,7 +95,7 @@ private Q_SLOTS:
             QCOMPARE(s.page()->url(), _server->url(QStringLiteral("/catalogue.html")));
         }
 
-        menu = rightClick(s, QPoint(50, 100));
+        menu = rightClick(s, QStringLiteral("#image"));
         QVERIFY(menu);
         QCOMPARE(actionNames(menu),
                  (QStringList{"copyImage", "saveImage", "copyImageAddress", "back", "forward", "reload", "print",
@@ -160,16 +160,17 @@ private Q_SLOTS:
         other.addPage(QStringLiteral("/frame.html"),
                       "<html><body style='margin:0'><a href=\"javascript:top.document.title='ran'\" "
                       "style='display:block;width:200px;height:60px'>run</a></body></html>");
+        // The frame is its link's size: a click on the frame is a click on the link.
         _server->addPage(QStringLiteral("/framed.html"),
                          "<html><head><title>Framed</title></head><body style='margin:0'><iframe src='" +
                              other.url(QStringLiteral("/frame.html")).toEncoded() +
-                             "' style='border:0;width:300px;height:100px'></iframe></body></html>");
+                             "' style='border:0;width:200px;height:60px'></iframe></body></html>");
         testing::ScreenWindow s(_server->url(QStringLiteral("/framed.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Framed")));
         QMenu *menu = nullptr;
         // The frame's link is there once the frame has loaded and been drawn.
         for (int attempt = 0; attempt < 20 && !(menu && actionNames(menu).contains(u"copyLinkAddress")); ++attempt) {
-            menu = rightClick(s, QPoint(50, 20));
+            menu = rightClick(s, QStringLiteral("iframe"));
         }
         QVERIFY(menu);
         QCOMPARE(actionNames(menu), (QStringList{"copyLinkAddress"}));
@@ -184,7 +185,7 @@ private Q_SLOTS:
         const QUrl b = _server->url(QStringLiteral("/target.html"));
         testing::ScreenWindow s(a);
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Catalogue")));
-        QVERIFY(s.clickUntil(QPoint(50, 20), [&] { return s.screen->currentTitle() == u"Target"; }));
+        QVERIFY(s.clickElementUntil(QStringLiteral("#target"), [&] { return s.screen->currentTitle() == u"Target"; }));
         testing::CapturedOutput output(stdout);
         QMenu *menu = rightClick(s, QPoint(600, 500));
         QVERIFY(menu);
@@ -201,13 +202,15 @@ private Q_SLOTS:
     {
         testing::ScreenWindow s(_server->url(QStringLiteral("/catalogue.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Catalogue")));
-        QVERIFY(s.clickUntil(QPoint(200, 240), [&] { return focusedId(s) == u"area"; }));
+        QVERIFY(s.clickElementUntil(QStringLiteral("#area"), [&] { return focusedId(s) == u"area"; }));
+        const std::optional<QRect> area = testing::elementArea(s.view(), QStringLiteral("#area"));
+        QVERIFY(area);
         QMenu *menu = nullptr;
         // The engine checks the field's words a moment after it has the focus.
         for (int attempt = 0;
              attempt < 20 && !(menu && menu->findChild<QAction *>(QStringLiteral("spellingSuggestion"))); ++attempt) {
             QTest::qWait(250);
-            menu = rightClick(s, QPoint(30, 218));
+            menu = rightClick(s, area->topLeft() + QPoint(30, 18)); // on its one word
         }
         QVERIFY(menu);
         QList<QAction *> suggestions;
@@ -330,6 +333,18 @@ private:
             }
         }
         return nullptr;
+    }
+
+    /// Right-clicks the middle of the element that `selector` finds, as rightClick() does.
+    static QMenu *rightClick(const testing::ScreenWindow &s, const QString &selector)
+    {
+        testing::waitForAFrameOf(s.page());
+        const std::optional<QPoint> centre = testing::elementCentre(s.view(), selector);
+        if (!centre) {
+            qWarning("No element shown for the selector %s", qPrintable(selector));
+            return nullptr;
+        }
+        return rightClick(s, *centre);
     }
 
     static void trigger(QMenu *menu, const char *name)
