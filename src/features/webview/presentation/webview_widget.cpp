@@ -9,6 +9,7 @@
 #include "features/webview/domain/home_address.h"
 #include "features/webview/domain/site_origins.h"
 #include "features/webview/domain/webview_bloc.h"
+#include "features/webview/presentation/web_view_area.h"
 #include "features/webview_header/domain/webview_header_bloc.h"
 #include "features/webview_header/presentation/webview_header_widget.h"
 #include "platform/async/detached.h"
@@ -29,34 +30,10 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace siteshell {
 namespace {
-
-/// The web view with its overlays stacked above it, each filling the area (the indicator centred).
-class WebViewArea final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QWidget::resizeEvent(event);
-        for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-            if (qobject_cast<PrivacyConsentBanner *>(child)) {
-                continue; // places its box itself
-            }
-            if (qobject_cast<platform::CircularProgressIndicator *>(child)) {
-                const QSize size = child->sizeHint();
-                child->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
-            } else {
-                child->setGeometry(rect());
-            }
-        }
-    }
-};
 
 QString textOf(const std::optional<QUrl> &url)
 {
@@ -96,8 +73,11 @@ WebviewWidget::WebviewWidget(std::shared_ptr<IPermissionsService> permissionsSer
     const std::shared_ptr<WebviewBloc> bloc = _webviewBloc();
     _lastBlocUrl = bloc->state().url;
     createWebView(bloc->state().url);
+    _webViewArea->addOverlay(_webView, OverlaySlot::fill);
+    _webViewArea->addOverlay(_loadingIndicator, OverlaySlot::centred);
     _loadingIndicator->raise();
     auto *banner = new PrivacyConsentBanner(_webViewArea); // the top layer; it decides itself whether it shows
+    _webViewArea->addOverlay(banner, OverlaySlot::placesItself);
     // The page leaves out what the banner and the "More" sheet hide: its frames repaint neither.
     platform::CoveredPage *coveredPage = platform::CoveredPage::of(_webView);
     coveredPage->addCover(banner, platform::CoverShape::roundedRectangle, PrivacyConsentBanner::kCornerRadius);
@@ -368,6 +348,7 @@ void WebviewWidget::showUnreachable(const QUrl &url, const QString &sentence, bo
 {
     if (!_offlineView) {
         _offlineView = new platform::OfflineView(_webViewArea);
+        _webViewArea->addOverlay(_offlineView, OverlaySlot::fill);
         connect(_offlineView, &platform::OfflineView::tryAgain, this, [this](const QUrl &page) {
             if (_controller) {
                 platform::startDetached(_controller->loadUrl(page));

@@ -22,6 +22,7 @@ namespace siteshell {
 class AppBottomNavigationBar;
 class AppHeaderWidget;
 class PopupMenuDrawer;
+class WebViewArea;
 class WebviewBloc;
 class WebviewHeaderBloc;
 
@@ -135,7 +136,7 @@ private:
     AppHeaderWidget *_header = nullptr;
     AppBottomNavigationBar *_bottomBar = nullptr;
     QPointer<PopupMenuDrawer> _drawer;
-    QWidget *_webViewArea = nullptr;
+    WebViewArea *_webViewArea = nullptr;
     QVBoxLayout *_contentColumn = nullptr;
     /// Made the first time the page leaves the site.
     QWidget *_outOfSiteLine = nullptr;
