@@ -9,6 +9,7 @@
 #include "features/webview/domain/home_address.h"
 #include "features/webview/domain/site_origins.h"
 #include "features/webview/domain/webview_bloc.h"
+#include "features/webview/presentation/page_requests_controller.h"
 #include "features/webview/presentation/web_view_area.h"
 #include "features/webview_header/domain/webview_header_bloc.h"
 #include "features/webview_header/presentation/webview_header_widget.h"
@@ -43,7 +44,7 @@ QString textOf(const std::optional<QUrl> &url)
 } // namespace
 
 WebviewWidget::WebviewWidget(std::shared_ptr<IPermissionsService> permissionsService, QWidget *parent)
-    : QWidget(parent), _permissionsService(std::move(permissionsService))
+    : QWidget(parent), _pageRequests(new PageRequestsController(std::move(permissionsService), this))
 {
     setObjectName(QStringLiteral("webviewScreen"));
     initState();
@@ -170,7 +171,7 @@ void WebviewWidget::createWebView(const std::optional<QUrl> &initialUrl)
     callbacks.onForwardRequested = [this] { platform::startDetached(_onForwardPressed()); };
     callbacks.onAppBadge = [this](platform::BadgeCount badge, const QUrl &pageUrl) {
         // The count is the site's: other origins' pages cannot set it.
-        if (isSiteOrigin(pageUrl, _siteOrigins)) {
+        if (_pageRequests->isSitePage(pageUrl)) {
             _pageBadge = badge;
             updateAppBadge();
         }
@@ -227,11 +228,12 @@ void WebviewWidget::onHeaderState()
         platform::reportUnhandledError(std::current_exception());
         return;
     }
-    _allowedPermissions = _presentation->permissions ? *_presentation->permissions : QList<AppPermission>();
-    _siteOrigins = siteOrigins(_headerBloc->state().config, homeAddress());
+    _pageRequests->setSiteRules(_presentation->permissions ? *_presentation->permissions : QList<AppPermission>(),
+                                siteOrigins(_headerBloc->state().config, homeAddress()));
     // The pages' reports of blocked pop-ups and of sign-in windows are taken from the site's own
     // top documents only, which the platform's page does not know.
-    platform::setSiteDocumentRule([origins = _siteOrigins](const QUrl &url) { return isSiteOrigin(url, origins); });
+    platform::setSiteDocumentRule(
+        [origins = _pageRequests->siteOrigins()](const QUrl &url) { return isSiteOrigin(url, origins); });
     const bool popupSwitch =
         _presentation->navPopupMenus && _presentation->navPopupMenus->enable_popup_menus.value_or(false);
     const bool headerSwitch = _presentation->design && _presentation->design->show_app_header.value_or(false);
@@ -289,7 +291,7 @@ void WebviewWidget::showWhetherThePageLeftTheSite()
     const QUrl page(_currentUrl);
     const bool headerShowsAddress = _showsHeader && _presentation && _presentation->design &&
                                     _presentation->design->show_website_domain.value_or(false);
-    const bool leftTheSite = !originKey(page).isEmpty() && !isSiteOrigin(page, _siteOrigins) && !headerShowsAddress &&
+    const bool leftTheSite = !originKey(page).isEmpty() && !_pageRequests->isSitePage(page) && !headerShowsAddress &&
                              !_isFullScreen && !(_offlineView && _offlineView->unreachableUrl());
     if (!leftTheSite) {
         if (_outOfSiteLine) {
@@ -379,11 +381,34 @@ QCoro::Task<> WebviewWidget::_onLoadStart(platform::WebViewController *controlle
         platform::printLine(line);
     }
     _currentUrl = url ? url->toString() : QString();
-    if (url && isSiteOrigin(url->url(), _siteOrigins)) {
+    if (url && _pageRequests->isSitePage(url->url())) {
         _lastSitePage = url->url();
     }
     redraw();
     co_await refreshTitle(controller);
+}
+
+QCoro::Task<platform::NavigationActionPolicy> WebviewWidget::_shouldOverrideUrlLoading(
+    platform::WebViewController *, platform::NavigationAction action)
+{
+    return _pageRequests->shouldOverrideUrlLoading(std::move(action));
+}
+
+QCoro::Task<platform::PermissionResponseAction> WebviewWidget::_onWebViewPermissionRequest(
+    platform::PermissionRequest request)
+{
+    return _pageRequests->onWebViewPermissionRequest(std::move(request));
+}
+
+QCoro::Task<platform::GeolocationPermissionShowPromptResponse> WebviewWidget::_onGeolocationPermissionsShowPrompt(
+    QUrl origin)
+{
+    return _pageRequests->onGeolocationPermissionsShowPrompt(std::move(origin));
+}
+
+const QList<AppPermission> &WebviewWidget::allowedPermissions() const
+{
+    return _pageRequests->allowedPermissions();
 }
 
 QCoro::Task<> WebviewWidget::refreshTitle(platform::WebViewController *controller)
@@ -400,7 +425,7 @@ void WebviewWidget::showTitle(std::optional<QString> title)
 {
     _currentTitle = std::move(title);
     if (build_settings::kBadgeFromTitle) {
-        _titleCount = _currentTitle && isSiteOrigin(QUrl(_currentUrl), _siteOrigins)
+        _titleCount = _currentTitle && _pageRequests->isSitePage(QUrl(_currentUrl))
                           ? platform::countInTitle(*_currentTitle)
                           : std::nullopt;
         updateAppBadge();

@@ -9,7 +9,6 @@
 #include "platform/web_view/web_view.h"
 
 #include <QPointer>
-#include <QSet>
 #include <QWidget>
 
 #include <memory>
@@ -21,6 +20,7 @@ namespace siteshell {
 
 class AppBottomNavigationBar;
 class AppHeaderWidget;
+class PageRequestsController;
 class PopupMenuDrawer;
 class WebViewArea;
 class WebviewBloc;
@@ -48,7 +48,7 @@ public:
     const QString &currentUrl() const { return _currentUrl; }
     const std::optional<QString> &currentTitle() const { return _currentTitle; }
     const PageHistory &pageHistory() const { return _history; }
-    const QList<AppPermission> &allowedPermissions() const { return _allowedPermissions; }
+    const QList<AppPermission> &allowedPermissions() const;
     /// The configuration as last mapped for the chrome; nothing before the first mapping.
     const std::shared_ptr<const PConfig> &presentation() const { return _presentation; }
     bool hasDrawer() const { return _hasDrawer; }
@@ -86,18 +86,6 @@ private:
     void showTitle(std::optional<QString> title);
     QCoro::Task<platform::PermissionResponseAction> _onWebViewPermissionRequest(platform::PermissionRequest request);
     QCoro::Task<platform::GeolocationPermissionShowPromptResponse> _onGeolocationPermissionsShowPrompt(QUrl origin);
-    /// For a page of another host than the site's: the user's answer (asked once, then
-    /// remembered), and the operating system's on top.
-    QCoro::Task<bool> askForAnotherHost(QUrl origin, QString feature);
-    /// Whether the operating system lets the program use what `feature` needs.
-    static QCoro::Task<bool> grantedByTheSystem(QString feature);
-    /// Hands `url`, another site's page that a link opens in a new window, to the user's browser.
-    static QCoro::Task<platform::NavigationActionPolicy> openInBrowser(QUrl url);
-    /// Hands `uri` to the operating system, with the console lines of link routing.
-    QCoro::Task<platform::NavigationActionPolicy> launchExternally(QUrl uri);
-    /// Whether the user lets `uri` go to another application (or said so before for `asking`,
-    /// the origin of the page that asks); asked in `window` (the screen's when it is null).
-    QCoro::Task<bool> confirmExternalApplication(QUrl uri, std::optional<QUrl> asking, QPointer<QWidget> window);
     void markLoaded();
     /// Shows or hides the line that says the page has left the site (when the header does not
     /// show the address), with the way back and the way to the browser.
@@ -117,10 +105,8 @@ private:
     QString _currentUrl;
     std::optional<QString> _currentTitle;
     PageHistory _history;
-    std::shared_ptr<IPermissionsService> _permissionsService;
-    QList<AppPermission> _allowedPermissions;
-    /// The origins whose pages are the site's own (the configuration's grants are for them).
-    QSet<QString> _siteOrigins;
+    /// Answers the page's navigations and permission requests.
+    PageRequestsController *_pageRequests = nullptr;
     /// The address of the last WebviewBloc state seen, to load only addresses that change.
     std::optional<QUrl> _lastBlocUrl;
 
