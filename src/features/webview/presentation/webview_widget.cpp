@@ -446,7 +446,7 @@ void WebviewWidget::updateAppBadge()
 QCoro::Task<> WebviewWidget::_onBackPressed()
 {
     const QPointer<WebviewWidget> self(this);
-    _history.setNavigatedBack();
+    _history.markBackOrForward();
     if (_controller && co_await _controller->canGoBack() && self) {
         platform::startDetached(_controller->goBack());
     }
@@ -455,7 +455,7 @@ QCoro::Task<> WebviewWidget::_onBackPressed()
 QCoro::Task<> WebviewWidget::_onForwardPressed()
 {
     const QPointer<WebviewWidget> self(this);
-    _history.setNavigatedBack();
+    _history.markBackOrForward();
     if (_controller && co_await _controller->canGoForward() && self) {
         platform::startDetached(_controller->goForward());
     }
