@@ -112,7 +112,7 @@ void WebviewWidget::addShortcuts()
     addShortcut(this, {QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence::Forward},
                 [this] { platform::startDetached(_onForwardPressed()); });
     addShortcut(this, {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)},
-                [this] { platform::startDetached(_onReloadPressed()); });
+                [this] { platform::startDetached(onReloadPressed()); });
     addShortcut(this, {QKeySequence(Qt::CTRL | Qt::Key_L)}, [this] { copyUrlToClipboard(this, _currentUrl); });
     addShortcut(this, {QKeySequence(Qt::Key_F11)},
                 [this] { window()->setWindowState(window()->windowState() ^ Qt::WindowFullScreen); });
@@ -271,7 +271,7 @@ void WebviewWidget::redraw()
         inputs.currentTitle = _currentTitle;
         inputs.onBackPressed = [this] { platform::startDetached(_onBackPressed()); };
         inputs.onForwardPressed = [this] { platform::startDetached(_onForwardPressed()); };
-        inputs.onReloadPressed = [this] { platform::startDetached(_onReloadPressed()); };
+        inputs.onReloadPressed = [this] { platform::startDetached(onReloadPressed()); };
         inputs.onMenuPressed = [this] { _frame->openEndDrawer(); };
         _header->setInputs(std::move(inputs));
     } else if (_showsHeader) {
@@ -461,7 +461,7 @@ QCoro::Task<> WebviewWidget::_onForwardPressed()
     }
 }
 
-QCoro::Task<> WebviewWidget::_onReloadPressed()
+QCoro::Task<> WebviewWidget::onReloadPressed()
 {
     if (_controller) {
         co_await _controller->reload();

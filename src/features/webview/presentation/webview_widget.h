@@ -58,10 +58,6 @@ public:
     /// can show without its layout changing under the page a moment later.
     bool isReadyToShow() const { return _chromeConfigured && _requestedAPage; }
 
-    QCoro::Task<> _onBackPressed();
-    QCoro::Task<> _onForwardPressed();
-    QCoro::Task<> _onReloadPressed();
-
 Q_SIGNALS:
     /// isReadyToShow() became true.
     void readyToShow();
@@ -78,6 +74,10 @@ private:
     void onHeaderState();
     void redraw();
 
+    /// The header's actions, also run by the browser's keys and the page's menu.
+    QCoro::Task<> _onBackPressed();
+    QCoro::Task<> _onForwardPressed();
+    QCoro::Task<> onReloadPressed();
     QCoro::Task<> _onLoadStart(platform::WebViewController *controller, std::optional<platform::WebUri> url);
     QCoro::Task<platform::NavigationActionPolicy> _shouldOverrideUrlLoading(platform::WebViewController *controller,
                                                                             platform::NavigationAction action);
