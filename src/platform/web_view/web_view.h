@@ -3,6 +3,9 @@
 // the callbacks that the screen handles, and a controller.
 
 #include "platform/notifications/app_badge.h"
+#include "platform/web_view/navigation_action.h"
+#include "platform/web_view/server_trust.h"
+#include "platform/web_view/web_resource_error.h"
 #include "platform/web_view/web_uri.h"
 
 #include <QCoro/QCoroTask>
