@@ -4,11 +4,11 @@
 #include "platform/web_view/intercepting_page.h"
 
 #include "platform/async/after_start_up.h"
+#include "platform/web_view/page_reports.h"
 #include "platform/web_view/screen_share.h"
 #include "platform/web_view/spell_check.h"
 #include "platform/web_view/user_input_watcher.h"
 #include "platform/web_view/web_auth_question.h"
-#include "platform/web_view/web_profile.h"
 
 #include <QPointer>
 #include <QWebEngineView>

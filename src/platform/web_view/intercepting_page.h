@@ -11,6 +11,8 @@
 
 #include <QWebEnginePage>
 
+class QWebEngineView;
+
 namespace siteshell::platform {
 
 class ScreenShare;

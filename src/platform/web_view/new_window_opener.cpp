@@ -5,6 +5,7 @@
 #include "platform/web_view/engine_terms.h"
 #include "platform/web_view/intercepting_page.h"
 #include "platform/web_view/navigation_gate.h"
+#include "platform/web_view/page_reports.h"
 #include "platform/web_view/web_profile.h"
 #include "platform/web_view/web_window_factory.h"
 

@@ -1,7 +1,7 @@
 #include "platform/web_view/page_activation.h"
 
 #include "platform/web_view/navigation_gate.h"
-#include "platform/web_view/web_profile.h"
+#include "platform/web_view/page_reports.h"
 
 #include <algorithm>
 #include <utility>

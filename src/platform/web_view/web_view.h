@@ -14,9 +14,6 @@
 #include <functional>
 #include <optional>
 
-class QWebEngineProfile;
-class QWebEngineView;
-
 namespace siteshell::platform {
 
 class WebViewController;
@@ -103,12 +100,5 @@ public:
 
 /// Installs the Qt WebEngine implementation as the active one.
 void registerWebViewPlatform();
-
-/// The program's persistent browser profile: named after the application and stored in the
-/// per-user application data folder, so that logins, cookies, storage and the cache survive a restart.
-QWebEngineProfile *persistentProfile();
-
-/// At exit: deletes every window that is left, with its pages, and then the profile.
-void releaseWebEngine();
 
 } // namespace siteshell::platform

@@ -25,8 +25,8 @@
 #include "platform/ui/text_button.h"
 #include "platform/ui/theme.h"
 #include "platform/web_view/offline_view.h"
+#include "platform/web_view/page_reports.h"
 #include "platform/web_view/unreachable_sentence.h"
-#include "platform/web_view/web_profile.h"
 #include "platform/web_window/origin_line.h"
 
 #include <QApplication>
