@@ -31,6 +31,31 @@ bool PageRequestsController::isSitePage(const QUrl &url) const
     return isSiteOrigin(url, _siteOrigins);
 }
 
+void PageRequestsController::onAppBadge(const platform::BadgeCount &badge, const QUrl &pageUrl)
+{
+    // The count is the site's: other origins' pages cannot set it.
+    if (isSitePage(pageUrl)) {
+        _pageBadge = badge;
+        updateAppBadge();
+    }
+}
+
+void PageRequestsController::onTitleShown(const std::optional<QString> &title, const QUrl &pageUrl)
+{
+    _titleCount = title && isSitePage(pageUrl) ? platform::countInTitle(*title) : std::nullopt;
+    updateAppBadge();
+}
+
+void PageRequestsController::updateAppBadge()
+{
+    const platform::BadgeCount badge = _pageBadge ? *_pageBadge : platform::BadgeCount{_titleCount, false};
+    // Nothing is sent while nothing changes (at start, no count means no desktop call at all).
+    if (badge != _shownBadge) {
+        _shownBadge = badge;
+        platform::showAppBadge(badge);
+    }
+}
+
 QCoro::Task<platform::PermissionResponseAction> PageRequestsController::onWebViewPermissionRequest(
     platform::PermissionRequest request)
 {

@@ -1,6 +1,6 @@
 #pragma once
 // What the screen answers its page: which navigations stay in the view and which go to the
-// operating system or the user's browser, and which devices a page may use.
+// operating system or the user's browser, which devices a page may use, and its badge.
 
 #include "features/config/domain/app_permission.h"
 #include "features/permissions/domain/i_permissions_service.h"
@@ -40,7 +40,16 @@ public:
     QCoro::Task<platform::PermissionResponseAction> onWebViewPermissionRequest(platform::PermissionRequest request);
     QCoro::Task<platform::GeolocationPermissionShowPromptResponse> onGeolocationPermissionsShowPrompt(QUrl origin);
 
+    /// The page at `pageUrl` set or cleared its badge; only the site's own pages can.
+    void onAppBadge(const platform::BadgeCount &badge, const QUrl &pageUrl);
+    /// The screen shows `title` for the page at `pageUrl`: a site's page's title may carry the
+    /// unread count.
+    void onTitleShown(const std::optional<QString> &title, const QUrl &pageUrl);
+
 private:
+    /// Shows the unread count: the page's own badge when it set one, else the count in its title.
+    void updateAppBadge();
+
     /// For a page of another host than the site's: the user's answer (asked once, then
     /// remembered), and the operating system's on top.
     QCoro::Task<bool> askForAnotherHost(QUrl origin, QString feature);
@@ -59,6 +68,9 @@ private:
     std::shared_ptr<IPermissionsService> _permissionsService;
     QList<AppPermission> _allowedPermissions;
     QSet<QString> _siteOrigins;
+    std::optional<platform::BadgeCount> _pageBadge;
+    std::optional<int> _titleCount;
+    platform::BadgeCount _shownBadge;
 };
 
 } // namespace siteshell

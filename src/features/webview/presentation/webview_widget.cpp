@@ -170,11 +170,7 @@ void WebviewWidget::createWebView(const std::optional<QUrl> &initialUrl)
     callbacks.onBackRequested = [this] { platform::startDetached(_onBackPressed()); };
     callbacks.onForwardRequested = [this] { platform::startDetached(_onForwardPressed()); };
     callbacks.onAppBadge = [this](platform::BadgeCount badge, const QUrl &pageUrl) {
-        // The count is the site's: other origins' pages cannot set it.
-        if (_pageRequests->isSitePage(pageUrl)) {
-            _pageBadge = badge;
-            updateAppBadge();
-        }
+        _pageRequests->onAppBadge(badge, pageUrl);
     };
     // The header and the badge follow a title that the page's script changes (a count of unread
     // mail, say), not only the title a page has when it has loaded.
@@ -425,22 +421,9 @@ void WebviewWidget::showTitle(std::optional<QString> title)
 {
     _currentTitle = std::move(title);
     if (build_settings::kBadgeFromTitle) {
-        _titleCount = _currentTitle && _pageRequests->isSitePage(QUrl(_currentUrl))
-                          ? platform::countInTitle(*_currentTitle)
-                          : std::nullopt;
-        updateAppBadge();
+        _pageRequests->onTitleShown(_currentTitle, QUrl(_currentUrl));
     }
     redraw();
-}
-
-void WebviewWidget::updateAppBadge()
-{
-    const platform::BadgeCount badge = _pageBadge ? *_pageBadge : platform::BadgeCount{_titleCount, false};
-    // Nothing is sent while nothing changes (at start, no count means no desktop call at all).
-    if (badge != _shownBadge) {
-        _shownBadge = badge;
-        platform::showAppBadge(badge);
-    }
 }
 
 QCoro::Task<> WebviewWidget::_onBackPressed()

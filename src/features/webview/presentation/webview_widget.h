@@ -94,8 +94,6 @@ private:
     /// takes its place, and it is tried again by itself.
     void onLoadFailed(const platform::WebResourceRequest &request, const platform::WebResourceError &error);
     void showUnreachable(const QUrl &url, const QString &sentence, bool retryByItself);
-    /// Shows the unread count: the page's own badge when it set one, else the count in its title.
-    void updateAppBadge();
 
     platform::WebViewController *_controller = nullptr;
     bool _isLoaded = false;
@@ -105,7 +103,7 @@ private:
     QString _currentUrl;
     std::optional<QString> _currentTitle;
     PageHistory _history;
-    /// Answers the page's navigations and permission requests.
+    /// Answers the page's navigations, permission requests and badge.
     PageRequestsController *_pageRequests = nullptr;
     /// The address of the last WebviewBloc state seen, to load only addresses that change.
     std::optional<QUrl> _lastBlocUrl;
@@ -133,10 +131,6 @@ private:
 
     /// Made at the first load that fails, so that a start with the site at hand costs nothing.
     platform::OfflineView *_offlineView = nullptr;
-
-    std::optional<platform::BadgeCount> _pageBadge;
-    std::optional<int> _titleCount;
-    platform::BadgeCount _shownBadge;
 };
 
 } // namespace siteshell
