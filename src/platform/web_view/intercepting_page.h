@@ -20,7 +20,7 @@ class ScreenShare;
 /// A page that asks the URL-loading decision before each navigation, asks the user what the
 /// page wants to know, opens its windows and keeps the user's recent input in it. The engine's
 /// questions are answered by the parts it holds: its navigation gate, its questions and its
-/// new window opener.
+/// new window opener, with the user's recent input in its page activation.
 class InterceptingPage : public QWebEnginePage, public UserActivationSource {
     Q_OBJECT
 public:
