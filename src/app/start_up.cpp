@@ -45,6 +45,7 @@
 #include "platform/web_view/color_scheme.h"
 #include "platform/web_view/software_rendering.h"
 #include "platform/web_view/spell_check.h"
+#include "platform/web_view/web_profile.h"
 #include "platform/web_view/web_view.h"
 #include "platform/web_window/title_bar.h"
 

@@ -12,6 +12,7 @@
 #include "platform/web_view/find_bar.h"
 #include "platform/web_view/page_context_menu.h"
 #include "platform/web_view/screen_share.h"
+#include "platform/web_view/web_profile.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -15,6 +15,8 @@
 class QWebEngineCertificateError;
 class QWebEngineLoadingInfo;
 
+class QWebEngineView;
+
 namespace siteshell::platform {
 
 class FindBar;

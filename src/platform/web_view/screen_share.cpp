@@ -12,8 +12,8 @@
 #include "platform/logging.h"
 #include "platform/ui/host_text.h"
 #include "platform/ui/window_dialog.h"
+#include "platform/web_view/page_reports.h"
 #include "platform/web_view/screen_share_chooser.h"
-#include "platform/web_view/web_profile.h"
 
 #include <QAbstractListModel>
 #include <QWebEngineFrame>

@@ -4,6 +4,7 @@
 
 #include "platform/async/after_start_up.h"
 #include "platform/web_view/engine_terms.h"
+#include "platform/web_view/web_profile.h"
 #include "platform/web_view/web_view.h"
 
 #include <QApplication>

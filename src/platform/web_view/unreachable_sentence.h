@@ -1,7 +1,7 @@
 #pragma once
 // When the site cannot be reached: what the user is told.
 
-#include "platform/web_view/web_uri.h"
+#include "platform/web_view/web_resource_error.h"
 
 #include <QString>
 

@@ -3,6 +3,9 @@
 // the callbacks that the screen handles, and a controller.
 
 #include "platform/notifications/app_badge.h"
+#include "platform/web_view/navigation_action.h"
+#include "platform/web_view/server_trust.h"
+#include "platform/web_view/web_resource_error.h"
 #include "platform/web_view/web_uri.h"
 
 #include <QCoro/QCoroTask>
@@ -10,9 +13,6 @@
 
 #include <functional>
 #include <optional>
-
-class QWebEngineProfile;
-class QWebEngineView;
 
 namespace siteshell::platform {
 
@@ -100,12 +100,5 @@ public:
 
 /// Installs the Qt WebEngine implementation as the active one.
 void registerWebViewPlatform();
-
-/// The program's persistent browser profile: named after the application and stored in the
-/// per-user application data folder, so that logins, cookies, storage and the cache survive a restart.
-QWebEngineProfile *persistentProfile();
-
-/// At exit: deletes every window that is left, with its pages, and then the profile.
-void releaseWebEngine();
 
 } // namespace siteshell::platform

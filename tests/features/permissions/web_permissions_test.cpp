@@ -5,6 +5,7 @@
 #include "platform/preferences/shared_preferences.h"
 #include "platform/ui/question_bar.h"
 #include "platform/web_view/qt_web_view.h"
+#include "platform/web_view/web_profile.h"
 #include "support/captured_output.h"
 #include "support/fixture_server.h"
 #include "support/program_windows.h"

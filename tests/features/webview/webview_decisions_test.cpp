@@ -305,7 +305,7 @@ private Q_SLOTS:
 
         QCOMPARE(history.loadStartLine(b), QStringLiteral("onLoadStart: http://127.0.0.1/b, 0, 1"));
         history.record(b);
-        history.setNavigatedBack();
+        history.markBackOrForward();
         QVERIFY(history.isNavigatedBack());
 
         // Without an address nothing changes, the back flag included.

@@ -316,7 +316,7 @@ private Q_SLOTS:
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page B")));
 
         testing::CapturedOutput output(stdout);
-        startDetachedBack(s.screen);
+        pressBack(s);
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page A")));
         QCOMPARE(QString::fromUtf8(output.text()), u"onLoadStart: " + a.toString() +
                                                        u", 1, 2\n"
@@ -332,7 +332,7 @@ private Q_SLOTS:
         ScreenWindow s(_server->url(QStringLiteral("/a.html")));
         QTRY_COMPARE(s.screen->currentTitle(), std::optional(QStringLiteral("Page A")));
         testing::CapturedOutput output(stdout);
-        startDetachedBack(s.screen);
+        pressBack(s);
         QTest::qWait(300); // a fixed pause: no line must come meanwhile
         QCOMPARE(output.text(), QByteArray());
         QVERIFY(s.screen->pageHistory().isNavigatedBack());
@@ -374,7 +374,15 @@ private Q_SLOTS:
     }
 
 private:
-    static void startDetachedBack(WebviewWidget *screen) { platform::startDetached(screen->_onBackPressed()); }
+    /// The screen's back action, as the browser's key for it runs it.
+    static void pressBack(const ScreenWindow &s)
+    {
+        QWidget *target = s.renderer();
+        target->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(target->window()));
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Left, Qt::AltModifier);
+    }
 
     std::unique_ptr<FixtureServer> _server;
     testing::OperatingSystemHandler _system;

@@ -8,6 +8,7 @@
 #include "platform/plugins/active_implementation.h"
 #include "platform/ui/message_bar.h"
 #include "platform/ui/question_bar.h"
+#include "platform/web_view/web_profile.h"
 #include "platform/web_window/web_window.h"
 #include "support/captured_output.h"
 #include "support/file_contents.h"

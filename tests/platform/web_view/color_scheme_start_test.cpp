@@ -3,6 +3,7 @@
 // engine start is one per process, hence a test of its own.
 
 #include "platform/web_view/color_scheme.h"
+#include "platform/web_view/web_profile.h"
 #include "platform/web_view/web_view.h"
 #include "support/fixture_server.h"
 #include "support/private_session_bus.h"

@@ -3,6 +3,7 @@
 // through a stand-in portal on a session bus of the test's own.
 
 #include "platform/web_view/color_scheme.h"
+#include "platform/web_view/web_profile.h"
 #include "platform/web_view/web_view.h"
 #include "support/fixture_server.h"
 #include "support/page_value.h"

@@ -2,6 +2,7 @@
 // again (three times at most), and "Cancel" shows the server's own answer. Client certificates:
 // the user picks one of the offered certificates, once per host for the run.
 
+#include "platform/web_view/web_profile.h"
 #include "support/dialog_answerer.h"
 #include "support/file_contents.h"
 #include "support/fixture_server.h"

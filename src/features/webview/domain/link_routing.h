@@ -1,7 +1,7 @@
 #pragma once
 // Where a navigation of the web view goes: into the view, to the operating system, or nowhere.
 
-#include "platform/web_view/web_uri.h"
+#include "platform/web_view/navigation_action.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // user's browser. Other sites go to the browser, as in a browser's app mode; the site's own
 // pages and the pop-ups that a script keeps talking to (an identity provider's sign-in) stay.
 
-#include "platform/web_view/web_uri.h"
+#include "platform/web_view/navigation_action.h"
 
 namespace siteshell {
 

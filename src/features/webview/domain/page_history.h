@@ -22,7 +22,9 @@ public:
     const QList<platform::WebUri> &entries() const { return _history; }
     int index() const { return _historyIndex; }
     bool isNavigatedBack() const { return _isNavigatedBack; }
-    void setNavigatedBack() { _isNavigatedBack = true; }
+    /// The back or the forward action ran: isNavigatedBack() holds until the next load start with
+    /// an address.
+    void markBackOrForward() { _isNavigatedBack = true; }
 
 private:
     QList<platform::WebUri> _history;

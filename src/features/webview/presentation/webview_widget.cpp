@@ -9,6 +9,8 @@
 #include "features/webview/domain/home_address.h"
 #include "features/webview/domain/site_origins.h"
 #include "features/webview/domain/webview_bloc.h"
+#include "features/webview/presentation/page_requests_controller.h"
+#include "features/webview/presentation/web_view_area.h"
 #include "features/webview_header/domain/webview_header_bloc.h"
 #include "features/webview_header/presentation/webview_header_widget.h"
 #include "platform/async/detached.h"
@@ -23,40 +25,16 @@
 #include "platform/ui/text_button.h"
 #include "platform/ui/theme.h"
 #include "platform/web_view/offline_view.h"
+#include "platform/web_view/page_reports.h"
 #include "platform/web_view/unreachable_sentence.h"
-#include "platform/web_view/web_profile.h"
 #include "platform/web_window/origin_line.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace siteshell {
 namespace {
-
-/// The web view with its overlays stacked above it, each filling the area (the indicator centred).
-class WebViewArea final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QWidget::resizeEvent(event);
-        for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-            if (qobject_cast<PrivacyConsentBanner *>(child)) {
-                continue; // places its box itself
-            }
-            if (qobject_cast<platform::CircularProgressIndicator *>(child)) {
-                const QSize size = child->sizeHint();
-                child->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
-            } else {
-                child->setGeometry(rect());
-            }
-        }
-    }
-};
 
 QString textOf(const std::optional<QUrl> &url)
 {
@@ -66,7 +44,7 @@ QString textOf(const std::optional<QUrl> &url)
 } // namespace
 
 WebviewWidget::WebviewWidget(std::shared_ptr<IPermissionsService> permissionsService, QWidget *parent)
-    : QWidget(parent), _permissionsService(std::move(permissionsService))
+    : QWidget(parent), _pageRequests(new PageRequestsController(std::move(permissionsService), this))
 {
     setObjectName(QStringLiteral("webviewScreen"));
     initState();
@@ -96,8 +74,11 @@ WebviewWidget::WebviewWidget(std::shared_ptr<IPermissionsService> permissionsSer
     const std::shared_ptr<WebviewBloc> bloc = _webviewBloc();
     _lastBlocUrl = bloc->state().url;
     createWebView(bloc->state().url);
+    _webViewArea->addOverlay(_webView, OverlaySlot::fill);
+    _webViewArea->addOverlay(_loadingIndicator, OverlaySlot::centred);
     _loadingIndicator->raise();
     auto *banner = new PrivacyConsentBanner(_webViewArea); // the top layer; it decides itself whether it shows
+    _webViewArea->addOverlay(banner, OverlaySlot::placesItself);
     // The page leaves out what the banner and the "More" sheet hide: its frames repaint neither.
     platform::CoveredPage *coveredPage = platform::CoveredPage::of(_webView);
     coveredPage->addCover(banner, platform::CoverShape::roundedRectangle, PrivacyConsentBanner::kCornerRadius);
@@ -131,7 +112,7 @@ void WebviewWidget::addShortcuts()
     addShortcut(this, {QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence::Forward},
                 [this] { platform::startDetached(_onForwardPressed()); });
     addShortcut(this, {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)},
-                [this] { platform::startDetached(_onReloadPressed()); });
+                [this] { platform::startDetached(onReloadPressed()); });
     addShortcut(this, {QKeySequence(Qt::CTRL | Qt::Key_L)}, [this] { copyUrlToClipboard(this, _currentUrl); });
     addShortcut(this, {QKeySequence(Qt::Key_F11)},
                 [this] { window()->setWindowState(window()->windowState() ^ Qt::WindowFullScreen); });
@@ -189,11 +170,7 @@ void WebviewWidget::createWebView(const std::optional<QUrl> &initialUrl)
     callbacks.onBackRequested = [this] { platform::startDetached(_onBackPressed()); };
     callbacks.onForwardRequested = [this] { platform::startDetached(_onForwardPressed()); };
     callbacks.onAppBadge = [this](platform::BadgeCount badge, const QUrl &pageUrl) {
-        // The count is the site's: other origins' pages cannot set it.
-        if (isSiteOrigin(pageUrl, _siteOrigins)) {
-            _pageBadge = badge;
-            updateAppBadge();
-        }
+        _pageRequests->onAppBadge(badge, pageUrl);
     };
     // The header and the badge follow a title that the page's script changes (a count of unread
     // mail, say), not only the title a page has when it has loaded.
@@ -247,11 +224,12 @@ void WebviewWidget::onHeaderState()
         platform::reportUnhandledError(std::current_exception());
         return;
     }
-    _allowedPermissions = _presentation->permissions ? *_presentation->permissions : QList<AppPermission>();
-    _siteOrigins = siteOrigins(_headerBloc->state().config, homeAddress());
+    _pageRequests->setSiteRules(_presentation->permissions ? *_presentation->permissions : QList<AppPermission>(),
+                                siteOrigins(_headerBloc->state().config, homeAddress()));
     // The pages' reports of blocked pop-ups and of sign-in windows are taken from the site's own
     // top documents only, which the platform's page does not know.
-    platform::setSiteDocumentRule([origins = _siteOrigins](const QUrl &url) { return isSiteOrigin(url, origins); });
+    platform::setSiteDocumentRule(
+        [origins = _pageRequests->siteOrigins()](const QUrl &url) { return isSiteOrigin(url, origins); });
     const bool popupSwitch =
         _presentation->navPopupMenus && _presentation->navPopupMenus->enable_popup_menus.value_or(false);
     const bool headerSwitch = _presentation->design && _presentation->design->show_app_header.value_or(false);
@@ -289,7 +267,7 @@ void WebviewWidget::redraw()
         inputs.currentTitle = _currentTitle;
         inputs.onBackPressed = [this] { platform::startDetached(_onBackPressed()); };
         inputs.onForwardPressed = [this] { platform::startDetached(_onForwardPressed()); };
-        inputs.onReloadPressed = [this] { platform::startDetached(_onReloadPressed()); };
+        inputs.onReloadPressed = [this] { platform::startDetached(onReloadPressed()); };
         inputs.onMenuPressed = [this] { _frame->openEndDrawer(); };
         _header->setInputs(std::move(inputs));
     } else if (_showsHeader) {
@@ -309,7 +287,7 @@ void WebviewWidget::showWhetherThePageLeftTheSite()
     const QUrl page(_currentUrl);
     const bool headerShowsAddress = _showsHeader && _presentation && _presentation->design &&
                                     _presentation->design->show_website_domain.value_or(false);
-    const bool leftTheSite = !originKey(page).isEmpty() && !isSiteOrigin(page, _siteOrigins) && !headerShowsAddress &&
+    const bool leftTheSite = !originKey(page).isEmpty() && !_pageRequests->isSitePage(page) && !headerShowsAddress &&
                              !_isFullScreen && !(_offlineView && _offlineView->unreachableUrl());
     if (!leftTheSite) {
         if (_outOfSiteLine) {
@@ -368,6 +346,7 @@ void WebviewWidget::showUnreachable(const QUrl &url, const QString &sentence, bo
 {
     if (!_offlineView) {
         _offlineView = new platform::OfflineView(_webViewArea);
+        _webViewArea->addOverlay(_offlineView, OverlaySlot::fill);
         connect(_offlineView, &platform::OfflineView::tryAgain, this, [this](const QUrl &page) {
             if (_controller) {
                 platform::startDetached(_controller->loadUrl(page));
@@ -398,11 +377,34 @@ QCoro::Task<> WebviewWidget::_onLoadStart(platform::WebViewController *controlle
         platform::printLine(line);
     }
     _currentUrl = url ? url->toString() : QString();
-    if (url && isSiteOrigin(url->url(), _siteOrigins)) {
+    if (url && _pageRequests->isSitePage(url->url())) {
         _lastSitePage = url->url();
     }
     redraw();
     co_await refreshTitle(controller);
+}
+
+QCoro::Task<platform::NavigationActionPolicy> WebviewWidget::_shouldOverrideUrlLoading(
+    platform::WebViewController *, platform::NavigationAction action)
+{
+    return _pageRequests->shouldOverrideUrlLoading(std::move(action));
+}
+
+QCoro::Task<platform::PermissionResponseAction> WebviewWidget::_onWebViewPermissionRequest(
+    platform::PermissionRequest request)
+{
+    return _pageRequests->onWebViewPermissionRequest(std::move(request));
+}
+
+QCoro::Task<platform::GeolocationPermissionShowPromptResponse> WebviewWidget::_onGeolocationPermissionsShowPrompt(
+    QUrl origin)
+{
+    return _pageRequests->onGeolocationPermissionsShowPrompt(std::move(origin));
+}
+
+const QList<AppPermission> &WebviewWidget::allowedPermissions() const
+{
+    return _pageRequests->allowedPermissions();
 }
 
 QCoro::Task<> WebviewWidget::refreshTitle(platform::WebViewController *controller)
@@ -419,28 +421,15 @@ void WebviewWidget::showTitle(std::optional<QString> title)
 {
     _currentTitle = std::move(title);
     if (build_settings::kBadgeFromTitle) {
-        _titleCount = _currentTitle && isSiteOrigin(QUrl(_currentUrl), _siteOrigins)
-                          ? platform::countInTitle(*_currentTitle)
-                          : std::nullopt;
-        updateAppBadge();
+        _pageRequests->onTitleShown(_currentTitle, QUrl(_currentUrl));
     }
     redraw();
-}
-
-void WebviewWidget::updateAppBadge()
-{
-    const platform::BadgeCount badge = _pageBadge ? *_pageBadge : platform::BadgeCount{_titleCount, false};
-    // Nothing is sent while nothing changes (at start, no count means no desktop call at all).
-    if (badge != _shownBadge) {
-        _shownBadge = badge;
-        platform::showAppBadge(badge);
-    }
 }
 
 QCoro::Task<> WebviewWidget::_onBackPressed()
 {
     const QPointer<WebviewWidget> self(this);
-    _history.setNavigatedBack();
+    _history.markBackOrForward();
     if (_controller && co_await _controller->canGoBack() && self) {
         platform::startDetached(_controller->goBack());
     }
@@ -449,13 +438,13 @@ QCoro::Task<> WebviewWidget::_onBackPressed()
 QCoro::Task<> WebviewWidget::_onForwardPressed()
 {
     const QPointer<WebviewWidget> self(this);
-    _history.setNavigatedBack();
+    _history.markBackOrForward();
     if (_controller && co_await _controller->canGoForward() && self) {
         platform::startDetached(_controller->goForward());
     }
 }
 
-QCoro::Task<> WebviewWidget::_onReloadPressed()
+QCoro::Task<> WebviewWidget::onReloadPressed()
 {
     if (_controller) {
         co_await _controller->reload();

@@ -9,7 +9,6 @@
 #include "platform/web_view/web_view.h"
 
 #include <QPointer>
-#include <QSet>
 #include <QWidget>
 
 #include <memory>
@@ -21,7 +20,9 @@ namespace siteshell {
 
 class AppBottomNavigationBar;
 class AppHeaderWidget;
+class PageRequestsController;
 class PopupMenuDrawer;
+class WebViewArea;
 class WebviewBloc;
 class WebviewHeaderBloc;
 
@@ -47,7 +48,7 @@ public:
     const QString &currentUrl() const { return _currentUrl; }
     const std::optional<QString> &currentTitle() const { return _currentTitle; }
     const PageHistory &pageHistory() const { return _history; }
-    const QList<AppPermission> &allowedPermissions() const { return _allowedPermissions; }
+    const QList<AppPermission> &allowedPermissions() const;
     /// The configuration as last mapped for the chrome; nothing before the first mapping.
     const std::shared_ptr<const PConfig> &presentation() const { return _presentation; }
     bool hasDrawer() const { return _hasDrawer; }
@@ -56,10 +57,6 @@ public:
     /// Whether the chrome has its configuration and the web view its first address: the window
     /// can show without its layout changing under the page a moment later.
     bool isReadyToShow() const { return _chromeConfigured && _requestedAPage; }
-
-    QCoro::Task<> _onBackPressed();
-    QCoro::Task<> _onForwardPressed();
-    QCoro::Task<> _onReloadPressed();
 
 Q_SIGNALS:
     /// isReadyToShow() became true.
@@ -77,6 +74,10 @@ private:
     void onHeaderState();
     void redraw();
 
+    /// The header's actions, also run by the browser's keys and the page's menu.
+    QCoro::Task<> _onBackPressed();
+    QCoro::Task<> _onForwardPressed();
+    QCoro::Task<> onReloadPressed();
     QCoro::Task<> _onLoadStart(platform::WebViewController *controller, std::optional<platform::WebUri> url);
     QCoro::Task<platform::NavigationActionPolicy> _shouldOverrideUrlLoading(platform::WebViewController *controller,
                                                                             platform::NavigationAction action);
@@ -85,18 +86,6 @@ private:
     void showTitle(std::optional<QString> title);
     QCoro::Task<platform::PermissionResponseAction> _onWebViewPermissionRequest(platform::PermissionRequest request);
     QCoro::Task<platform::GeolocationPermissionShowPromptResponse> _onGeolocationPermissionsShowPrompt(QUrl origin);
-    /// For a page of another host than the site's: the user's answer (asked once, then
-    /// remembered), and the operating system's on top.
-    QCoro::Task<bool> askForAnotherHost(QUrl origin, QString feature);
-    /// Whether the operating system lets the program use what `feature` needs.
-    static QCoro::Task<bool> grantedByTheSystem(QString feature);
-    /// Hands `url`, another site's page that a link opens in a new window, to the user's browser.
-    static QCoro::Task<platform::NavigationActionPolicy> openInBrowser(QUrl url);
-    /// Hands `uri` to the operating system, with the console lines of link routing.
-    QCoro::Task<platform::NavigationActionPolicy> launchExternally(QUrl uri);
-    /// Whether the user lets `uri` go to another application (or said so before for `asking`,
-    /// the origin of the page that asks); asked in `window` (the screen's when it is null).
-    QCoro::Task<bool> confirmExternalApplication(QUrl uri, std::optional<QUrl> asking, QPointer<QWidget> window);
     void markLoaded();
     /// Shows or hides the line that says the page has left the site (when the header does not
     /// show the address), with the way back and the way to the browser.
@@ -105,8 +94,6 @@ private:
     /// takes its place, and it is tried again by itself.
     void onLoadFailed(const platform::WebResourceRequest &request, const platform::WebResourceError &error);
     void showUnreachable(const QUrl &url, const QString &sentence, bool retryByItself);
-    /// Shows the unread count: the page's own badge when it set one, else the count in its title.
-    void updateAppBadge();
 
     platform::WebViewController *_controller = nullptr;
     bool _isLoaded = false;
@@ -116,10 +103,8 @@ private:
     QString _currentUrl;
     std::optional<QString> _currentTitle;
     PageHistory _history;
-    std::shared_ptr<IPermissionsService> _permissionsService;
-    QList<AppPermission> _allowedPermissions;
-    /// The origins whose pages are the site's own (the configuration's grants are for them).
-    QSet<QString> _siteOrigins;
+    /// Answers the page's navigations, permission requests and badge.
+    PageRequestsController *_pageRequests = nullptr;
     /// The address of the last WebviewBloc state seen, to load only addresses that change.
     std::optional<QUrl> _lastBlocUrl;
 
@@ -135,7 +120,7 @@ private:
     AppHeaderWidget *_header = nullptr;
     AppBottomNavigationBar *_bottomBar = nullptr;
     QPointer<PopupMenuDrawer> _drawer;
-    QWidget *_webViewArea = nullptr;
+    WebViewArea *_webViewArea = nullptr;
     QVBoxLayout *_contentColumn = nullptr;
     /// Made the first time the page leaves the site.
     QWidget *_outOfSiteLine = nullptr;
@@ -146,10 +131,6 @@ private:
 
     /// Made at the first load that fails, so that a start with the site at hand costs nothing.
     platform::OfflineView *_offlineView = nullptr;
-
-    std::optional<platform::BadgeCount> _pageBadge;
-    std::optional<int> _titleCount;
-    platform::BadgeCount _shownBadge;
 };
 
 } // namespace siteshell

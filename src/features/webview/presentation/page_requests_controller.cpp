@@ -1,8 +1,4 @@
-// WebviewWidget's methods that answer its page (the class is declared in webview_widget.h, the
-// rest of it is in webview_widget.cpp): which navigations stay in the view and which go to the
-// operating system, and which devices a page may use.
-
-#include "features/webview/presentation/webview_widget.h"
+#include "features/webview/presentation/page_requests_controller.h"
 
 #include "features/webview/domain/link_routing.h"
 #include "features/webview/domain/new_window_routing.h"
@@ -20,7 +16,47 @@
 
 namespace siteshell {
 
-QCoro::Task<platform::PermissionResponseAction> WebviewWidget::_onWebViewPermissionRequest(
+PageRequestsController::PageRequestsController(std::shared_ptr<IPermissionsService> permissionsService, QWidget *screen)
+    : QObject(screen), _screen(screen), _permissionsService(std::move(permissionsService))
+{}
+
+void PageRequestsController::setSiteRules(QList<AppPermission> allowedPermissions, QSet<QString> siteOrigins)
+{
+    _allowedPermissions = std::move(allowedPermissions);
+    _siteOrigins = std::move(siteOrigins);
+}
+
+bool PageRequestsController::isSitePage(const QUrl &url) const
+{
+    return isSiteOrigin(url, _siteOrigins);
+}
+
+void PageRequestsController::onAppBadge(const platform::BadgeCount &badge, const QUrl &pageUrl)
+{
+    // The count is the site's: other origins' pages cannot set it.
+    if (isSitePage(pageUrl)) {
+        _pageBadge = badge;
+        updateAppBadge();
+    }
+}
+
+void PageRequestsController::onTitleShown(const std::optional<QString> &title, const QUrl &pageUrl)
+{
+    _titleCount = title && isSitePage(pageUrl) ? platform::countInTitle(*title) : std::nullopt;
+    updateAppBadge();
+}
+
+void PageRequestsController::updateAppBadge()
+{
+    const platform::BadgeCount badge = _pageBadge ? *_pageBadge : platform::BadgeCount{_titleCount, false};
+    // Nothing is sent while nothing changes (at start, no count means no desktop call at all).
+    if (badge != _shownBadge) {
+        _shownBadge = badge;
+        platform::showAppBadge(badge);
+    }
+}
+
+QCoro::Task<platform::PermissionResponseAction> PageRequestsController::onWebViewPermissionRequest(
     platform::PermissionRequest request)
 {
     // The screen is asked for only after the user chose what to share in our chooser, which only
@@ -43,8 +79,8 @@ QCoro::Task<platform::PermissionResponseAction> WebviewWidget::_onWebViewPermiss
     co_return granted ? platform::PermissionResponseAction::grant : platform::PermissionResponseAction::deny;
 }
 
-QCoro::Task<platform::GeolocationPermissionShowPromptResponse> WebviewWidget::_onGeolocationPermissionsShowPrompt(
-    QUrl origin)
+QCoro::Task<platform::GeolocationPermissionShowPromptResponse> PageRequestsController::
+    onGeolocationPermissionsShowPrompt(QUrl origin)
 {
     bool allow = false;
     if (isSiteOrigin(origin, _siteOrigins)) {
@@ -56,9 +92,9 @@ QCoro::Task<platform::GeolocationPermissionShowPromptResponse> WebviewWidget::_o
     co_return platform::GeolocationPermissionShowPromptResponse{origin, allow, /*retain=*/true};
 }
 
-QCoro::Task<bool> WebviewWidget::askForAnotherHost(QUrl origin, QString feature)
+QCoro::Task<bool> PageRequestsController::askForAnotherHost(QUrl origin, QString feature)
 {
-    const QPointer<WebviewWidget> self(this);
+    const QPointer<PageRequestsController> self(this);
     const std::shared_ptr<platform::SharedPreferences> preferences =
         co_await platform::SharedPreferences::getInstance();
     const QString key = permissionPreferenceKey(origin, feature);
@@ -68,14 +104,14 @@ QCoro::Task<bool> WebviewWidget::askForAnotherHost(QUrl origin, QString feature)
             co_return false;
         }
         // One question for an origin and feature, however often the page asks meanwhile.
-        QPointer<platform::QuestionBar> question = platform::QuestionBar::waiting(this, key);
+        QPointer<platform::QuestionBar> question = platform::QuestionBar::waiting(_screen, key);
         const bool askedHere = !question;
         if (askedHere) {
             // Built before the co_await: GCC 12 mis-handles braced temporaries inside it.
             const QList<platform::QuestionBar::Button> buttons{
                 {QStringLiteral("permissionAllow"), QStringLiteral("Allow")},
                 {QStringLiteral("permissionBlock"), QStringLiteral("Block")}};
-            question = platform::QuestionBar::show(this, permissionQuestion(origin, feature), buttons);
+            question = platform::QuestionBar::show(_screen, permissionQuestion(origin, feature), buttons);
             question->setHosts({platform::hostText(origin)});
             question->setKey(key);
         }
@@ -104,7 +140,7 @@ QCoro::Task<bool> WebviewWidget::askForAnotherHost(QUrl origin, QString feature)
     co_return co_await grantedByTheSystem(feature);
 }
 
-QCoro::Task<bool> WebviewWidget::grantedByTheSystem(QString feature)
+QCoro::Task<bool> PageRequestsController::grantedByTheSystem(QString feature)
 {
     for (const platform::RuntimePermission permission : runtimePermissionsFor(feature)) {
         if (co_await platform::RuntimePermissions::active().request(permission) !=
@@ -115,8 +151,8 @@ QCoro::Task<bool> WebviewWidget::grantedByTheSystem(QString feature)
     co_return true;
 }
 
-QCoro::Task<platform::NavigationActionPolicy> WebviewWidget::_shouldOverrideUrlLoading(
-    platform::WebViewController *, platform::NavigationAction action)
+QCoro::Task<platform::NavigationActionPolicy> PageRequestsController::shouldOverrideUrlLoading(
+    platform::NavigationAction action)
 {
     using platform::NavigationActionPolicy;
     const LinkRoute route = routeNavigation(action);
@@ -143,10 +179,10 @@ QCoro::Task<platform::NavigationActionPolicy> WebviewWidget::_shouldOverrideUrlL
     co_return co_await launchExternally(action.url->url());
 }
 
-QCoro::Task<bool> WebviewWidget::confirmExternalApplication(QUrl uri, std::optional<QUrl> asking,
-                                                            QPointer<QWidget> window)
+QCoro::Task<bool> PageRequestsController::confirmExternalApplication(QUrl uri, std::optional<QUrl> asking,
+                                                                     QPointer<QWidget> window)
 {
-    const QPointer<WebviewWidget> self(this);
+    const QPointer<PageRequestsController> self(this);
     const std::shared_ptr<platform::SharedPreferences> preferences =
         co_await platform::SharedPreferences::getInstance();
     // "Always" is remembered for the exact origin of the page that asked; a frame's origin is not
@@ -160,7 +196,7 @@ QCoro::Task<bool> WebviewWidget::confirmExternalApplication(QUrl uri, std::optio
         co_return false;
     }
     // Asked in the window whose page wants it (a pop-up's own), else in the screen's.
-    QWidget *anchor = window ? window.data() : static_cast<QWidget *>(this);
+    QWidget *anchor = window ? window.data() : _screen;
     const QString questionKey = u"externalApplication\n" + (key.isEmpty() ? uri.scheme() : key);
     QPointer<platform::QuestionBar> question = platform::QuestionBar::waiting(anchor, questionKey);
     if (question) {
@@ -189,7 +225,7 @@ QCoro::Task<bool> WebviewWidget::confirmExternalApplication(QUrl uri, std::optio
     co_return true;
 }
 
-QCoro::Task<platform::NavigationActionPolicy> WebviewWidget::openInBrowser(QUrl url)
+QCoro::Task<platform::NavigationActionPolicy> PageRequestsController::openInBrowser(QUrl url)
 {
     qCInfo(platform::lcWeb).noquote() << u"opened in browser: " + platform::addressText(url);
     try {
@@ -201,7 +237,7 @@ QCoro::Task<platform::NavigationActionPolicy> WebviewWidget::openInBrowser(QUrl 
     co_return platform::NavigationActionPolicy::cancel;
 }
 
-QCoro::Task<platform::NavigationActionPolicy> WebviewWidget::launchExternally(QUrl uri)
+QCoro::Task<platform::NavigationActionPolicy> PageRequestsController::launchExternally(QUrl uri)
 {
     using platform::NavigationActionPolicy;
     const QString text = platform::addressText(uri);
