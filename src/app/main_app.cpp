@@ -42,7 +42,6 @@ platform::Theme applicationTheme()
 MainApp::MainApp(platform::ServiceRegistry *registry, QWidget *parent)
     : QWidget(parent),
       _buildContextService(registry->get<BuildContextService>()),
-      _preferences(registry->get<platform::SharedPreferences>()),
       _devices(platform::builtInDeviceCatalogue() + minimalBorderDeviceList())
 {
     // The page-to-app channel does nothing here, but the window is made only where it is there.
@@ -109,7 +108,7 @@ void MainApp::openSiteSettings(const QUrl &page)
 {
     auto *window = qobject_cast<SiteSettingsWindow *>(_siteSettings.data());
     if (!window) {
-        window = new SiteSettingsWindow(makeSiteSettingsRepository(_preferences), this);
+        window = new SiteSettingsWindow(makeSiteSettingsRepository(), this);
         _siteSettings = window;
     }
     window->showFor(platform::originOfAddress(page));

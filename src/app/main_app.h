@@ -3,7 +3,6 @@
 
 #include "core/presentation/build_context_service.h"
 #include "platform/device_preview/device_preview.h"
-#include "platform/preferences/shared_preferences.h"
 #include "platform/registry/service_registry.h"
 #include "platform/tray/program_tray.h"
 #include "platform/ui/theme.h"
@@ -62,8 +61,6 @@ private:
     QUrl currentPage() const;
 
     std::shared_ptr<BuildContextService> _buildContextService;
-    /// For the site settings, which show and forget what the preferences remember.
-    std::shared_ptr<platform::SharedPreferences> _preferences;
     /// Made when first opened, kept (hidden) once closed.
     QPointer<QWidget> _siteSettings;
     platform::ProgramTray *_tray = nullptr;

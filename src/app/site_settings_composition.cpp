@@ -18,10 +18,9 @@ PreferenceKeyReader rememberedAnswerKeyReader()
     };
 }
 
-std::shared_ptr<ISiteSettingsRepository> makeSiteSettingsRepository(
-    std::shared_ptr<platform::SharedPreferences> preferences)
+std::shared_ptr<ISiteSettingsRepository> makeSiteSettingsRepository()
 {
-    return std::make_shared<SiteSettingsRepository>(rememberedAnswerKeyReader(), std::move(preferences));
+    return std::make_shared<SiteSettingsRepository>(rememberedAnswerKeyReader());
 }
 
 } // namespace siteshell

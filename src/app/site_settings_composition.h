@@ -3,7 +3,6 @@
 // questions write.
 
 #include "features/site_settings/domain/i_site_settings_repository.h"
-#include "platform/preferences/shared_preferences.h"
 
 #include <memory>
 
@@ -13,7 +12,6 @@ namespace siteshell {
 PreferenceKeyReader rememberedAnswerKeyReader();
 
 /// The site settings over the program's preferences and browser profile.
-std::shared_ptr<ISiteSettingsRepository> makeSiteSettingsRepository(
-    std::shared_ptr<platform::SharedPreferences> preferences);
+std::shared_ptr<ISiteSettingsRepository> makeSiteSettingsRepository();
 
 } // namespace siteshell

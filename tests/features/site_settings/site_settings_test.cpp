@@ -174,7 +174,7 @@ private Q_SLOTS:
         const QString key = permissionPreferenceKey(other, QStringLiteral("notifications"));
         QTRY_COMPARE(preferences()->getBool(key), std::optional(true));
 
-        SiteSettingsWindow settings(makeSiteSettingsRepository(preferences()), nullptr);
+        SiteSettingsWindow settings(makeSiteSettingsRepository(), nullptr);
         showSettings(settings, origin);
         QPushButton *reset = resetButton(settings, origin, QStringLiteral("notifications"));
         QVERIFY(reset != nullptr);
@@ -238,7 +238,7 @@ private Q_SLOTS:
         QVERIFY(_site->rawRequests().constLast().contains("secret=1"));
 
         const QString origin = originOf(account);
-        SiteSettingsWindow settings(makeSiteSettingsRepository(preferences()), nullptr);
+        SiteSettingsWindow settings(makeSiteSettingsRepository(), nullptr);
         showSettings(settings, origin);
         QWidget *section = sectionOf(settings, origin);
         QVERIFY(section != nullptr);
@@ -281,7 +281,7 @@ private Q_SLOTS:
         testing::await(preferences()->setDouble(platform::kPageZoomPreference, 1.5));
         s.page()->setZoomFactor(1.5);
 
-        SiteSettingsWindow settings(makeSiteSettingsRepository(preferences()), nullptr);
+        SiteSettingsWindow settings(makeSiteSettingsRepository(), nullptr);
         showSettings(settings, origin);
         QCOMPARE(settings.findChild<QLabel *>(QStringLiteral("zoomLabel"))->text(),
                  QStringLiteral("Zoom of the pages: 150\u00A0%"));

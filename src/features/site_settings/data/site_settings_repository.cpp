@@ -1,20 +1,20 @@
 #include "features/site_settings/data/site_settings_repository.h"
 
+#include "platform/preferences/shared_preferences.h"
 #include "platform/web_view/intercepting_page.h"
 #include "platform/web_view/page_zoom.h"
 
 namespace siteshell {
 
-SiteSettingsRepository::SiteSettingsRepository(PreferenceKeyReader readKey,
-                                               std::shared_ptr<platform::SharedPreferences> preferences)
-    : _readKey(std::move(readKey)), _preferences(std::move(preferences))
-{}
+SiteSettingsRepository::SiteSettingsRepository(PreferenceKeyReader readKey) : _readKey(std::move(readKey)) {}
 
 QCoro::Task<SiteSettingsSnapshot> SiteSettingsRepository::read(QString pageOrigin)
 {
+    const std::shared_ptr<platform::SharedPreferences> preferences =
+        co_await platform::SharedPreferences::getInstance();
     QList<std::pair<QString, std::optional<bool>>> entries;
-    for (const QString &key : _preferences->keys()) {
-        entries.append({key, _preferences->getBool(key)});
+    for (const QString &key : preferences->keys()) {
+        entries.append({key, preferences->getBool(key)});
     }
     QList<EngineAnswer> engine;
     for (const platform::EnginePermissionAnswer &answer : platform::enginePermissionAnswers()) {
@@ -24,7 +24,7 @@ QCoro::Task<SiteSettingsSnapshot> SiteSettingsRepository::read(QString pageOrigi
     snapshot.rows = siteSettingRows(rememberedAnswers(entries, _readKey), engine,
                                     platform::InterceptingPage::popupsAllowedOrigins());
     snapshot.origins = originsToShow(pageOrigin, snapshot.rows);
-    snapshot.zoom = platform::validZoomFactor(_preferences->getDouble(platform::kPageZoomPreference).value_or(1.0));
+    snapshot.zoom = platform::validZoomFactor(preferences->getDouble(platform::kPageZoomPreference).value_or(1.0));
     co_return snapshot;
 }
 
@@ -36,7 +36,9 @@ QCoro::Task<> SiteSettingsRepository::reset(SiteSettingRow row)
     case SiteSettingKind::externalApplication: break;
     }
     if (!row.preferenceKey.isEmpty()) {
-        co_await _preferences->remove(row.preferenceKey);
+        const std::shared_ptr<platform::SharedPreferences> preferences =
+            co_await platform::SharedPreferences::getInstance();
+        co_await preferences->remove(row.preferenceKey);
     }
 }
 
@@ -48,7 +50,9 @@ QCoro::Task<platform::ClearedSiteData> SiteSettingsRepository::clearData(QString
 QCoro::Task<> SiteSettingsRepository::resetZoom()
 {
     platform::setZoomOfOpenPages(1.0);
-    co_await _preferences->setDouble(platform::kPageZoomPreference, 1.0);
+    const std::shared_ptr<platform::SharedPreferences> preferences =
+        co_await platform::SharedPreferences::getInstance();
+    co_await preferences->setDouble(platform::kPageZoomPreference, 1.0);
 }
 
 } // namespace siteshell

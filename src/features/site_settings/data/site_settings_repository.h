@@ -2,9 +2,6 @@
 // The site settings over the program's preferences and browser profile.
 
 #include "features/site_settings/domain/i_site_settings_repository.h"
-#include "platform/preferences/shared_preferences.h"
-
-#include <memory>
 
 namespace siteshell {
 
@@ -12,7 +9,7 @@ class SiteSettingsRepository final : public ISiteSettingsRepository {
 public:
     /// `readKey` tells which preferences keep an answer about a site (their format is the
     /// business of the features that ask).
-    SiteSettingsRepository(PreferenceKeyReader readKey, std::shared_ptr<platform::SharedPreferences> preferences);
+    explicit SiteSettingsRepository(PreferenceKeyReader readKey);
 
     QCoro::Task<SiteSettingsSnapshot> read(QString pageOrigin) override;
     QCoro::Task<> reset(SiteSettingRow row) override;
@@ -21,7 +18,6 @@ public:
 
 private:
     PreferenceKeyReader _readKey;
-    std::shared_ptr<platform::SharedPreferences> _preferences;
 };
 
 } // namespace siteshell
