@@ -88,11 +88,11 @@ public:
         registerBuilder<T>(std::move(construct), environments, /*keep=*/false);
     }
 
-    /// The registered instance, or a new one for a factory. Throws ServiceNotRegistered naming the type.
     /// Looks `T` up and lets the result go: for a construction that must fail where `T` is not
     /// registered although it keeps nothing of it, and for a lookup that builds what `T` builds.
     template <typename T> void require() { get<T>(); }
 
+    /// The registered instance, or a new one for a factory. Throws ServiceNotRegistered naming the type.
     template <typename T> std::shared_ptr<T> get()
     {
         const auto found = _entries.find(std::type_index(typeid(T)));
